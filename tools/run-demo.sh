@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Builds the engine and runs the demo game in data/. Without a display it runs under
+# Xvfb for a few seconds and saves a screenshot.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+./tools/install-deps.sh
+mkdir -p build
+cmake -S . -B build -G Ninja -DQUARN_TESTS=OFF -DQUARN_BENCH=OFF > build.configure.log 2>&1 || { cat build.configure.log; exit 1; }
+cmake --build build -j "$(nproc)" --target quarn
+exe=$PWD/build/bin/quarn
+cd data
+if [ -n "${DISPLAY:-}" ]; then
+  exec "$exe" "$@"
+fi
+shot=$PWD/../build/demo-screenshot.png
+xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+  "$1" "${@:3}" & pid=$!
+  sleep 5
+  xwd -root -silent | convert xwd:- "$2"
+  kill $pid 2>/dev/null; wait $pid 2>/dev/null || true' _ "$exe" "$shot" "$@"
+echo "no display: ran the demo under Xvfb; screenshot saved to build/demo-screenshot.png"

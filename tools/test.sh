@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test: the plain build, then the sanitizer build of
+# the tests and the bounded fuzz runs. Installs missing packages first (as root).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+./tools/install-deps.sh
+
+jobs=$(nproc)
+build() {  # build DIR [cmake options...]
+  local dir=$1; shift
+  cmake -S . -B "$dir" -G Ninja "$@" > "$dir.configure.log" 2>&1 || { cat "$dir.configure.log"; return 1; }
+  cmake --build "$dir" -j "$jobs"
+}
+run_ctest() {  # run_ctest DIR [ctest options...]
+  local dir=$1; shift
+  xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
+    ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 300 "$@"
+}
+
+mkdir -p build
+build build
+run_ctest build
+
+if [ "${QUARN_QUICK:-0}" != 1 ]; then
+  mkdir -p build-asan
+  build build-asan -DQUARN_SANITIZE=ON -DQUARN_BENCH=OFF -DQUARN_DEPS_DIR="$PWD/build/_deps"
+  ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 run_ctest build-asan -LE nosan
+fi
