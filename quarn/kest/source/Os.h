@@ -1,0 +1,70 @@
+// Os: the game library's only contact with the operating system's window, GL, input,
+// timing and thread services. Everything above (System, KestWindow, Input, Thread)
+// reaches X11, GLX, evdev and pthreads only through these static functions.
+//
+// Implemented in: OsWindow.cpp (windows, messages, time, cursor, files, message box),
+// OsInput.cpp (the polling thread and joysticks), OsThread.cpp (threads and mutexes).
+#ifndef KEST_OS_H
+#define KEST_OS_H
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+class Image;
+struct OsWindowData;  // opaque: OsWindowData.h, private to the Os files
+struct OsMutex;       // opaque: OsThread.cpp
+struct OsKeyEvent;    // OsInput.h
+
+class Os {
+ public:
+  // Start-up, messages and time.
+  static void Init();
+  static void ShutDown();
+  static void Think();
+  static int GetTime();
+  static int64_t GetTimeMicro();
+  static void Sleep(int ms);
+  static int GetRefreshRate();
+  static std::vector<std::pair<int, int>> GetFullScreenModes();
+  static void DisplayMessage(const std::string &title, const std::string &message);
+
+  // Windows.
+  static OsWindowData *OpenWindow(const std::string &title, int x, int y, int width, int height,
+                                  bool is_full_screen, int stencil_bits, const Image *icon,
+                                  bool is_resizable);
+  static void CloseWindow(OsWindowData *data);
+  static void WindowThink(OsWindowData *data);
+  static bool IsWindowMinimized(OsWindowData *data);
+  static void GetWindowFocusState(OsWindowData *data, bool *is_in_focus, bool *focus_changed);
+  static void GetWindowPosition(OsWindowData *data, int *x, int *y);
+  static void GetWindowSize(OsWindowData *data, int *width, int *height);
+  static void SetTitle(OsWindowData *data, const std::string &title);
+  static void SetIcon(OsWindowData *data, const Image *icon);
+  static void SetWindowSize(OsWindowData *data, int width, int height);
+  static void SwapBuffers(OsWindowData *data);
+  static void EnableVSync(bool is_enabled);
+
+  // Cursor.
+  static void SetMousePosition(int x, int y);
+  static void ShowMouseCursor(bool is_shown);
+
+  // Files.
+  static std::vector<std::string> ListFiles(const std::string &directory);
+  static std::vector<std::string> ListSubdirectories(const std::string &directory);
+
+  // Threads and mutexes.
+  static void StartThread(void (*thread_function)(void *), void *data);
+  static OsMutex *NewMutex();
+  static void DeleteMutex(OsMutex *mutex);
+  static void AcquireMutex(OsMutex *mutex);
+  static void ReleaseMutex(OsMutex *mutex);
+
+  // Input.
+  static std::vector<OsKeyEvent> GetInputEvents(OsWindowData *data);
+  static void RefreshJoysticks(OsWindowData *data);
+  static int GetNumJoysticks(OsWindowData *data);
+};
+
+#endif  // KEST_OS_H
