@@ -25,4 +25,18 @@ if [ "${QUARN_QUICK:-0}" != 1 ]; then
   mkdir -p build-asan
   build build-asan -DQUARN_SANITIZE=ON -DQUARN_BENCH=OFF -DQUARN_DEPS_DIR="$PWD/build/_deps"
   ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 run_ctest build-asan -LE nosan
+
+  # Each fuzz target runs for a bounded time from its seed corpus (fuzz/<area>/corpus-<name>).
+  mkdir -p build-fuzz
+  CC=clang CXX=clang++ build build-fuzz -DQUARN_FUZZ=ON -DQUARN_TESTS=OFF -DQUARN_BENCH=OFF \
+    -DQUARN_DEPS_DIR="$PWD/build/_deps"
+  while read -r target; do
+    [ -n "$target" ] || continue
+    seeds=$(find fuzz -type d -name "corpus-$target" | head -1)
+    work=$(mktemp -d)
+    echo "fuzzing $target for ${QUARN_FUZZ_SECONDS:-60} s"
+    ASAN_OPTIONS=detect_leaks=0 "build-fuzz/bin/$target" -max_total_time="${QUARN_FUZZ_SECONDS:-60}" \
+      -rss_limit_mb=2048 -timeout=10 -print_final_stats=1 "$work" ${seeds:+"$seeds"} 2>&1 | tail -15
+    rm -rf "$work"
+  done < build-fuzz/fuzz-targets.txt
 fi
