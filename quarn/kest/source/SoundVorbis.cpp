@@ -1,0 +1,129 @@
+// Ogg Vorbis through libvorbisfile, read from the bytes in memory: decoded at once for
+// a plain sound, or a frame block at a time for a sound kept compressed.
+#include <algorithm>
+#include <cstring>
+
+#include <vorbis/vorbisfile.h>
+
+#include "SoundDecode.h"
+
+namespace {
+
+// Damaged streams may report holes forever: give up after this many in a row.
+constexpr int kMaxHoles = 64;
+
+class VorbisStream : public SoundStream {
+ public:
+  VorbisStream(const uint8_t *data, size_t size, std::shared_ptr<const std::vector<uint8_t>> owner)
+      : data_(data), size_(size), owner_(std::move(owner)) {}
+  ~VorbisStream() override {
+    if (is_open_) ov_clear(&file_);
+  }
+  bool Open();
+  int Read(int16_t *samples, int max_frames) override;
+  bool Rewind() override { return ov_pcm_seek(&file_, 0) == 0; }
+  int64_t GetFrameCount() { return ov_pcm_total(&file_, -1); }
+
+ private:
+  static size_t ReadBytes(void *to, size_t size, size_t count, void *self);
+  static int Seek(void *self, ogg_int64_t offset, int whence);
+  static long Tell(void *self) { return long(static_cast<VorbisStream *>(self)->pos_); }
+
+  const uint8_t *data_;
+  size_t size_;
+  size_t pos_ = 0;
+  std::shared_ptr<const std::vector<uint8_t>> owner_;
+  OggVorbis_File file_;
+  bool is_open_ = false;
+};
+
+size_t VorbisStream::ReadBytes(void *to, size_t size, size_t count, void *self) {
+  VorbisStream *s = static_cast<VorbisStream *>(self);
+  if (size == 0) return 0;
+  size_t n = std::min(count, (s->size_ - s->pos_) / size);
+  memcpy(to, s->data_ + s->pos_, n * size);
+  s->pos_ += n * size;
+  return n;
+}
+
+int VorbisStream::Seek(void *self, ogg_int64_t offset, int whence) {
+  VorbisStream *s = static_cast<VorbisStream *>(self);
+  ogg_int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? ogg_int64_t(s->pos_) : ogg_int64_t(s->size_);
+  if (offset < -base || offset > ogg_int64_t(s->size_) - base) return -1;
+  s->pos_ = size_t(base + offset);
+  return 0;
+}
+
+bool VorbisStream::Open() {
+  ov_callbacks callbacks = {ReadBytes, Seek, nullptr, Tell};
+  if (ov_open_callbacks(this, &file_, nullptr, 0, callbacks) != 0) return false;
+  is_open_ = true;
+  // Every link of a chained file must share one layout: the channel has one format.
+  for (int link = 0; link < ov_streams(&file_); link++) {
+    vorbis_info *info = ov_info(&file_, link);
+    if (info == nullptr || info->channels < 1 || info->channels > 2 || info->rate < 1) return false;
+    if (link == 0) {
+      channels_ = info->channels;
+      rate_ = int(info->rate);
+    } else if (info->channels != channels_ || info->rate != rate_) {
+      return false;
+    }
+  }
+  return channels_ > 0;
+}
+
+int VorbisStream::Read(int16_t *samples, int max_frames) {
+  int frame_bytes = 2 * channels_;
+  int wanted = max_frames * frame_bytes, got = 0, holes = 0;
+  char *to = reinterpret_cast<char *>(samples);
+  while (got < wanted) {
+    int link;
+    long n = ov_read(&file_, to + got, wanted - got, 0, 2, 1, &link);
+    if (n == OV_HOLE && ++holes < kMaxHoles) continue;
+    if (n <= 0) break;
+    got += int(n);
+    holes = 0;
+  }
+  return got / frame_bytes;
+}
+
+}  // namespace
+
+bool IsVorbis(const uint8_t *data, size_t size) { return size >= 4 && memcmp(data, "OggS", 4) == 0; }
+
+bool DecodeVorbis(const uint8_t *data, size_t size, SoundPcm *pcm) {
+  if (!IsVorbis(data, size)) return false;
+  VorbisStream stream(data, size, nullptr);
+  if (!stream.Open()) return false;
+  int64_t total = stream.GetFrameCount();
+  int channels = stream.GetChannels();
+  if (total > int64_t(kMaxSoundSamples / channels)) return false;
+  std::vector<int16_t> samples;
+  if (total > 0) samples.reserve(size_t(total) * channels);
+  const int kBlock = 4096;
+  for (;;) {
+    size_t had = samples.size();
+    if (had + kBlock * channels > kMaxSoundSamples) return false;
+    samples.resize(had + kBlock * channels);
+    int frames = stream.Read(samples.data() + had, kBlock);
+    samples.resize(had + size_t(frames) * channels);
+    if (frames == 0) break;
+  }
+  if (samples.empty()) return false;
+  pcm->rate = stream.GetRate();
+  pcm->channels = channels;
+  pcm->samples.swap(samples);
+  return true;
+}
+
+std::unique_ptr<SoundStream> OpenVorbisStream(std::shared_ptr<const std::vector<uint8_t>> bytes) {
+  if (bytes == nullptr || !IsVorbis(bytes->data(), bytes->size())) return nullptr;
+  const uint8_t *data = bytes->data();
+  size_t size = bytes->size();
+  std::unique_ptr<VorbisStream> stream(new VorbisStream(data, size, std::move(bytes)));
+  if (!stream->Open()) return nullptr;
+  // A stream that yields nothing would be a channel that never plays.
+  int16_t probe[2];
+  if (stream->Read(probe, 1) != 1 || !stream->Rewind()) return nullptr;
+  return stream;
+}

@@ -1,0 +1,149 @@
+#include "sound_files.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include <vorbis/vorbisenc.h>
+
+#include "SoundSystem.h"
+
+std::vector<int16_t> Sine(int frames, int channels, double amplitude, double frequency) {
+  std::vector<int16_t> samples(size_t(frames) * channels);
+  for (int i = 0; i < frames; i++) {
+    double v = amplitude * 32767 * std::sin(2 * M_PI * frequency * i / kRate);
+    for (int c = 0; c < channels; c++) samples[size_t(i) * channels + c] = int16_t(std::lround(v / (c + 1)));
+  }
+  return samples;
+}
+
+namespace {
+
+void Put16(std::vector<uint8_t> *out, unsigned v) {
+  out->push_back(uint8_t(v));
+  out->push_back(uint8_t(v >> 8));
+}
+void Put32(std::vector<uint8_t> *out, uint32_t v) {
+  Put16(out, v & 0xFFFF);
+  Put16(out, v >> 16);
+}
+void PutId(std::vector<uint8_t> *out, const char *id) { out->insert(out->end(), id, id + 4); }
+
+}  // namespace
+
+std::vector<uint8_t> MakeWav(const std::vector<int16_t> &samples, int channels, int bits, int rate) {
+  std::vector<uint8_t> data;
+  for (int16_t s : samples) {
+    if (bits == 8)
+      data.push_back(uint8_t((s >> 8) + 128));
+    else
+      Put16(&data, uint16_t(s));
+  }
+  std::vector<uint8_t> out;
+  PutId(&out, "RIFF");
+  Put32(&out, uint32_t(36 + data.size()));
+  PutId(&out, "WAVE");
+  PutId(&out, "fmt ");
+  Put32(&out, 16);
+  Put16(&out, 1);
+  Put16(&out, channels);
+  Put32(&out, rate);
+  Put32(&out, rate * channels * bits / 8);
+  Put16(&out, channels * bits / 8);
+  Put16(&out, bits);
+  PutId(&out, "data");
+  Put32(&out, uint32_t(data.size()));
+  out.insert(out.end(), data.begin(), data.end());
+  return out;
+}
+
+std::vector<uint8_t> MakeOgg(const std::vector<int16_t> &samples, int channels, int rate) {
+  vorbis_info info;
+  vorbis_info_init(&info);
+  vorbis_encode_init_vbr(&info, channels, rate, 0.5f);
+  vorbis_comment comment;
+  vorbis_comment_init(&comment);
+  vorbis_dsp_state dsp;
+  vorbis_analysis_init(&dsp, &info);
+  vorbis_block block;
+  vorbis_block_init(&dsp, &block);
+  ogg_stream_state stream;
+  ogg_stream_init(&stream, 1);
+
+  std::vector<uint8_t> out;
+  ogg_page page;
+  auto append = [&out](const ogg_page &p) {
+    out.insert(out.end(), p.header, p.header + p.header_len);
+    out.insert(out.end(), p.body, p.body + p.body_len);
+  };
+  ogg_packet header, header_comment, header_code;
+  vorbis_analysis_headerout(&dsp, &comment, &header, &header_comment, &header_code);
+  ogg_stream_packetin(&stream, &header);
+  ogg_stream_packetin(&stream, &header_comment);
+  ogg_stream_packetin(&stream, &header_code);
+  while (ogg_stream_flush(&stream, &page)) append(page);
+
+  auto drain = [&]() {
+    ogg_packet packet;
+    while (vorbis_analysis_blockout(&dsp, &block) == 1) {
+      vorbis_analysis(&block, nullptr);
+      vorbis_bitrate_addblock(&block);
+      while (vorbis_bitrate_flushpacket(&dsp, &packet)) {
+        ogg_stream_packetin(&stream, &packet);
+        while (ogg_stream_pageout(&stream, &page)) append(page);
+      }
+    }
+  };
+  int frames = int(samples.size() / channels);
+  for (int at = 0; at < frames; at += 1024) {
+    int n = std::min(1024, frames - at);
+    float **buffer = vorbis_analysis_buffer(&dsp, n);
+    for (int i = 0; i < n; i++)
+      for (int c = 0; c < channels; c++) buffer[c][i] = samples[size_t(at + i) * channels + c] / 32768.0f;
+    vorbis_analysis_wrote(&dsp, n);
+    drain();
+  }
+  vorbis_analysis_wrote(&dsp, 0);
+  drain();
+  while (ogg_stream_flush(&stream, &page)) append(page);
+
+  ogg_stream_clear(&stream);
+  vorbis_block_clear(&block);
+  vorbis_dsp_clear(&dsp);
+  vorbis_comment_clear(&comment);
+  vorbis_info_clear(&info);
+  return out;
+}
+
+void WriteFile(const std::string &path, const std::vector<uint8_t> &bytes) {
+  FILE *f = fopen(path.c_str(), "wb");
+  if (f == nullptr) return;
+  if (!bytes.empty()) fwrite(bytes.data(), 1, bytes.size(), f);
+  fclose(f);
+}
+
+std::vector<float> Render(SoundSystem *system, int frames) {
+  std::vector<float> mix(size_t(frames) * 2);
+  system->RenderLoopback(mix.data(), frames);
+  return mix;
+}
+
+double Rms(const std::vector<float> &mix, int channel, int from, int to) {
+  double sum = 0;
+  for (int i = from; i < to; i++) sum += double(mix[2 * i + channel]) * mix[2 * i + channel];
+  return to > from ? std::sqrt(sum / (to - from)) : 0;
+}
+
+double MaxError(const std::vector<float> &mix, int channel, int from, int to,
+                const std::vector<int16_t> &samples, int channels, int source_channel, int source_frame,
+                double gain) {
+  double worst = 0;
+  int source_frames = int(samples.size() / channels);
+  for (int i = from; i < to; i++) {
+    int frame = (source_frame + i - from) % source_frames;
+    double expected = gain * samples[size_t(frame) * channels + source_channel] / 32768.0;
+    worst = std::max(worst, std::fabs(mix[2 * i + channel] - expected));
+  }
+  return worst;
+}
