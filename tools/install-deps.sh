@@ -12,6 +12,7 @@ packages=(
   fonts-dejavu-core
   xvfb xauth x11-apps x11-utils xdotool mesa-utils imagemagick sox
   lua5.1 binutils
+  lua-penlight lua-ldoc lua-luassert lua-say lua-dkjson lua-inspect lua-argparse
 )
 
 missing=()

@@ -1,0 +1,61 @@
+// Helpers of the script front end's tests: compiling through our lua51,
+// running the stock reference compilers as subprocesses, the corpus.
+#ifndef QUARN_TESTS_FRONTEND_CHUNK_SUPPORT_H
+#define QUARN_TESTS_FRONTEND_CHUNK_SUPPORT_H
+
+#include <string>
+#include <vector>
+
+namespace frontend_test {
+
+// The outcome of loading one chunk: status 0 with the dumped bytecode (as
+// string.dump gives it), or the load's error status with its message.
+struct Compiled {
+  int status = 0;
+  std::string text;
+};
+
+Compiled CompileFile(const std::string& path);
+Compiled CompileBuffer(const std::string& source, const std::string& chunkname);
+
+// True when a function below the main one of the compiled file is vararg:
+// the one place where the stock compiler with `arg` compatibility differs.
+bool HasVarargFunction(const std::string& path);
+
+struct ProcessResult {
+  int exit_code = -1;
+  std::string out;
+  std::string err;
+};
+
+// Runs argv[0] (no shell) and collects its exit code and output.
+ProcessResult Run(const std::vector<std::string>& argv);
+
+// A fresh private directory, removed with what it holds.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return path_; }
+  std::string File(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+std::string ReadFile(const std::string& path);
+void WriteFile(const std::string& path, const std::string& data);
+
+// The .lua files that tests/frontend/corpus.txt names, each once, sorted;
+// entries of the list that do not exist go to *missing.
+std::vector<std::string> CorpusFiles(std::vector<std::string>* missing = nullptr);
+
+// Runs `source' with the standard libraries and returns the string that the
+// chunk returns, or "error: <message>".
+std::string RunChunk(const std::string& source);
+
+}  // namespace frontend_test
+
+#endif
