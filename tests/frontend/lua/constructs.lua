@@ -59,4 +59,10 @@ local function va(...)
   local first, second = ...
   return ..., n
 end
+
+-- A loop test that starts by loading nil right after a LOADNIL: no label
+-- may sit between them, or the two loads are not merged.
+local r1
+repeat local r2 until nil and r2
+repeat local r3, r4 until f(nil)
 return va(1, 2, 3)
