@@ -26,6 +26,14 @@ if [ "${QUARN_QUICK:-0}" != 1 ]; then
   build build-asan -DQUARN_SANITIZE=ON -DQUARN_BENCH=OFF -DQUARN_DEPS_DIR="$PWD/build/_deps"
   ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 run_ctest build-asan -LE nosan
 
+  # The thread primitives under ThreadSanitizer (only the tests that start threads).
+  mkdir -p build-tsan
+  cmake -S . -B build-tsan -G Ninja -DQUARN_TSAN=ON -DQUARN_BENCH=OFF -DQUARN_DEPS_DIR="$PWD/build/_deps" \
+    > build-tsan.configure.log 2>&1 || { cat build-tsan.configure.log; exit 1; }
+  tsan_tests="foundations_thread"
+  cmake --build build-tsan -j "$jobs" --target $tsan_tests
+  for t in $tsan_tests; do TSAN_OPTIONS=halt_on_error=1 "build-tsan/bin/$t"; done
+
   # Each fuzz target runs for a bounded time from its seed corpus (fuzz/<area>/corpus-<name>).
   mkdir -p build-fuzz
   CC=clang CXX=clang++ build build-fuzz -DQUARN_FUZZ=ON -DQUARN_TESTS=OFF -DQUARN_BENCH=OFF \

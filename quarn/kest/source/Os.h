@@ -56,6 +56,7 @@ class Os {
 
   // Threads and mutexes.
   static void StartThread(void (*thread_function)(void *), void *data);
+  static void YieldThread();  // gives the processor away once (Sleep(0) without the timer)
   static OsMutex *NewMutex();
   static void DeleteMutex(OsMutex *mutex);
   static void AcquireMutex(OsMutex *mutex);

@@ -1,0 +1,161 @@
+// List: a doubly linked list kept in one growable node array. Every element has a
+// small integer id (ListId) that stays valid until that element is erased, however
+// the list grows; ids of erased elements are reused, the latest first.
+#ifndef KEST_CONTAINERS_H
+#define KEST_CONTAINERS_H
+
+#include <cstdlib>
+#include <new>
+#include <type_traits>
+#include <utility>
+
+#include "Kest/Base.h"
+
+template <class T>
+class List;
+
+// The id of a List element: its node index; 0 is the end (no element).
+class ListId {
+ public:
+  explicit ListId(int index = 0) : index_(index) {}
+  template <class Iterator, class = decltype(std::declval<Iterator>().id())>
+  ListId(const Iterator &it) : index_(it.id()) {}
+  operator int() const { return index_; }
+  bool operator==(ListId other) const { return index_ == other.index_; }
+  bool operator!=(ListId other) const { return index_ != other.index_; }
+
+ private:
+  int index_;
+};
+
+template <class T>
+class List {
+  struct Node {
+    alignas(T) unsigned char value[sizeof(T)];  // constructed only while in use
+    int prev, next;
+    T *Value() { return reinterpret_cast<T *>(value); }
+  };
+
+  // Holds the list and a node index, not a node address, so it survives growth.
+  template <class ListType, class Value>
+  class Iter {
+   public:
+    Iter(ListType *list, int index) : list_(list), index_(index) {}
+    Iter &operator++() {
+      index_ = list_->nodes_[index_].next;
+      return *this;
+    }
+    Iter operator++(int) {
+      Iter old = *this;
+      ++*this;
+      return old;
+    }
+    Value &operator*() const { return (*list_)[ListId(index_)]; }
+    Value *operator->() const { return &**this; }
+    bool operator==(const Iter &other) const {
+      return list_ == other.list_ && index_ == other.index_;
+    }
+    bool operator!=(const Iter &other) const { return !(*this == other); }
+    int id() const { return index_; }
+
+   private:
+    ListType *list_;
+    int index_;
+  };
+
+ public:
+  typedef Iter<List, T> iterator;
+  typedef Iter<const List, const T> const_iterator;
+
+  List() { init(0); }
+  ~List() { destroy(); }
+  List(const List &) = delete;
+  List &operator=(const List &) = delete;
+
+  void clear() {
+    destroy();
+    init(0);
+  }
+  int size() const { return count_; }
+  bool empty() const { return count_ == 0; }
+
+  iterator begin() { return iterator(this, nodes_[0].next); }
+  iterator end() { return iterator(this, 0); }
+  const_iterator begin() const { return const_iterator(this, nodes_[0].next); }
+  const_iterator end() const { return const_iterator(this, 0); }
+  const_iterator last_iterator() const { return const_iterator(this, nodes_[0].prev); }
+
+  T &operator[](ListId id) { return *nodes_[id].Value(); }
+  const T &operator[](ListId id) const { return *nodes_[id].Value(); }
+
+  // Inserts before the given element (end() appends); returns the new element.
+  iterator insert(ListId before, const T &value) {
+    if (free_head_ == 0) grow(count_ <= 0 ? 10 : 2 * count_);
+    int n = free_head_;
+    free_head_ = nodes_[n].next;
+    int p = nodes_[before].prev;
+    nodes_[n].next = before;
+    nodes_[n].prev = p;
+    nodes_[before].prev = n;
+    nodes_[p].next = n;
+    new (nodes_[n].value) T(value);
+    count_++;
+    return iterator(this, n);
+  }
+  iterator push_back(const T &value) { return insert(ListId(end()), value); }
+
+  // Returns the element that followed the erased one.
+  iterator erase(ListId id) {
+    nodes_[id].Value()->~T();
+    int next = nodes_[id].next, prev = nodes_[id].prev;
+    nodes_[next].prev = prev;
+    nodes_[prev].next = next;
+    nodes_[id].next = free_head_;
+    free_head_ = id;
+    count_--;
+    return iterator(this, next);
+  }
+
+ private:
+  void init(int capacity) {
+    nodes_ = Allocate(capacity);
+    for (int i = 1; i <= capacity; i++) nodes_[i].next = i < capacity ? i + 1 : 0;
+    free_head_ = capacity >= 1 ? 1 : 0;
+    nodes_[0].prev = nodes_[0].next = 0;
+    count_ = 0;
+  }
+
+  void destroy() {
+    for (int i = nodes_[0].next; i != 0; i = nodes_[i].next) nodes_[i].Value()->~T();
+    free(nodes_);
+  }
+
+  // Only called when every node is in use: nodes 1..count_ hold elements. Values are
+  // moved into a new array, since not every T survives a byte copy.
+  void grow(int capacity) {
+    Node *nodes = Allocate(capacity);
+    for (int i = 0; i <= count_; i++) {
+      nodes[i].prev = nodes_[i].prev;
+      nodes[i].next = nodes_[i].next;
+      if (i == 0) continue;
+      new (nodes[i].value) T(std::move(*nodes_[i].Value()));
+      nodes_[i].Value()->~T();
+    }
+    for (int i = count_ + 1; i <= capacity; i++) nodes[i].next = i < capacity ? i + 1 : 0;
+    free(nodes_);
+    nodes_ = nodes;
+    free_head_ = count_ + 1;
+  }
+
+  static Node *Allocate(int capacity) {
+    Node *nodes = static_cast<Node *>(malloc((capacity + 1) * sizeof(Node)));
+    ASSERT(nodes != nullptr);
+    return nodes;
+  }
+
+  Node *nodes_;
+  int free_head_;
+  int count_;
+};
+
+#endif  // KEST_CONTAINERS_H

@@ -1,0 +1,120 @@
+// List ids, order, reuse and growth; Color and its constants.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Kest/Color.h"
+#include "Kest/Containers.h"
+
+namespace {
+
+template <class T>
+std::vector<T> Items(const List<T> &list) {
+  std::vector<T> items;
+  for (auto it = list.begin(); it != list.end(); ++it) items.push_back(*it);
+  return items;
+}
+
+TEST(List, IdsOrderAndReuse) {
+  List<char> list;
+  EXPECT_EQ(list.begin(), list.end());
+  EXPECT_EQ(ListId(list.last_iterator()), ListId(0));
+  EXPECT_EQ(ListId(list.push_back('a')), ListId(1));
+  EXPECT_EQ(ListId(list.push_back('b')), ListId(2));
+  EXPECT_EQ(ListId(list.push_back('c')), ListId(3));
+  auto next = list.erase(ListId(2));
+  EXPECT_EQ(*next, 'c');
+  EXPECT_EQ(ListId(list.push_back('d')), ListId(2));  // the erased node comes back
+  EXPECT_EQ(Items(list), (std::vector<char>{'a', 'c', 'd'}));
+  EXPECT_EQ(*list.last_iterator(), 'd');
+  EXPECT_EQ(list.size(), 3);
+
+  list.erase(ListId(1));  // x, then y: y's id is handed out first
+  list.erase(ListId(3));
+  EXPECT_EQ(ListId(list.push_back('e')), ListId(3));
+  EXPECT_EQ(ListId(list.push_back('f')), ListId(1));
+}
+
+TEST(List, InsertAtBeginAndOnEmptyList) {
+  List<int> list;
+  list.insert(ListId(list.begin()), 5);  // empty: begin is end
+  EXPECT_EQ(Items(list), std::vector<int>{5});
+  list.push_back(6);
+  list.insert(ListId(list.begin()), 4);
+  EXPECT_EQ(Items(list), (std::vector<int>{4, 5, 6}));
+  auto it = list.begin();
+  ++it;
+  list.insert(ListId(it), 9);  // before the second element
+  EXPECT_EQ(Items(list), (std::vector<int>{4, 9, 5, 6}));
+}
+
+// Ids and iterators handed out before growth (10, then 20 nodes, ...) still address
+// their elements; strings check that values really move rather than being copied
+// as bytes.
+TEST(List, IdsSurviveGrowth) {
+  List<std::string> list;
+  std::vector<ListId> ids;
+  auto first = list.push_back("element 0 with a long text beyond small strings");
+  for (int i = 1; i < 45; i++) ids.push_back(list.push_back("e" + std::to_string(i)));
+  EXPECT_EQ(*first, "element 0 with a long text beyond small strings");
+  for (int i = 1; i < 45; i++) EXPECT_EQ(list[ids[i - 1]], "e" + std::to_string(i));
+  EXPECT_EQ(ListId(ids.back()), ListId(45));
+  EXPECT_EQ(list.size(), 45);
+}
+
+TEST(List, EraseWhileIteratingAndClear) {
+  List<int> list;
+  for (int i = 0; i < 30; i++) list.push_back(i);
+  for (auto it = list.begin(); it != list.end();) {
+    if (*it % 3 == 0)
+      it = list.erase(ListId(it));
+    else
+      ++it;
+  }
+  EXPECT_EQ(list.size(), 20);
+  int expect_sum = 0;
+  for (int i = 0; i < 30; i++) expect_sum += i % 3 ? i : 0;
+  int sum = 0;
+  for (int v : list) sum += v;
+  EXPECT_EQ(sum, expect_sum);
+  list.clear();
+  EXPECT_EQ(list.size(), 0);
+  EXPECT_EQ(list.begin(), list.end());
+  EXPECT_EQ(ListId(list.push_back(1)), ListId(1));
+}
+
+TEST(ListId, ConvertsAndCompares) {
+  ListId id(7);
+  EXPECT_EQ(int(id), 7);
+  EXPECT_TRUE(id == ListId(7));
+  EXPECT_TRUE(id != ListId(8));
+  EXPECT_TRUE(id == 7);
+}
+
+TEST(Color, ComponentsAndConstants) {
+  Color c(0.1f, 0.2f, 0.3f, 0.4f);
+  c[2] = 0.5f;
+  const Color &k = c;
+  EXPECT_FLOAT_EQ(k[0], 0.1f);
+  EXPECT_FLOAT_EQ(k[2], 0.5f);
+  EXPECT_EQ(c.GetData()[3], 0.4f);
+  const struct {
+    Color color;
+    float r, g, b;
+  } constants[] = {{kWhite, 1, 1, 1},   {kBlack, 0, 0, 0},   {kRed, 1, 0, 0},
+                   {kGreen, 0, 1, 0},   {kBlue, 0, 0, 1},    {kYellow, 1, 1, 0},
+                   {kMagenta, 1, 0, 1}, {kCyan, 0, 1, 1}};
+  for (const auto &k : constants) {
+    EXPECT_EQ(k.color.r, k.r);
+    EXPECT_EQ(k.color.g, k.g);
+    EXPECT_EQ(k.color.b, k.b);
+    EXPECT_EQ(k.color.a, 1.0f);
+  }
+  Color copy = kMagenta;
+  copy = kCyan;
+  EXPECT_EQ(copy.r, 0.0f);
+  EXPECT_EQ(kUnitY.y, 1.0f);
+}
+
+}  // namespace
