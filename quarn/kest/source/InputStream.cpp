@@ -1,0 +1,223 @@
+// Input streams over files and memory, and the typed readers.
+#include "Kest/InputStream.h"
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include "Kest/Base.h"
+
+// FileInputStreamController. A file that did not open reads as empty.
+
+FileInputStreamController::FileInputStreamController(const std::string &filename)
+    : FileInputStreamController(filename.c_str()) {}
+
+FileInputStreamController::FileInputStreamController(const char *filename)
+    : file_(fopen(filename, "rb")) {}
+
+FileInputStreamController::~FileInputStreamController() {
+  if (file_) fclose(file_);
+}
+
+int FileInputStreamController::GetPosition() const {
+  return file_ ? (int)ftell(file_) : 0;
+}
+
+int FileInputStreamController::GetLength() const {
+  if (!file_) return 0;
+  long position = ftell(file_);
+  fseek(file_, 0, SEEK_END);
+  long length = ftell(file_);
+  fseek(file_, position, SEEK_SET);
+  return (int)length;
+}
+
+bool FileInputStreamController::SkipBytes(int offset) {
+  return file_ && fseek(file_, offset, SEEK_CUR) == 0;
+}
+
+int FileInputStreamController::ReadData(int element_size, int count, void *data) {
+  if (!file_ || element_size <= 0 || count <= 0) return 0;
+  return (int)fread(data, element_size, count, file_);
+}
+
+// A seek before the start fails: nothing is read rather than the wrong bytes.
+int FileInputStreamController::PeekData(int offset, int element_size, int count, void *data) {
+  if (!file_) return 0;
+  long position = ftell(file_);
+  int read = fseek(file_, offset, SEEK_CUR) == 0 ? ReadData(element_size, count, data) : 0;
+  fseek(file_, position, SEEK_SET);
+  return read;
+}
+
+// MemoryInputStreamController
+
+MemoryInputStreamController::MemoryInputStreamController(void *data, int length, bool owns_data)
+    : data_(static_cast<const char *>(data)), position_(0), length_(length), owns_data_(owns_data) {
+  ASSERT(length >= 0);
+}
+
+MemoryInputStreamController::~MemoryInputStreamController() {
+  if (owns_data_ && data_) free(const_cast<char *>(data_));
+}
+
+bool MemoryInputStreamController::SkipBytes(int offset) {
+  int64_t target = (int64_t)position_ + offset;
+  if (target > length_ || target < 0) {
+    position_ = target < 0 ? 0 : length_;
+    return false;
+  }
+  position_ = (int)target;
+  return true;
+}
+
+int MemoryInputStreamController::ReadData(int element_size, int count, void *data) {
+  if (!data_ || element_size <= 0 || count <= 0) return 0;
+  int n = (length_ - position_) / element_size;
+  if (n > count) n = count;
+  memcpy(data, data_ + position_, (size_t)n * element_size);
+  position_ += n * element_size;
+  return n;
+}
+
+int MemoryInputStreamController::PeekData(int offset, int element_size, int count, void *data) {
+  int position = position_;
+  int read = SkipBytes(offset) ? ReadData(element_size, count, data) : 0;
+  position_ = position;
+  return read;
+}
+
+// InputStream
+
+InputStream::InputStream(const std::string &filename)
+    : InputStream(new FileInputStreamController(filename)) {}
+
+InputStream::InputStream(const char *filename) : InputStream(new FileInputStreamController(filename)) {}
+
+InputStream::InputStream(InputStreamController *controller) : controller_(controller) {
+  controller_->AddRef();
+}
+
+InputStream::InputStream(const InputStream &other) : controller_(other.controller_) {
+  controller_->AddRef();
+}
+
+InputStream &InputStream::operator=(const InputStream &other) {
+  other.controller_->AddRef();  // first, in case both share one controller
+  controller_->Release();
+  controller_ = other.controller_;
+  return *this;
+}
+
+InputStream::~InputStream() {
+  controller_->Release();
+}
+
+int InputStream::Normalize(int count, bool *data) {
+  unsigned char *bytes = reinterpret_cast<unsigned char *>(data);
+  for (int i = 0; i < count; i++) {
+    unsigned char byte = bytes[i];
+    data[i] = byte != 0;
+  }
+  return count;
+}
+
+// Typed reads: one value or the end of the program.
+
+template <class T>
+static T ReadOrDie(InputStream *stream, const char *type) {
+  T value;
+  if (stream->ReadData(1, &value) < 1)
+    FatalErrorf("Error reading %s value from input stream at position %d.", type,
+                stream->GetPosition());
+  return value;
+}
+
+template <class T>
+static T PeekOrDie(InputStream *stream, int offset, const char *type) {
+  T value;
+  if (stream->PeekData(offset, 1, &value) < 1)
+    FatalErrorf("Error reading %s value from input stream at position %d.", type,
+                stream->GetPosition() + offset);
+  return value;
+}
+
+bool InputStream::ReadBool() { return ReadOrDie<unsigned char>(this, "bool") != 0; }
+char InputStream::ReadChar() { return ReadOrDie<char>(this, "char"); }
+short InputStream::ReadShort() { return ReadOrDie<short>(this, "short"); }
+int InputStream::ReadInt() { return ReadOrDie<int>(this, "int"); }
+int64_t InputStream::ReadInt64() { return ReadOrDie<int64_t>(this, "int64"); }
+float InputStream::ReadFloat() { return ReadOrDie<float>(this, "float"); }
+double InputStream::ReadDouble() { return ReadOrDie<double>(this, "double"); }
+
+bool InputStream::PeekBool(int offset) { return PeekOrDie<unsigned char>(this, offset, "bool") != 0; }
+char InputStream::PeekChar(int offset) { return PeekOrDie<char>(this, offset, "char"); }
+short InputStream::PeekShort(int offset) { return PeekOrDie<short>(this, offset, "short"); }
+int InputStream::PeekInt(int offset) { return PeekOrDie<int>(this, offset, "int"); }
+int64_t InputStream::PeekInt64(int offset) { return PeekOrDie<int64_t>(this, offset, "int64"); }
+float InputStream::PeekFloat(int offset) { return PeekOrDie<float>(this, offset, "float"); }
+double InputStream::PeekDouble(int offset) { return PeekOrDie<double>(this, offset, "double"); }
+
+// Strings: a signed 16-bit length, then that many bytes; the text ends at the first
+// zero byte among them.
+
+bool InputStream::TryReadString(std::string *result) {
+  short length;
+  if (ReadData(1, &length) < 1 || length < 0) return false;
+  std::string bytes(length, '\0');
+  if (ReadData(length, &bytes[0]) != length) return false;
+  *result = bytes.c_str();
+  return true;
+}
+
+bool InputStream::TryPeekString(int offset, std::string *result) {
+  short length;
+  if (PeekData(offset, 1, &length) < 1 || length < 0) return false;
+  std::string bytes(length, '\0');
+  if (PeekData(offset + 2, length, &bytes[0]) != length) return false;
+  *result = bytes.c_str();
+  return true;
+}
+
+std::string InputStream::ReadString() {
+  std::string result;
+  if (!TryReadString(&result))
+    FatalErrorf("Error reading string value from input stream at position %d.", GetPosition());
+  return result;
+}
+
+std::string InputStream::PeekString(int offset) {
+  std::string result;
+  if (!TryPeekString(offset, &result))
+    FatalErrorf("Error reading string value from input stream at position %d.",
+                GetPosition() + offset);
+  return result;
+}
+
+// Unknown length: grow the block by doubling until a read comes back short.
+int InputStream::ReadAllData(void **data) {
+  *data = nullptr;
+  int length = controller_->GetLength();
+  if (length >= 0) {
+    int n = length - GetPosition();
+    if (n < 0) n = 0;
+    *data = malloc(n > 0 ? n : 1);
+    if (!*data) return 0;
+    return ReadData(n, static_cast<char *>(*data));
+  }
+  char *block = nullptr;
+  int capacity = 256, filled = 0, previous = 0;
+  while (filled == previous && capacity <= INT_MAX / 2) {
+    char *grown = static_cast<char *>(realloc(block, capacity));
+    if (!grown) {
+      free(block);
+      return 0;
+    }
+    block = grown;
+    filled += ReadData(capacity - filled, block + filled);
+    previous = capacity;
+    capacity *= 2;
+  }
+  *data = block;
+  return filled;
+}
