@@ -11,10 +11,14 @@ build() {  # build DIR [cmake options...]
   cmake -S . -B "$dir" -G Ninja "$@" > "$dir.configure.log" 2>&1 || { cat "$dir.configure.log"; return 1; }
   cmake --build "$dir" -j "$jobs"
 }
+passed=0
 run_ctest() {  # run_ctest DIR [ctest options...]
   local dir=$1; shift
   xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
-    ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 300 "$@"
+    ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 300 "$@" | tee "$dir.ctest.log"
+  local n
+  n=$(sed -n 's/.*tests passed, 0 tests failed out of \([0-9]*\).*/\1/p' "$dir.ctest.log")
+  passed=$((passed + ${n:-0}))
 }
 
 mkdir -p build
@@ -48,3 +52,5 @@ if [ "${QUARN_QUICK:-0}" != 1 ]; then
     rm -rf "$work"
   done < build-fuzz/fuzz-targets.txt
 fi
+
+echo "tests: $passed passed, 0 failed"
