@@ -1,0 +1,11 @@
+// The gl table: OpenGL 1.1 for the scripts.
+#ifndef QUARN_GLBINDING_H
+#define QUARN_GLBINDING_H
+
+#include "lua.h"
+
+// Creates (or reuses) the global table `gl` and stores its 138 functions in it. Leaves the
+// stack as it was; returns 0.
+int registerGlTable(lua_State *L);
+
+#endif

@@ -1,0 +1,49 @@
+// Memory that OpenGL keeps using after a gl call returns: the six vertex-array slots and
+// the selection and feedback buffers.
+#ifndef QUARN_GLHELD_H
+#define QUARN_GLHELD_H
+
+#include <GL/gl.h>
+
+#include <cstddef>
+
+#include "lua.h"
+
+enum class HeldType { kDouble, kBoolean, kUint, kFloat };
+
+struct HeldArray {
+  void *data;
+  size_t count;      // elements of type
+  HeldType type;
+  int components;    // elements a vertex uses (vertex-array slots)
+  HeldArray *next;
+};
+
+enum HeldSlot {
+  kColorSlot, kEdgeFlagSlot, kIndexSlot, kNormalSlot, kTexCoordSlot, kVertexSlot,
+  kSelectSlot, kFeedbackSlot, kNumHeldSlots
+};
+
+// Takes ownership of data (malloc'd, count elements); a failed allocation frees data and
+// raises a Lua memory error.
+HeldArray *newHeldArray(lua_State *L, void *data, size_t count, HeldType type, int components);
+
+// Call right after handing `array` to OpenGL for `slot`: keeps it with the slot's arrays and
+// releases every array of the slot that OpenGL can no longer reach.
+void settleHeld(HeldSlot slot, HeldArray *array);
+
+// After the client attribute stack popped: the vertex-array slots may hold old arrays again.
+void settleVertexSlots();
+
+// The held array containing p and the index of p's element in it, or null.
+const HeldArray *findHeld(const void *p, size_t *offset);
+
+// The number of vertices every enabled vertex array of ours can serve; arrays that are not
+// ours are not bounded here. The second form is for glArrayElement: inside Begin/End it
+// uses the count taken at Begin, since OpenGL answers no queries there.
+long long heldVertexLimit();
+long long heldVertexLimitInBegin();
+void noteBegin();
+void noteEnd();
+
+#endif

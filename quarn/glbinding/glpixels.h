@@ -1,0 +1,23 @@
+// Pixel formats and how much memory OpenGL touches for an image.
+#ifndef QUARN_GLPIXELS_H
+#define QUARN_GLPIXELS_H
+
+#include <GL/gl.h>
+
+#include <cstddef>
+
+// Components of a pixel format as the scripts see them: 3 for RGB, 4 for RGBA, 2 for
+// LUMINANCE_ALPHA, 1 for every other format.
+int formatComponents(GLenum format);
+
+// The most components OpenGL may read or write per pixel of the format: buffers are sized
+// with it, whatever format a script names.
+int formatMaxComponents(GLenum format);
+
+// Bytes OpenGL reads (unpack) or writes (pack) for a width × height × depth image of
+// `components` values of value_bytes each (0: one bit a value, as in bitmaps), under the
+// current pixel-store state. 0 for an empty image; SIZE_MAX when it cannot be held.
+size_t imageBytes(bool pack, GLint width, GLint height, GLint depth, int components,
+                  int value_bytes);
+
+#endif

@@ -1,0 +1,98 @@
+#include "gl_fixture.h"
+
+#include <GL/glx.h>
+#include <X11/Xlib.h>
+
+#include "glbinding.h"
+#include "lauxlib.h"
+#include "lualib.h"
+
+bool makeGlContextCurrent() {
+  static bool current = [] {
+    Display *display = XOpenDisplay(nullptr);
+    if (display == nullptr) return false;
+    int attributes[] = {GLX_RGBA, GLX_DOUBLEBUFFER, GLX_RED_SIZE, 8, GLX_GREEN_SIZE, 8,
+                        GLX_BLUE_SIZE, 8, GLX_ALPHA_SIZE, 8, GLX_DEPTH_SIZE, 16,
+                        GLX_STENCIL_SIZE, 8, None};
+    XVisualInfo *visual = glXChooseVisual(display, DefaultScreen(display), attributes);
+    if (visual == nullptr) return false;
+    Window root = RootWindow(display, visual->screen);
+    XSetWindowAttributes wa = {};
+    wa.colormap = XCreateColormap(display, root, visual->visual, AllocNone);
+    Window window = XCreateWindow(display, root, 0, 0, kSide, kSide, 0, visual->depth, InputOutput,
+                                  visual->visual, CWColormap, &wa);
+    XMapWindow(display, window);
+    XSync(display, False);
+    GLXContext context = glXCreateContext(display, visual, nullptr, True);
+    return context != nullptr && glXMakeCurrent(display, window, context);
+  }();
+  return current;
+}
+
+void GlTest::SetUp() {
+  ASSERT_TRUE(makeGlContextCurrent()) << "no OpenGL context (is DISPLAY set?)";
+  // A known starting state: each test begins like a fresh context.
+  glPushAttrib(GL_ALL_ATTRIB_BITS);
+  glViewport(0, 0, kSide, kSide);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glDrawBuffer(GL_BACK);
+  glReadBuffer(GL_BACK);
+  while (glGetError() != GL_NO_ERROR) {}
+  L = luaL_newstate();
+  luaL_openlibs(L);
+  int top = lua_gettop(L);
+  registerGlTable(L);
+  ASSERT_EQ(top, lua_gettop(L));
+}
+
+void GlTest::TearDown() {
+  if (L != nullptr) lua_close(L);
+  glRenderMode(GL_RENDER);
+  for (GLenum array : {GL_VERTEX_ARRAY, GL_NORMAL_ARRAY, GL_COLOR_ARRAY, GL_INDEX_ARRAY,
+                       GL_TEXTURE_COORD_ARRAY, GL_EDGE_FLAG_ARRAY})
+    glDisableClientState(array);
+  glPopAttrib();
+  while (glGetError() != GL_NO_ERROR) {}
+}
+
+std::string GlTest::run(const std::string &code) {
+  if (luaL_loadstring(L, code.c_str()) != 0 || lua_pcall(L, 0, 0, 0) != 0) {
+    std::string message = lua_tostring(L, -1) ? lua_tostring(L, -1) : "(no message)";
+    lua_pop(L, 1);
+    return message;
+  }
+  return "";
+}
+
+double GlTest::number(const std::string &code) {
+  if (luaL_loadstring(L, code.c_str()) != 0 || lua_pcall(L, 0, 1, 0) != 0) {
+    ADD_FAILURE() << lua_tostring(L, -1);
+    lua_pop(L, 1);
+    return -1e300;
+  }
+  double value = lua_tonumber(L, -1);
+  lua_pop(L, 1);
+  return value;
+}
+
+std::string GlTest::text(const std::string &code) {
+  if (luaL_loadstring(L, code.c_str()) != 0 || lua_pcall(L, 0, 1, 0) != 0) {
+    std::string message = std::string("error: ") + lua_tostring(L, -1);
+    lua_pop(L, 1);
+    return message;
+  }
+  std::string value = lua_isnil(L, -1) ? "nil" : (lua_tostring(L, -1) ? lua_tostring(L, -1) : "?");
+  lua_pop(L, 1);
+  return value;
+}
+
+std::vector<int> GlTest::pixel(int x, int y) {
+  unsigned char rgba[4] = {0, 0, 0, 0};
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadBuffer(GL_BACK);
+  glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+  return {rgba[0], rgba[1], rgba[2], rgba[3]};
+}
