@@ -35,4 +35,17 @@ double MaxError(const std::vector<float> &mix, int channel, int from, int to,
                 const std::vector<int16_t> &samples, int channels, int source_channel, int source_frame,
                 double gain);
 
+
+
+// A fresh directory under the temporary directory, removed with the object; the
+// process works in it while the object lives (each test runs in its own process).
+class ScratchDirectory {
+ public:
+  ScratchDirectory();
+  ~ScratchDirectory();
+  const std::string &GetPath() const { return path_; }
+
+ private:
+  std::string path_, previous_;
+};
 #endif  // TESTS_SOUND_SOUND_FILES_H

@@ -1,0 +1,65 @@
+// The sound cache (see sounds.h).
+#include "sounds.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "Kest/Base.h"
+#include "Kest/InputStream.h"
+
+std::map<std::pair<std::string, float>, SoundSample *> sounds;
+std::vector<SoundSource> active_sounds;
+
+namespace {
+
+// The engine's fatal path for a sound: the failed check, then the name as plain text.
+[[noreturn]] void soundFailed(const char *file, int line, const char *what, const std::string &name) {
+  LOG("Error at %s:%d - %s", file, line, what);
+  LOG("%s", name.c_str());
+  exit(1);
+}
+
+bool isSoundOn() { return sound_manager() != nullptr && sound_manager()->IsInitialized(); }
+
+bool soundFileExists(const std::string &name) {
+  return InputStream("data/" + name + ".ogg").IsValid() || InputStream("data/" + name + ".wav").IsValid();
+}
+
+// Keeps the order of the sources still playing.
+void purgeActiveSounds() {
+  std::vector<SoundSource> playing;
+  for (SoundSource &source : active_sounds) {
+    if (source.IsStopped())
+      source.Stop();
+    else
+      playing.push_back(source);
+  }
+  active_sounds.swap(playing);
+}
+
+}  // namespace
+
+SoundSample *loadSound(const std::string &name, float volume) {
+  for (const char *extension : {".ogg", ".wav"}) {
+    InputStream input("data/" + name + extension);
+    if (SoundSample *sample = SoundSample::Load(input, false, volume)) return sample;
+  }
+  soundFailed(__FILE__, __LINE__, "0", name);
+}
+
+SoundSource playSound(const std::string &name, float volume) {
+  // A NaN would break the map's ordering: it counts as silence.
+  float vol = std::isnan(volume) ? 0.0f : ceilf(volume * 16) / 16;
+  purgeActiveSounds();
+  // With no sound at all the game plays on in silence; a missing file is still an error.
+  if (!isSoundOn()) {
+    if (!soundFileExists(name)) soundFailed(__FILE__, __LINE__, "0", name);
+    return SoundSource();
+  }
+  SoundSample *&sample = sounds[std::make_pair(name, vol)];
+  if (sample == nullptr) sample = loadSound(name, vol);
+  if (sample == nullptr) soundFailed(__FILE__, __LINE__, "sounds[make_pair(sname, vol)]", name);
+  return sample->Play(false, false);
+}
+
+void keepPlaying(const SoundSource &source) { active_sounds.push_back(source); }
