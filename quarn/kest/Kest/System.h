@@ -1,0 +1,94 @@
+// The game library's root object: start-up and shutdown, the clock, frame pacing to
+// the display, the frame rate, and thin forwards of the OS layer's services.
+#ifndef KEST_SYSTEM_H
+#define KEST_SYSTEM_H
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Kest/Base.h"
+
+class KestWindow;
+
+// The time, sleep and refresh rate that the system object paces frames by. The OS's is
+// the default; tests put their own in to make pacing exact.
+class SystemClock {
+ public:
+  virtual ~SystemClock() {}
+  virtual int GetTime() = 0;  // milliseconds
+  virtual int64_t GetTimeMicro() = 0;
+  virtual void Sleep(int ms) = 0;
+  virtual int GetRefreshRate() = 0;  // Hz, 0 when unknown
+};
+
+class System {
+ public:
+  static const int kFpsSamples = 20;
+
+  // Brings the library up; the instance lives until the process exits.
+  static void Init();
+  static void ShutDown();
+
+  // One frame: pacing, frame rate, OS messages, sound, the window. Returns the
+  // milliseconds since the previous call.
+  int Think();
+
+  int GetTime() const;  // since the system object was made
+  int64_t GetTimeMicro() const;
+  float GetFps() const { return fps_; }
+  int GetFrameCount() const { return frame_count_; }
+  KestWindow *GetWindow() { return window_; }
+
+  void Sleep(int ms);
+  void Sleep() { Sleep(0); }  // only yields the processor
+
+  void ShowMessageBox(const std::string &title, const std::string &message);
+  void ShowMessageBoxf(const std::string &title, const char *fmt, ...) KEST_PRINTF(3, 4);
+
+  std::vector<std::pair<int, int>> GetFullScreenModes(int min_width, int min_height);
+  // The directory's files whose names end in "." and one of the extensions (any file
+  // when there are none).
+  std::vector<std::string> ListFiles(const std::string &directory,
+                                     const std::vector<std::string> &extensions);
+  std::vector<std::string> ListSubdirectories(const std::string &directory);
+
+  // Replaces the clock (null: the OS's again) and starts timing afresh from its present.
+  void SetClock(SystemClock *clock);
+
+ private:
+  System();
+  ~System();
+  System(const System &) = delete;
+  System &operator=(const System &) = delete;
+
+  void ResetTiming();
+  void SampleFrameRate(int now);
+
+  KestWindow *window_;
+  // TODO(sound): SoundManager *sound_manager_;
+  int frame_count_ = 0;
+  int refresh_countdown_ = 0;
+  int refresh_rate_ = 0;
+  int swap_time_ = 0;
+  int start_time_ = 0;
+  int last_frame_time_ = 0;
+  int64_t start_time_micro_ = 0;
+  float fps_ = 0;
+  bool is_history_full_ = false;
+  int history_index_ = 0;
+  int sample_frames_[kFpsSamples] = {};
+  int sample_times_[kFpsSamples] = {};
+  SystemClock *clock_;
+};
+
+// The instance; null before System::Init.
+System *system();
+
+// "[frame seconds file:line] message", the log line format after start-up.
+std::string TimedLogFormatter(const char *file, int line, const std::string &message);
+// Shows a fatal error in a message box titled "Fatal Error".
+void FatalErrorMessageBox(const std::string &message);
+
+#endif  // KEST_SYSTEM_H

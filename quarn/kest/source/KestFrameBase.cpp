@@ -1,0 +1,483 @@
+// The frame core: the size protocol, positions and clipping, joining and leaving a
+// tree, the text description, and the containers.
+#include "Kest/KestFrameBase.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+
+#include "Kest/KestWindow.h"
+
+namespace {
+
+const int kUnlimitedClip = 1000000000;
+
+// A window closed while its tree draws (a script's exit from a render callback) gets
+// nothing more drawn.
+bool IsWindowGone(const KestFrame *frame) {
+  return frame->GetWindow() && !frame->GetWindow()->IsCreated();
+}
+
+}  // namespace
+
+// ---- KestFrame -----------------------------------------------------------------
+
+KestFrame::KestFrame()
+    : parent_(nullptr),
+      window_(nullptr),
+      old_rec_width_(-1),
+      old_rec_height_(-1),
+      width_(0),
+      height_(0),
+      x_(0),
+      y_(0),
+      clip_x1_(-kUnlimitedClip),
+      clip_y1_(-kUnlimitedClip),
+      clip_x2_(kUnlimitedClip),
+      clip_y2_(kUnlimitedClip),
+      focus_frame_(nullptr),
+      is_visible_(true) {
+  DirtySize();
+}
+
+KestFrame::~KestFrame() {
+  ASSERT(GetParent() == 0);
+  KestWindow::DeletePings(this);
+}
+
+void KestFrame::SetPosition(int x, int y, int clip_x1, int clip_y1, int clip_x2, int clip_y2) {
+  x_ = x;
+  y_ = y;
+  clip_x1_ = clip_x1;
+  clip_y1_ = clip_y1;
+  clip_x2_ = clip_x2;
+  clip_y2_ = clip_y2;
+}
+
+bool KestFrame::IsPointVisible(int x, int y) const {
+  int x1 = std::max(x_, clip_x1_), y1 = std::max(y_, clip_y1_);
+  int x2 = std::min(GetX2(), clip_x2_), y2 = std::min(GetY2(), clip_y2_);
+  return x1 <= x && x <= x2 && y1 <= y && y <= y2;
+}
+
+std::string KestFrame::DescribeTree(bool include_children, bool include_ancestors,
+                                    const std::string &prefix) const {
+  std::string result;
+  if (include_ancestors && parent_) result = parent_->DescribeTree(false, true, "");
+  if (!prefix.empty()) result += Format("%s+", prefix.substr(0, prefix.size() - 1).c_str());
+  result += Format("%s: (%d, %d) - (%d, %d)\n", GetType().c_str(), x_, y_, GetX2(), GetY2());
+  return result;
+}
+
+void KestFrame::DirtySize() {
+  old_rec_width_ = old_rec_height_ = -1;
+  if (parent_ && parent_->old_rec_width_ != -1) parent_->DirtySize();
+}
+
+void KestFrame::UpdateSize(int rec_width, int rec_height) {
+  if (rec_width == old_rec_width_ && rec_height == old_rec_height_) return;
+  RecomputeSize(std::max(rec_width, 1), std::max(rec_height, 1));
+  old_rec_width_ = rec_width;
+  old_rec_height_ = rec_height;
+}
+
+void KestFrame::SetParent(KestFrame *parent) {
+  bool was_in_focus = IsInFocus();
+  if (window_) OnWindowDetach();
+  SetFocusFrame(parent ? parent->focus_frame_ : nullptr);
+  KestWindow *parent_window = parent ? parent->window_ : nullptr;
+  if (parent_window != window_) SetWindow(parent_window);
+  parent_ = parent;
+  if (window_) OnWindowAttach();
+  if (IsInFocus() != was_in_focus) PropagateFocusChange();
+}
+
+void KestFrame::SetToMaxAspect(int rec_width, int rec_height, float aspect_ratio) {
+  int width = rec_width;
+  int height = int(rec_width / aspect_ratio + 0.5f);
+  if (height > rec_height) {
+    height = rec_height;
+    width = int(rec_height * aspect_ratio + 0.5f);
+  }
+  SetSize(width, height);
+}
+
+// ---- SingleParentFrame ---------------------------------------------------------
+
+SingleParentFrame::SingleParentFrame(KestFrame *child) : child_(nullptr) { SetChild(child); }
+
+SingleParentFrame::~SingleParentFrame() { SetChild(nullptr); }
+
+void SingleParentFrame::Render() {
+  if (child_ && child_->IsVisible()) child_->Render();
+}
+
+bool SingleParentFrame::OnKeyEvent(const KeyEvent &event, bool gained_focus) {
+  if (!child_ || child_->IsFocusFrame()) return false;
+  return child_->OnKeyEvent(event, gained_focus);
+}
+
+void SingleParentFrame::Think(int dt) {
+  if (child_) child_->Think(dt);
+}
+
+void SingleParentFrame::SetPosition(int x, int y, int clip_x1, int clip_y1, int clip_x2,
+                                    int clip_y2) {
+  KestFrame::SetPosition(x, y, clip_x1, clip_y1, clip_x2, clip_y2);
+  if (child_) child_->SetPosition(x, y, clip_x1, clip_y1, clip_x2, clip_y2);
+}
+
+bool SingleParentFrame::IsHotKeyEvent(const KeyEvent &event) const {
+  if (!child_ || child_->IsFocusFrame()) return false;
+  return child_->IsHotKeyEvent(event);
+}
+
+void SingleParentFrame::RecomputeSize(int rec_width, int rec_height) {
+  if (!child_) {
+    KestFrame::RecomputeSize(rec_width, rec_height);
+    return;
+  }
+  child_->UpdateSize(rec_width, rec_height);
+  SetSize(child_->GetWidth(), child_->GetHeight());
+}
+
+void SingleParentFrame::OnWindowResize(int width, int height) {
+  DirtySize();
+  if (child_) child_->OnWindowResize(width, height);
+}
+
+std::string SingleParentFrame::DescribeTree(bool include_children, bool include_ancestors,
+                                            const std::string &prefix) const {
+  std::string result = KestFrame::DescribeTree(include_children, include_ancestors, prefix);
+  if (include_children && child_) result += child_->DescribeTree(true, false, prefix + " ");
+  return result;
+}
+
+void SingleParentFrame::SetWindow(KestWindow *window) {
+  KestFrame::SetWindow(window);
+  if (child_ && child_->GetWindow() != window) child_->SetWindow(window);
+}
+
+void SingleParentFrame::OnWindowAttach() {
+  if (child_) child_->OnWindowAttach();
+}
+
+void SingleParentFrame::OnWindowDetach() {
+  if (child_) child_->OnWindowDetach();
+}
+
+void SingleParentFrame::SetFocusFrame(FocusFrame *focus_frame) {
+  KestFrame::SetFocusFrame(focus_frame);
+  if (child_) child_->SetFocusFrame(focus_frame);
+}
+
+void SingleParentFrame::PropagateFocusChange() {
+  OnFocusChange();
+  if (child_) child_->PropagateFocusChange();
+}
+
+void SingleParentFrame::SetChild(KestFrame *frame) {
+  DirtySize();
+  if (child_) {
+    KestFrame *old_child = child_;
+    child_ = nullptr;
+    old_child->SetParent(nullptr);
+    delete old_child;
+  }
+  child_ = frame;
+  if (frame) frame->SetParent(this);
+}
+
+KestFrame *SingleParentFrame::DetachChild() {
+  DirtySize();
+  KestFrame *old_child = child_;
+  child_ = nullptr;
+  if (old_child) old_child->SetParent(nullptr);
+  return old_child;
+}
+
+// ---- MultiParentFrame ----------------------------------------------------------
+
+MultiParentFrame::~MultiParentFrame() { ClearChildren(); }
+
+void MultiParentFrame::NoteLeaving(KestFrame *child) const {
+  if (walk_depth_ > 0) left_during_walk_.push_back(child);
+}
+
+// A child is drawn when its unclipped rectangle meets this frame's clip rectangle.
+void MultiParentFrame::Render() {
+  ForEachChild([this](ListId, KestFrame *child) {
+    if (!child->IsVisible() || IsWindowGone(this)) return;
+    if (GetClipX1() < child->GetX() + child->GetWidth() &&
+        GetClipY1() < child->GetY() + child->GetHeight() && GetClipX2() >= child->GetX() &&
+        GetClipY2() >= child->GetY())
+      child->Render();
+  });
+}
+
+bool MultiParentFrame::OnKeyEvent(const KeyEvent &event, bool gained_focus) {
+  bool is_handled = false;
+  ForEachChild([&](ListId, KestFrame *child) {
+    if (!child->IsFocusFrame() && child->OnKeyEvent(event, gained_focus)) is_handled = true;
+  });
+  return is_handled;
+}
+
+void MultiParentFrame::Think(int dt) {
+  ForEachChild([dt](ListId, KestFrame *child) { child->Think(dt); });
+}
+
+void MultiParentFrame::SetPosition(int x, int y, int clip_x1, int clip_y1, int clip_x2,
+                                   int clip_y2) {
+  KestFrame::SetPosition(x, y, clip_x1, clip_y1, clip_x2, clip_y2);
+  ForEachChild([&](ListId, KestFrame *child) {
+    child->SetPosition(x, y, clip_x1, clip_y1, clip_x2, clip_y2);
+  });
+}
+
+bool MultiParentFrame::IsHotKeyEvent(const KeyEvent &event) const {
+  for (ChildIterator it = ChildrenBegin(); it != ChildrenEnd(); ++it)
+    if (!(*it)->IsFocusFrame() && (*it)->IsHotKeyEvent(event)) return true;
+  return false;
+}
+
+void MultiParentFrame::RecomputeSize(int rec_width, int rec_height) {
+  int width = 0, height = 0;
+  ForEachChild([&](ListId, KestFrame *child) {
+    child->UpdateSize(rec_width, rec_height);
+    width = std::max(width, child->GetWidth());
+    height = std::max(height, child->GetHeight());
+  });
+  SetSize(width, height);
+}
+
+void MultiParentFrame::OnWindowResize(int width, int height) {
+  DirtySize();
+  ForEachChild([&](ListId, KestFrame *child) { child->OnWindowResize(width, height); });
+}
+
+std::string MultiParentFrame::DescribeTree(bool include_children, bool include_ancestors,
+                                           const std::string &prefix) const {
+  std::string result = KestFrame::DescribeTree(include_children, include_ancestors, prefix);
+  if (!include_children) return result;
+  ListId last(children_.last_iterator());
+  for (ChildIterator it = ChildrenBegin(); it != ChildrenEnd(); ++it)
+    result += (*it)->DescribeTree(true, false, prefix + (ListId(it) == last ? " " : "|"));
+  return result;
+}
+
+void MultiParentFrame::SetWindow(KestWindow *window) {
+  KestFrame::SetWindow(window);
+  ForEachChild([window](ListId, KestFrame *child) {
+    if (child->GetWindow() != window) child->SetWindow(window);
+  });
+}
+
+void MultiParentFrame::OnWindowAttach() {
+  ForEachChild([](ListId, KestFrame *child) { child->OnWindowAttach(); });
+}
+
+void MultiParentFrame::OnWindowDetach() {
+  ForEachChild([](ListId, KestFrame *child) { child->OnWindowDetach(); });
+}
+
+void MultiParentFrame::SetFocusFrame(FocusFrame *focus_frame) {
+  KestFrame::SetFocusFrame(focus_frame);
+  ForEachChild([focus_frame](ListId, KestFrame *child) { child->SetFocusFrame(focus_frame); });
+}
+
+void MultiParentFrame::PropagateFocusChange() {
+  OnFocusChange();
+  ForEachChild([](ListId, KestFrame *child) { child->PropagateFocusChange(); });
+}
+
+ListId MultiParentFrame::AddChild(KestFrame *frame) {
+  DirtySize();
+  ListId id(children_.push_back(frame));
+  frame->SetParent(this);
+  return id;
+}
+
+ListId MultiParentFrame::RemoveChild(ListId id) {
+  KestFrame *child = children_[id];
+  NoteLeaving(child);
+  ListId next(children_.erase(id));
+  child->SetParent(nullptr);
+  delete child;
+  return next;
+}
+
+KestFrame *MultiParentFrame::DetachChild(ListId id) {
+  KestFrame *child = children_[id];
+  NoteLeaving(child);
+  children_.erase(id);
+  child->SetParent(nullptr);
+  return child;
+}
+
+// The list empties before any child is deleted, so that a child's destructor never
+// sees half a list.
+void MultiParentFrame::ClearChildren() {
+  std::vector<KestFrame *> children;
+  for (ChildIterator it = ChildrenBegin(); it != ChildrenEnd(); ++it) children.push_back(*it);
+  for (KestFrame *child : children) NoteLeaving(child);
+  children_.clear();
+  for (KestFrame *child : children) {
+    child->SetParent(nullptr);
+    delete child;
+  }
+}
+
+// ---- TableauFrame --------------------------------------------------------------
+
+ListId TableauFrame::AddChild(KestFrame *frame, float rel_x, float rel_y, float horz_justify,
+                              float vert_justify, int depth) {
+  ListId result = MultiParentFrame::AddChild(frame);
+  ChildPosition pos = {horz_justify, vert_justify, rel_x, rel_y, depth, int(child_order_.size())};
+  child_order_.push_back(result);
+  is_order_dirty_ = true;
+  ASSERT(ListId(child_pos_.push_back(pos)) == result);
+  return result;
+}
+
+void TableauFrame::SetChildDepth(ListId id, int depth) {
+  ChildPosition &pos = child_pos_[id];
+  child_order_[pos.order_index] = ListId(0);
+  pos.depth = depth;
+  pos.order_index = int(child_order_.size());
+  child_order_.push_back(id);
+  is_order_dirty_ = true;
+}
+
+void TableauFrame::SetChildPosition(ListId id, float rel_x, float rel_y) {
+  child_pos_[id].rel_x = rel_x;
+  child_pos_[id].rel_y = rel_y;
+  GetChild(id)->DirtySize();
+}
+
+void TableauFrame::SetChildJustify(ListId id, float horz_justify, float vert_justify) {
+  child_pos_[id].horz_justify = horz_justify;
+  child_pos_[id].vert_justify = vert_justify;
+  GetChild(id)->DirtySize();
+}
+
+void TableauFrame::MoveChild(ListId id, float rel_x, float rel_y, int depth) {
+  SetChildDepth(id, depth);
+  SetChildPosition(id, rel_x, rel_y);
+}
+
+void TableauFrame::ForgetChild(ListId id) {
+  child_order_[child_pos_[id].order_index] = ListId(0);
+  is_order_dirty_ = true;
+  child_pos_.erase(id);
+}
+
+KestFrame *TableauFrame::DetachChild(ListId id) {
+  ForgetChild(id);
+  return MultiParentFrame::DetachChild(id);
+}
+
+ListId TableauFrame::RemoveChild(ListId id) {
+  ForgetChild(id);
+  return MultiParentFrame::RemoveChild(id);
+}
+
+void TableauFrame::ClearChildren() {
+  while (GetNumChildren() > 0) RemoveChild(ListId(ChildrenBegin()));
+}
+
+// Stable: children of equal depth keep the order in which they got that depth.
+void TableauFrame::SortOrder() {
+  std::stable_sort(child_order_.begin(), child_order_.end(), [this](ListId a, ListId b) {
+    if (a == ListId(0) || b == ListId(0)) return b == ListId(0) && a != ListId(0);
+    return child_pos_[a].depth < child_pos_[b].depth;
+  });
+  child_order_.resize(GetNumChildren());
+  for (int i = 0; i < int(child_order_.size()); i++) child_pos_[child_order_[i]].order_index = i;
+  is_order_dirty_ = false;
+}
+
+// Walks the order by index up to its length at the start: a child's Render may add,
+// re-depth or remove children, which only appends to the order or nulls entries.
+void TableauFrame::Render() {
+  if (is_order_dirty_) SortOrder();
+  int count = int(child_order_.size());
+  for (int i = 0; i < count; i++) {
+    ListId id = child_order_[i];
+    if (id == ListId(0)) continue;
+    if (IsWindowGone(this)) return;
+    KestFrame *child = GetChild(id);
+    if (child->IsVisible()) child->Render();
+  }
+}
+
+void TableauFrame::SetPosition(int x, int y, int clip_x1, int clip_y1, int clip_x2,
+                               int clip_y2) {
+  KestFrame::SetPosition(x, y, clip_x1, clip_y1, clip_x2, clip_y2);
+  ForEachChild([&](ListId id, KestFrame *child) {
+    const ChildPosition &pos = child_pos_[id];
+    float fx = float(GetWidth() * double(pos.rel_x));
+    float fy = float(GetHeight() * double(pos.rel_y));
+    int child_x = x + int(fx - child->GetWidth() * pos.horz_justify);
+    int child_y = y + int(fy - child->GetHeight() * pos.vert_justify);
+    child->SetPosition(child_x, child_y, clip_x1, clip_y1, clip_x2, clip_y2);
+  });
+}
+
+namespace {
+
+// The largest share of the tableau that a child placed at rel with justification j
+// can take without leaving it.
+float RoomFraction(float rel, float justify) {
+  if (justify == 0) return 1 - rel;
+  if (justify == 1) return rel;
+  return std::min(rel / justify, (1 - rel) / (1 - justify));
+}
+
+}  // namespace
+
+void TableauFrame::RecomputeSize(int rec_width, int rec_height) {
+  SetSize(rec_width, rec_height);
+  ForEachChild([&](ListId id, KestFrame *child) {
+    const ChildPosition &pos = child_pos_[id];
+    child->UpdateSize(int(rec_width * RoomFraction(pos.rel_x, pos.horz_justify)),
+                      int(rec_height * RoomFraction(pos.rel_y, pos.vert_justify)));
+  });
+}
+
+// ---- ClippedFrame --------------------------------------------------------------
+
+void ClippedFrame::SetClipping(int x1, int y1, int x2, int y2) {
+  is_standard_clipping_ = false;
+  custom_clip_x1_ = x1;
+  custom_clip_y1_ = y1;
+  custom_clip_x2_ = x2;
+  custom_clip_y2_ = y2;
+}
+
+void ClippedFrame::SetPosition(int x, int y, int clip_x1, int clip_y1, int clip_x2,
+                               int clip_y2) {
+  bool standard = is_standard_clipping_;
+  clip_x1 = std::max(clip_x1, standard ? x : custom_clip_x1_);
+  clip_y1 = std::max(clip_y1, standard ? y : custom_clip_y1_);
+  clip_x2 = std::min(clip_x2, standard ? x + GetWidth() - 1 : custom_clip_x2_);
+  clip_y2 = std::min(clip_y2, standard ? y + GetHeight() - 1 : custom_clip_y2_);
+  SingleParentFrame::SetPosition(x, y, clip_x1, clip_y1, clip_x2, clip_y2);
+}
+
+void ClippedFrame::Render() {
+  if (GetClipX2() < GetClipX1() || GetClipY2() < GetClipY1() || !GetWindow()) return;
+  GLboolean was_enabled = glIsEnabled(GL_SCISSOR_TEST);
+  GLint old_box[4] = {0, 0, 0, 0};
+  if (was_enabled)
+    glGetIntegerv(GL_SCISSOR_BOX, old_box);
+  else
+    glEnable(GL_SCISSOR_TEST);
+  glScissor(GetClipX1(), GetWindow()->GetHeight() - GetClipY2() - 1, GetClipX2() - GetClipX1() + 1,
+            GetClipY2() - GetClipY1() + 1);
+  SingleParentFrame::Render();
+  if (was_enabled)
+    glScissor(old_box[0], old_box[1], old_box[2], old_box[3]);
+  else
+    glDisable(GL_SCISSOR_TEST);
+}

@@ -1,0 +1,573 @@
+// The Os layer's windows over X11 and GLX: the one X connection of the main thread, a
+// double-buffered GLX window per OsWindowData, the event pump, full-screen modes and
+// the refresh rate through XRandR, vertical sync, and the cursor.
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/Xrandr.h>
+#include <GL/glx.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <map>
+
+#include "Kest/KestWindow.h"
+#include "Kest/System.h"
+#include "Os.h"
+#include "OsWindowData.h"
+#include "OsX11.h"
+
+namespace {
+
+Display *gDisplay = nullptr;
+std::map<Window, OsWindowData *> gWindowDataMap;
+std::atomic<int> gLastXError{0};
+
+Atom gWmProtocols, gWmDeleteWindow, gNetWmName, gNetWmIcon, gNetWmState, gNetWmStateFullscreen,
+    gUtf8String;
+
+Cursor gInvisibleCursor = 0;
+bool gIsCursorShown = true;
+int gLastScreenSaverReset = -1000000;
+
+const int kScreenSaverResetPeriod = 10000;  // ms; well below any screen saver timeout
+const int kMapWaitLimit = 2000;             // ms to wait for a window manager to map us
+
+int OnXError(Display *, XErrorEvent *event) {
+  gLastXError = event->error_code;
+  return 0;
+}
+
+void InternAtoms(Display *d) {
+  gWmProtocols = XInternAtom(d, "WM_PROTOCOLS", False);
+  gWmDeleteWindow = XInternAtom(d, "WM_DELETE_WINDOW", False);
+  gNetWmName = XInternAtom(d, "_NET_WM_NAME", False);
+  gNetWmIcon = XInternAtom(d, "_NET_WM_ICON", False);
+  gNetWmState = XInternAtom(d, "_NET_WM_STATE", False);
+  gNetWmStateFullscreen = XInternAtom(d, "_NET_WM_STATE_FULLSCREEN", False);
+  gUtf8String = XInternAtom(d, "UTF8_STRING", False);
+}
+
+OsWindowData *FindWindowData(Window window) {
+  auto it = gWindowDataMap.find(window);
+  return it == gWindowDataMap.end() ? nullptr : it->second;
+}
+
+bool HasRandr(Display *d) {
+  int event_base, error_base;
+  return XRRQueryExtension(d, &event_base, &error_base) != 0;
+}
+
+// ---- Full-screen modes ---------------------------------------------------------
+
+// Switches the screen to the XRandR size width x height, remembering the size to go
+// back to. Fails, changing nothing, when the server offers no such size.
+bool EnterDisplayMode(OsWindowData *data, int width, int height) {
+  Display *d = gDisplay;
+  if (!HasRandr(d)) return false;
+  Window root = DefaultRootWindow(d);
+  XRRScreenConfiguration *config = XRRGetScreenInfo(d, root);
+  if (!config) return false;
+  int num_sizes = 0;
+  XRRScreenSize *sizes = XRRConfigSizes(config, &num_sizes);
+  int wanted = -1;
+  for (int i = 0; i < num_sizes; i++)
+    if (sizes[i].width == width && sizes[i].height == height) wanted = i;
+  Rotation rotation;
+  int current = XRRConfigCurrentConfiguration(config, &rotation);
+  bool ok = wanted >= 0;
+  if (ok && wanted != current) {
+    OsBeginXErrorTrap(d);
+    Status status = XRRSetScreenConfig(d, config, root, wanted, rotation, CurrentTime);
+    ok = OsEndXErrorTrap(d) && status == Success;
+  }
+  XRRFreeScreenConfigInfo(config);
+  if (ok && data->saved_size_index < 0) {
+    data->saved_size_index = current;
+    data->saved_rotation = rotation;
+  }
+  return ok;
+}
+
+void LeaveDisplayMode(OsWindowData *data) {
+  Display *d = gDisplay;
+  if (data->saved_size_index < 0 || !HasRandr(d)) return;
+  Window root = DefaultRootWindow(d);
+  XRRScreenConfiguration *config = XRRGetScreenInfo(d, root);
+  if (!config) return;
+  Rotation rotation;
+  int current = XRRConfigCurrentConfiguration(config, &rotation);
+  if (current != data->saved_size_index || rotation != data->saved_rotation) {
+    OsBeginXErrorTrap(d);
+    XRRSetScreenConfig(d, config, root, data->saved_size_index, data->saved_rotation, CurrentTime);
+    OsEndXErrorTrap(d);
+  }
+  XRRFreeScreenConfigInfo(config);
+  data->saved_size_index = -1;
+}
+
+// ---- Window properties ---------------------------------------------------------
+
+std::string Latin1ToUtf8(const std::string &text) {
+  std::string result;
+  for (unsigned char c : text) {
+    if (c < 0x80) {
+      result += char(c);
+    } else {
+      result += char(0xC0 | (c >> 6));
+      result += char(0x80 | (c & 0x3F));
+    }
+  }
+  return result;
+}
+
+void SetSizeHints(OsWindowData *data, int x, int y, bool has_position) {
+  XSizeHints *hints = XAllocSizeHints();
+  hints->flags = PWinGravity;
+  hints->win_gravity = StaticGravity;  // the position is the client area's, as asked
+  if (has_position) {
+    hints->flags |= USPosition | PPosition;
+    hints->x = x;
+    hints->y = y;
+  }
+  if (!data->is_resizable || data->is_full_screen) {
+    hints->flags |= PMinSize | PMaxSize;
+    hints->min_width = hints->max_width = data->width;
+    hints->min_height = hints->max_height = data->height;
+  }
+  XSetWMNormalHints(gDisplay, data->window, hints);
+  XFree(hints);
+}
+
+// The _NET_WM_ICON property of an image: width, height, then ARGB pixels, each in a
+// long (format-32 properties are passed as longs, also on 64-bit machines).
+std::vector<unsigned long> MakeIconProperty(const Image *icon) {
+  std::vector<unsigned long> property;
+  (void)icon;  // TODO(images): convert once Image exists
+  return property;
+}
+
+void ApplyIcon(OsWindowData *data) {
+  if (data->icon.empty()) {
+    XDeleteProperty(gDisplay, data->window, gNetWmIcon);
+  } else {
+    XChangeProperty(gDisplay, data->window, gNetWmIcon, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char *>(data->icon.data()), int(data->icon.size()));
+  }
+}
+
+Cursor InvisibleCursor() {
+  if (!gInvisibleCursor) {
+    static char empty_bits[1] = {0};
+    Window root = DefaultRootWindow(gDisplay);
+    Pixmap pixmap = XCreateBitmapFromData(gDisplay, root, empty_bits, 1, 1);
+    XColor black;
+    std::memset(&black, 0, sizeof(black));
+    gInvisibleCursor = XCreatePixmapCursor(gDisplay, pixmap, pixmap, &black, &black, 0, 0);
+    XFreePixmap(gDisplay, pixmap);
+  }
+  return gInvisibleCursor;
+}
+
+void ApplyCursor(OsWindowData *data) {
+  if (gIsCursorShown)
+    XUndefineCursor(gDisplay, data->window);
+  else
+    XDefineCursor(gDisplay, data->window, InvisibleCursor());
+}
+
+void UpdateClientPosition(OsWindowData *data) {
+  Window child;
+  OsBeginXErrorTrap(gDisplay);
+  XTranslateCoordinates(gDisplay, data->window, DefaultRootWindow(gDisplay), 0, 0, &data->client_x,
+                        &data->client_y, &child);
+  OsEndXErrorTrap(gDisplay);
+}
+
+// Waits until the window is mapped, so that it can take the focus and be drawn.
+void WaitForMap(OsWindowData *data) {
+  XEvent event;
+  int start = Os::GetTime();
+  while (Os::GetTime() - start < kMapWaitLimit) {
+    if (XCheckTypedWindowEvent(gDisplay, data->window, MapNotify, &event)) return;
+    Os::Sleep(1);
+  }
+}
+
+OsWindowData *FailOpen(OsWindowData *data) {
+  Os::CloseWindow(data);
+  return nullptr;
+}
+
+// ---- Events --------------------------------------------------------------------
+
+// The window manager's close button, or the X window destroyed from outside: the
+// window object lets its window go, as when a user closes a window anywhere else.
+void OnCloseRequest(OsWindowData *data) {
+  if (system() && window()->GetOsData() == data)
+    window()->Destroy();
+  else
+    data->is_close_requested = true;
+}
+
+void OnFocus(OsWindowData *data, const XFocusChangeEvent &event) {
+  if (event.detail == NotifyInferior || event.detail == NotifyPointer) return;
+  bool is_in_focus = event.type == FocusIn;
+  if (is_in_focus == data->is_in_focus) return;
+  data->is_in_focus = is_in_focus;
+  data->focus_changed = true;
+  if (!is_in_focus && data->is_full_screen)
+    XIconifyWindow(gDisplay, data->window, DefaultScreen(gDisplay));
+}
+
+void OnMinimize(OsWindowData *data, bool is_minimized) {
+  if (is_minimized == data->is_minimized) return;
+  if (data->is_full_screen) {
+    if (is_minimized)
+      LeaveDisplayMode(data);
+    else
+      EnterDisplayMode(data, data->width, data->height);
+  }
+  data->is_minimized = is_minimized;
+}
+
+void HandleEvent(const XEvent &event) {
+  OsWindowData *data = FindWindowData(event.xany.window);
+  if (!data) return;
+  switch (event.type) {
+    case FocusIn:
+    case FocusOut:
+      OnFocus(data, event.xfocus);
+      break;
+    case ConfigureNotify:
+      if (!data->is_minimized) {
+        data->width = event.xconfigure.width;
+        data->height = event.xconfigure.height;
+      }
+      UpdateClientPosition(data);
+      break;
+    case MapNotify:
+      OnMinimize(data, false);
+      UpdateClientPosition(data);
+      break;
+    case UnmapNotify:
+      OnMinimize(data, true);
+      break;
+    case ClientMessage:
+      if (event.xclient.message_type == gWmProtocols &&
+          Atom(event.xclient.data.l[0]) == gWmDeleteWindow)
+        OnCloseRequest(data);
+      break;
+    case DestroyNotify:
+      if (event.xdestroywindow.window == data->window) {
+        gWindowDataMap.erase(data->window);
+        data->window = 0;  // already gone: CloseWindow must not destroy it again
+        OnCloseRequest(data);
+      }
+      break;
+  }
+}
+
+// The X counterpart of swallowing the screen-saver and monitor-power commands: while a
+// window of ours is active, the server's idle timers are reset now and then.
+void KeepScreenSaverOff() {
+  bool is_active = false;
+  for (auto &entry : gWindowDataMap)
+    is_active = is_active || (entry.second->is_in_focus && !entry.second->is_minimized);
+  int now = Os::GetTime();
+  if (!is_active || now - gLastScreenSaverReset < kScreenSaverResetPeriod) return;
+  gLastScreenSaverReset = now;
+  XResetScreenSaver(gDisplay);
+}
+
+bool HasGlxExtension(const char *extensions, const char *name) {
+  size_t length = std::strlen(name);
+  for (const char *p = extensions; p && (p = std::strstr(p, name)) != nullptr; p += length) {
+    bool starts = p == extensions || p[-1] == ' ';
+    bool ends = p[length] == ' ' || p[length] == '\0';
+    if (starts && ends) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+// ---- Shared with the other Os files --------------------------------------------
+
+void OsInstallXErrorHandler() {
+  static bool is_installed = false;
+  if (is_installed) return;
+  is_installed = true;
+  XSetErrorHandler(OnXError);
+}
+
+void OsBeginXErrorTrap(Display *display) {
+  XSync(display, False);
+  gLastXError = 0;
+}
+
+bool OsEndXErrorTrap(Display *display) {
+  XSync(display, False);
+  return gLastXError == 0;
+}
+
+void OsInitXThreads() {
+  static bool are_threads_initialised = XInitThreads() != 0;
+  (void)are_threads_initialised;
+}
+
+Display *OsGetDisplay() {
+  OsInitXThreads();
+  if (!gDisplay) {
+    gDisplay = XOpenDisplay(nullptr);
+    if (gDisplay) {
+      OsInstallXErrorHandler();
+      InternAtoms(gDisplay);
+    }
+  }
+  return gDisplay;
+}
+
+// ---- Start-up and messages -----------------------------------------------------
+
+void Os::Init() {
+  GetTime();  // starts the clock
+  OsGetDisplay();
+}
+
+void Os::ShutDown() {
+  if (!gDisplay || !gWindowDataMap.empty()) return;
+  if (gInvisibleCursor) XFreeCursor(gDisplay, gInvisibleCursor);
+  gInvisibleCursor = 0;
+  XCloseDisplay(gDisplay);
+  gDisplay = nullptr;
+}
+
+void Os::Think() {
+  if (!gDisplay) return;
+  while (XPending(gDisplay)) {
+    XEvent event;
+    XNextEvent(gDisplay, &event);
+    HandleEvent(event);
+  }
+  KeepScreenSaverOff();
+}
+
+int Os::GetRefreshRate() {
+  Display *d = OsGetDisplay();
+  if (!d || !HasRandr(d)) return 0;
+  XRRScreenConfiguration *config = XRRGetScreenInfo(d, DefaultRootWindow(d));
+  if (!config) return 0;
+  int rate = XRRConfigCurrentRate(config);
+  XRRFreeScreenConfigInfo(config);
+  return std::max(rate, 0);
+}
+
+std::vector<std::pair<int, int>> Os::GetFullScreenModes() {
+  std::vector<std::pair<int, int>> modes;
+  Display *d = OsGetDisplay();
+  if (!d || !HasRandr(d) || DefaultDepth(d, DefaultScreen(d)) < 24) return modes;
+  XRRScreenConfiguration *config = XRRGetScreenInfo(d, DefaultRootWindow(d));
+  if (!config) return modes;
+  int num_sizes = 0;
+  XRRScreenSize *sizes = XRRConfigSizes(config, &num_sizes);
+  for (int i = 0; i < num_sizes; i++) modes.push_back({sizes[i].width, sizes[i].height});
+  XRRFreeScreenConfigInfo(config);
+  std::sort(modes.begin(), modes.end());
+  modes.erase(std::unique(modes.begin(), modes.end()), modes.end());
+  return modes;
+}
+
+// ---- Windows -------------------------------------------------------------------
+
+OsWindowData *Os::OpenWindow(const std::string &title, int x, int y, int width, int height,
+                             bool is_full_screen, int stencil_bits, const Image *icon,
+                             bool is_resizable) {
+  Display *d = OsGetDisplay();
+  if (!d || width <= 0 || height <= 0) return nullptr;
+  OsWindowData *data = new OsWindowData;
+  data->is_resizable = is_resizable;
+  data->width = width;
+  data->height = height;
+
+  int screen = DefaultScreen(d);
+  int attributes[] = {GLX_RGBA,         GLX_DOUBLEBUFFER, GLX_RED_SIZE,     8,
+                      GLX_GREEN_SIZE,   8,                GLX_BLUE_SIZE,    8,
+                      GLX_DEPTH_SIZE,   16,               GLX_STENCIL_SIZE, std::max(stencil_bits, 0),
+                      None};
+  XVisualInfo *visual = glXChooseVisual(d, screen, attributes);
+  if (!visual) return FailOpen(data);
+
+  if (is_full_screen) {
+    if (!EnterDisplayMode(data, width, height)) {
+      XFree(visual);
+      return FailOpen(data);
+    }
+    data->is_full_screen = true;
+    x = y = 0;
+  }
+
+  bool has_position = is_full_screen || x != -1 || y != -1;
+  Window root = RootWindow(d, screen);
+  XSetWindowAttributes attr;
+  std::memset(&attr, 0, sizeof(attr));
+  data->colormap = attr.colormap = XCreateColormap(d, root, visual->visual, AllocNone);
+  attr.background_pixmap = None;
+  attr.event_mask = StructureNotifyMask | FocusChangeMask | ExposureMask | PropertyChangeMask;
+  OsBeginXErrorTrap(d);
+  data->window = XCreateWindow(d, root, has_position ? x : 0, has_position ? y : 0, width, height,
+                               0, visual->depth, InputOutput, visual->visual,
+                               CWColormap | CWBorderPixel | CWBackPixmap | CWEventMask, &attr);
+  bool created = OsEndXErrorTrap(d) && data->window;
+  if (!created) {
+    data->window = 0;
+    XFree(visual);
+    return FailOpen(data);
+  }
+  gWindowDataMap[data->window] = data;
+
+  SetSizeHints(data, x, y, has_position);
+  XSetWMProtocols(d, data->window, &gWmDeleteWindow, 1);
+  XClassHint class_hint = {const_cast<char *>("KestWin32"), const_cast<char *>("KestWin32")};
+  XSetClassHint(d, data->window, &class_hint);
+  Os::SetTitle(data, title);
+  if (is_full_screen)
+    XChangeProperty(d, data->window, gNetWmState, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char *>(&gNetWmStateFullscreen), 1);
+  data->icon = MakeIconProperty(icon);
+  ApplyIcon(data);
+  ApplyCursor(data);
+
+  data->gl_context = glXCreateContext(d, visual, nullptr, True);
+  XFree(visual);
+  if (!data->gl_context) return FailOpen(data);
+
+  XMapRaised(d, data->window);
+  WaitForMap(data);
+  if (!glXMakeCurrent(d, data->window, data->gl_context)) return FailOpen(data);
+  OsBeginXErrorTrap(d);
+  XSetInputFocus(d, data->window, RevertToParent, CurrentTime);
+  OsEndXErrorTrap(d);
+  data->is_in_focus = true;
+  UpdateClientPosition(data);
+
+  StartInputPolling(data);
+  return data;
+}
+
+void Os::CloseWindow(OsWindowData *data) {
+  if (!data) return;
+  StopInputPolling(data);
+  Display *d = gDisplay;
+  if (data->is_full_screen && !data->is_minimized) LeaveDisplayMode(data);
+  if (data->gl_context) {
+    if (glXGetCurrentContext() == data->gl_context) glXMakeCurrent(d, None, nullptr);
+    glXDestroyContext(d, data->gl_context);
+  }
+  if (data->window) {
+    gWindowDataMap.erase(data->window);
+    OsBeginXErrorTrap(d);
+    XDestroyWindow(d, data->window);
+    OsEndXErrorTrap(d);
+  }
+  if (data->colormap) XFreeColormap(d, data->colormap);
+  XSync(d, False);
+  delete data;
+}
+
+void Os::WindowThink(OsWindowData *) {}
+
+bool Os::IsWindowMinimized(OsWindowData *data) { return data->is_minimized; }
+
+void Os::GetWindowFocusState(OsWindowData *data, bool *is_in_focus, bool *focus_changed) {
+  *is_in_focus = data->is_in_focus;
+  *focus_changed = data->focus_changed;
+  data->focus_changed = false;
+}
+
+void Os::GetWindowPosition(OsWindowData *data, int *x, int *y) {
+  *x = data->client_x;
+  *y = data->client_y;
+}
+
+void Os::GetWindowSize(OsWindowData *data, int *width, int *height) {
+  *width = data->width;
+  *height = data->height;
+}
+
+void Os::SetTitle(OsWindowData *data, const std::string &title) {
+  if (!data->window) return;
+  XStoreName(gDisplay, data->window, title.c_str());
+  std::string utf8 = Latin1ToUtf8(title);
+  XChangeProperty(gDisplay, data->window, gNetWmName, gUtf8String, 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char *>(utf8.data()), int(utf8.size()));
+  XFlush(gDisplay);
+}
+
+void Os::SetIcon(OsWindowData *data, const Image *icon) {
+  data->icon = MakeIconProperty(icon);
+  if (data->window) ApplyIcon(data);
+  XFlush(gDisplay);
+}
+
+void Os::SetWindowSize(OsWindowData *data, int width, int height) {
+  data->width = width;
+  data->height = height;
+  if (!data->window) return;
+  if (!data->is_resizable) SetSizeHints(data, 0, 0, false);
+  XResizeWindow(gDisplay, data->window, width, height);
+  XFlush(gDisplay);
+}
+
+void Os::SwapBuffers(OsWindowData *data) {
+  if (data->window) glXSwapBuffers(gDisplay, data->window);
+}
+
+// Only a swap-control extension that the server lists as usable is called: under Xvfb
+// there is none, and calling one anyway crashes inside Mesa or raises an X error.
+void Os::EnableVSync(bool is_enabled) {
+  typedef void (*SwapIntervalExt)(Display *, GLXDrawable, int);
+  typedef int (*SwapInterval)(int);
+  static bool is_looked_up = false;
+  static SwapIntervalExt swap_interval_ext = nullptr;
+  static SwapInterval swap_interval_mesa = nullptr, swap_interval_sgi = nullptr;
+  Display *d = gDisplay;
+  GLXDrawable drawable = glXGetCurrentDrawable();
+  if (!d || !drawable) return;
+  if (!is_looked_up) {
+    is_looked_up = true;
+    const char *extensions = glXQueryExtensionsString(d, DefaultScreen(d));
+    auto lookup = [](const char *name) {
+      return glXGetProcAddressARB(reinterpret_cast<const GLubyte *>(name));
+    };
+    if (HasGlxExtension(extensions, "GLX_EXT_swap_control"))
+      swap_interval_ext = reinterpret_cast<SwapIntervalExt>(lookup("glXSwapIntervalEXT"));
+    else if (HasGlxExtension(extensions, "GLX_MESA_swap_control"))
+      swap_interval_mesa = reinterpret_cast<SwapInterval>(lookup("glXSwapIntervalMESA"));
+    else if (HasGlxExtension(extensions, "GLX_SGI_swap_control"))
+      swap_interval_sgi = reinterpret_cast<SwapInterval>(lookup("glXSwapIntervalSGI"));
+  }
+  int interval = is_enabled ? 1 : 0;
+  if (swap_interval_ext)
+    swap_interval_ext(d, drawable, interval);
+  else if (swap_interval_mesa)
+    swap_interval_mesa(interval);
+  else if (swap_interval_sgi && interval > 0)  // the SGI form cannot turn it off
+    swap_interval_sgi(interval);
+}
+
+// ---- Cursor --------------------------------------------------------------------
+
+void Os::SetMousePosition(int x, int y) {
+  Display *d = OsGetDisplay();
+  if (!d) return;
+  XWarpPointer(d, None, DefaultRootWindow(d), 0, 0, 0, 0, x, y);
+  XFlush(d);
+}
+
+void Os::ShowMouseCursor(bool is_shown) {
+  gIsCursorShown = is_shown;
+  if (!gDisplay) return;
+  for (auto &entry : gWindowDataMap) ApplyCursor(entry.second);
+  XFlush(gDisplay);
+}

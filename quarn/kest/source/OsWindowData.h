@@ -1,0 +1,49 @@
+// The per-window record of the Os layer: private to the Os*.cpp files, which are the
+// only ones that may see X11 and GLX.
+#ifndef KEST_OS_WINDOW_DATA_H
+#define KEST_OS_WINDOW_DATA_H
+
+#include <X11/Xlib.h>
+#include <GL/glx.h>
+
+#include <vector>
+
+#include "Kest/Thread.h"
+
+class InputPollingThread;  // OsInput.cpp
+struct OsJoystick;         // OsInput.cpp: one evdev joystick device
+
+struct OsWindowData {
+  // The window: the main thread's X connection is process-wide (OsWindow.cpp).
+  Window window = 0;
+  Colormap colormap = 0;
+  GLXContext gl_context = nullptr;
+  std::vector<unsigned long> icon;  // the _NET_WM_ICON property as set, empty for none
+
+  // Input: owned and filled by the input half of the layer.
+  std::vector<OsJoystick *> joysticks;
+  InputPollingThread *polling_thread = nullptr;
+  Mutex mutex;  // guards the polling thread's event list and the joystick list
+
+  // Full screen: the XRandR size index and rotation to go back to.
+  bool is_full_screen = false;
+  int saved_size_index = -1;
+  unsigned short saved_rotation = 0;
+
+  // What the window object reads.
+  int client_x = 0, client_y = 0;
+  int width = 0, height = 0;
+  bool is_resizable = false;
+  bool is_in_focus = false;
+  bool focus_changed = false;  // set on focus changes; cleared when read
+  bool is_minimized = false;
+  bool is_close_requested = false;  // a close request for a window the window object doesn't own
+};
+
+// The polling thread's place in opening and closing a window (OsInput.cpp). Start runs
+// once the window and its GL context exist; Stop stops and joins the thread and
+// releases the joysticks, before anything else of the window goes.
+void StartInputPolling(OsWindowData *data);
+void StopInputPolling(OsWindowData *data);
+
+#endif  // KEST_OS_WINDOW_DATA_H

@@ -1,0 +1,178 @@
+// The system object: start-up order, frame pacing, the frame-rate estimate, and the
+// forwards of the OS layer.
+#include "Kest/System.h"
+
+#include <cstdlib>
+
+#include "Kest/KestWindow.h"
+#include "Os.h"
+
+namespace {
+
+System *gSystem = nullptr;
+
+const int kRefreshReadPeriod = 1000;  // ms between readings of the refresh rate
+const int kFpsSamplePeriod = 50;      // ms at least between frame-rate samples
+
+class OsClock : public SystemClock {
+ public:
+  int GetTime() override { return Os::GetTime(); }
+  int64_t GetTimeMicro() override { return Os::GetTimeMicro(); }
+  void Sleep(int ms) override { Os::Sleep(ms); }
+  int GetRefreshRate() override { return Os::GetRefreshRate(); }
+};
+
+OsClock gOsClock;
+
+bool HasExtension(const std::string &name, const std::string &extension) {
+  size_t length = extension.size();
+  return length < name.size() && name[name.size() - length - 1] == '.' &&
+         name.compare(name.size() - length, length, extension) == 0;
+}
+
+}  // namespace
+
+System *system() { return gSystem; }
+
+std::string TimedLogFormatter(const char *file, int line, const std::string &message) {
+  int frame = gSystem ? gSystem->GetFrameCount() : 0;
+  double seconds = gSystem ? gSystem->GetTime() / 1000.0 : 0.0;
+  return Format("[%3df %7.3fs %10s:%4d] %s\n", frame, seconds, file, line, message.c_str());
+}
+
+void FatalErrorMessageBox(const std::string &message) {
+  if (gSystem)
+    gSystem->ShowMessageBox("Fatal Error", message);
+  else
+    Os::DisplayMessage("Fatal Error", message);
+}
+
+void System::Init() {
+  Os::Init();
+  gSystem = new System;
+  atexit(System::ShutDown);
+  // TODO(input): Input::InitDerivedKeys();
+  // TODO(fonts): InitDefaultFrameStyle(nullptr);
+  SetLogFormatter(TimedLogFormatter);
+  SetFatalErrorHandler(FatalErrorMessageBox);
+}
+
+// The window and its tree go while the instance is still reachable: frames may ask
+// for window() on their way out.
+void System::ShutDown() {
+  if (!gSystem) return;
+  delete gSystem;
+  gSystem = nullptr;
+}
+
+System::System() : window_(new KestWindow), clock_(&gOsClock) {
+  // TODO(sound): sound_manager_ = new SoundManager;
+  ResetTiming();
+}
+
+System::~System() {
+  // TODO(sound): delete sound_manager_;
+  delete window_;
+  window_ = nullptr;
+  // TODO(fonts): CloseFreeTypeLibrary(); ClearFrameStyle();
+  Os::ShutDown();
+}
+
+void System::ResetTiming() {
+  refresh_countdown_ = refresh_rate_ = swap_time_ = 0;
+  start_time_ = last_frame_time_ = clock_->GetTime();
+  start_time_micro_ = clock_->GetTimeMicro();
+  fps_ = 0;
+  is_history_full_ = false;
+  history_index_ = 0;
+}
+
+void System::SetClock(SystemClock *clock) {
+  clock_ = clock ? clock : &gOsClock;
+  ResetTiming();
+}
+
+int System::GetTime() const { return clock_->GetTime() - start_time_; }
+
+int64_t System::GetTimeMicro() const { return clock_->GetTimeMicro() - start_time_micro_; }
+
+void System::Sleep(int ms) { clock_->Sleep(ms); }
+
+// Waits for the display: the previous frame, plus its buffer swap, plus one refresh
+// period; only while vertical sync is asked for.
+int System::Think() {
+  bool is_vsync = window_->GetVSync();
+  if (refresh_countdown_ <= 0 && is_vsync) {
+    refresh_rate_ = clock_->GetRefreshRate();
+    refresh_countdown_ = kRefreshReadPeriod;
+  }
+  int now = clock_->GetTime();
+  if (is_vsync) {
+    int target = last_frame_time_ + swap_time_ + (refresh_rate_ > 0 ? 1000 / refresh_rate_ : 0);
+    while (now < target) {
+      clock_->Sleep(target - now);
+      now = clock_->GetTime();
+    }
+  }
+  int dt = now - last_frame_time_;
+  refresh_countdown_ -= dt;
+  last_frame_time_ = now;
+  SampleFrameRate(now);
+
+  Os::Think();
+  // TODO(sound): sound_manager_->Think();
+  swap_time_ = window_->Think(dt);
+  frame_count_++;
+  return dt;
+}
+
+// A ring of 20 samples at least 50 ms apart; the estimate spans from the oldest to the
+// newest, so it needs two samples before it says anything.
+void System::SampleFrameRate(int now) {
+  int previous = (history_index_ + kFpsSamples - 1) % kFpsSamples;
+  bool is_first = history_index_ == 0 && !is_history_full_;
+  if (!is_first && now < sample_times_[previous] + kFpsSamplePeriod) return;
+  sample_frames_[history_index_] = frame_count_;
+  sample_times_[history_index_] = now;
+  int oldest = is_history_full_ ? (history_index_ + 1) % kFpsSamples : 0;
+  if (oldest != history_index_)
+    fps_ = float(sample_frames_[history_index_] - sample_frames_[oldest]) * 1000 /
+           float(sample_times_[history_index_] - sample_times_[oldest]);
+  history_index_ = (history_index_ + 1) % kFpsSamples;
+  is_history_full_ = is_history_full_ || history_index_ == 0;
+}
+
+void System::ShowMessageBox(const std::string &title, const std::string &message) {
+  Os::DisplayMessage(title, message);
+}
+
+void System::ShowMessageBoxf(const std::string &title, const char *fmt, ...) {
+  va_list args;
+  va_start(args, fmt);
+  std::string message = FormatV(fmt, args);
+  va_end(args);
+  ShowMessageBox(title, message);
+}
+
+std::vector<std::pair<int, int>> System::GetFullScreenModes(int min_width, int min_height) {
+  std::vector<std::pair<int, int>> modes;
+  for (const auto &mode : Os::GetFullScreenModes())
+    if (mode.first >= min_width && mode.second >= min_height) modes.push_back(mode);
+  return modes;
+}
+
+std::vector<std::string> System::ListFiles(const std::string &directory,
+                                           const std::vector<std::string> &extensions) {
+  std::vector<std::string> names;
+  for (const std::string &name : Os::ListFiles(directory)) {
+    bool passes = extensions.empty();
+    for (const std::string &extension : extensions)
+      passes = passes || HasExtension(name, extension);
+    if (passes) names.push_back(name);
+  }
+  return names;
+}
+
+std::vector<std::string> System::ListSubdirectories(const std::string &directory) {
+  return Os::ListSubdirectories(directory);
+}

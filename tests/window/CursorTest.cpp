@@ -1,0 +1,52 @@
+// The cursor on a private X server, where no other test moves the pointer.
+#include <gtest/gtest.h>
+#include <X11/extensions/Xfixes.h>
+
+#include "Kest/System.h"
+#include "Os.h"
+#include "TestSupport.h"
+
+namespace {
+
+TEST(OsWindow, HiddenCursorIsInvisibleOverOurWindow) {
+  ASSERT_TRUE(StartPrivateXServer());
+  OpenFreshWindow(200, 200, KestWindowSettings());
+  int x, y;
+  Os::GetWindowPosition(window()->GetOsData(), &x, &y);
+  Os::SetMousePosition(x + 100, y + 100);
+  Window root, child;
+  int root_x, root_y, win_x, win_y;
+  unsigned mask;
+  XQueryPointer(TestDisplay(), DefaultRootWindow(TestDisplay()), &root, &child, &root_x, &root_y,
+                &win_x, &win_y, &mask);
+  EXPECT_EQ(root_x, x + 100);
+  EXPECT_EQ(root_y, y + 100);
+
+  auto opaque_pixels = [] {
+    XFixesCursorImage *image = XFixesGetCursorImage(TestDisplay());
+    int count = 0;
+    for (int i = 0; image && i < image->width * image->height; i++)
+      count += (image->pixels[i] >> 24) != 0;
+    if (image) XFree(image);
+    return count;
+  };
+  Os::ShowMouseCursor(false);
+  XSync(TestDisplay(), False);
+  EXPECT_EQ(opaque_pixels(), 0);
+  Os::ShowMouseCursor(true);
+  XSync(TestDisplay(), False);
+  EXPECT_GT(opaque_pixels(), 0);
+}
+
+TEST(OsWindow, NewWindowTakesTheInputFocus) {
+  ASSERT_TRUE(StartPrivateXServer());
+  OpenFreshWindow(200, 200, KestWindowSettings());
+  ThinkFrames(2);
+  EXPECT_TRUE(window()->IsInFocus());
+  Window focus;
+  int revert;
+  XGetInputFocus(TestDisplay(), &focus, &revert);
+  EXPECT_EQ(focus, XWindowOf(window()));
+}
+
+}  // namespace

@@ -1,0 +1,136 @@
+// TableauFrame without drawing: the drawing order by depth, placement by relative
+// position and justification, and the recommended sizes.
+#include <gtest/gtest.h>
+#include "TestSupport.h"
+
+namespace {
+
+typedef std::vector<std::string> Log;
+
+void Layout(TableauFrame &tableau, int width, int height) {
+  tableau.UpdateSize(width, height);
+  tableau.SetPosition(0, 0, 0, 0, width - 1, height - 1);
+}
+
+TEST(TableauFrame, EqualDepthsKeepTheOrderInWhichTheyGotTheirDepth) {
+  Log log;
+  TableauFrame tableau;
+  ListId a = tableau.AddChild(new RecordingFrame("A", &log), 5);
+  tableau.AddChild(new RecordingFrame("B", &log), 5);
+  tableau.Render();
+  EXPECT_EQ(log, (Log{"A", "B"}));
+  log.clear();
+  tableau.SetChildDepth(a, 5);
+  tableau.Render();
+  EXPECT_EQ(log, (Log{"B", "A"}));
+}
+
+TEST(TableauFrame, DeepChildDrawsLastWheneverAdded) {
+  Log log;
+  TableauFrame tableau;
+  tableau.AddChild(new RecordingFrame("bar", &log), 100000);
+  for (int i = 0; i < 12; i++) tableau.AddChild(new RecordingFrame(std::to_string(i), &log), i % 3);
+  tableau.Render();
+  ASSERT_EQ(log.size(), 13u);
+  EXPECT_EQ(log.back(), "bar");
+  EXPECT_EQ(log[0], "0");
+  EXPECT_EQ(log[1], "3");  // stable within depth 0
+}
+
+TEST(TableauFrame, RemovalsBetweenRendersCompactTheOrder) {
+  Log log;
+  TableauFrame tableau;
+  std::vector<ListId> ids;
+  for (int i = 0; i < 6; i++) ids.push_back(tableau.AddChild(new RecordingFrame(std::to_string(i), &log), 10 - i));
+  tableau.Render();
+  log.clear();
+  tableau.RemoveChild(ids[1]);
+  delete tableau.DetachChild(ids[3]);
+  tableau.RemoveChild(ids[5]);
+  tableau.SetChildDepth(ids[0], 0);
+  tableau.Render();
+  EXPECT_EQ(log, (Log{"0", "4", "2"}));
+  EXPECT_EQ(tableau.GetDrawOrderLength(), 3);
+  EXPECT_EQ(tableau.GetNumChildren(), 3);
+}
+
+TEST(TableauFrame, HiddenChildKeepsItsPlace) {
+  Log log;
+  TableauFrame tableau;
+  tableau.AddChild(new RecordingFrame("A", &log), 0);
+  ListId b = tableau.AddChild(new RecordingFrame("B", &log), 0);
+  tableau.AddChild(new RecordingFrame("C", &log), 0);
+  tableau.GetChild(b)->Hide();
+  tableau.Render();
+  EXPECT_EQ(log, (Log{"A", "C"}));
+  log.clear();
+  tableau.GetChild(b)->Show();
+  tableau.Render();
+  EXPECT_EQ(log, (Log{"A", "B", "C"}));
+}
+
+TEST(TableauFrame, PlacementAndRecommendationFollowPositionAndJustification) {
+  struct Case {
+    float rel_x, rel_y, horz, vert;
+    int width, height;
+    int x, y, rec_width, rec_height;
+  } cases[] = {
+      {0.5f, 0.5f, 0.5f, 0.5f, 100, 50, 270, 215, 640, 480},
+      {0.25f, 0.5f, 0.5f, 0.5f, 100, 50, 110, 215, 320, 480},
+      {1, 0.5f, 0, 0.5f, 100, 50, 640, 215, 1, 480},  // a recommendation of 0 arrives as 1
+      {0.5f, 0.5f, 0.5f, 0.5f, 101, 50, 269, 215, 640, 480},
+      {0, 0.5f, 0.5f, 0.5f, 101, 50, -50, 215, 1, 480},
+      {1, 1, 1, 1, 40, 30, 600, 450, 640, 480},
+  };
+  for (const Case &c : cases) {
+    TableauFrame tableau;
+    auto *child = new RecordingFrame("c", nullptr, c.width, c.height);
+    tableau.AddChild(child, c.rel_x, c.rel_y, c.horz, c.vert, 0);
+    Layout(tableau, 640, 480);
+    EXPECT_EQ(child->GetX(), c.x) << c.rel_x << " " << c.horz << " " << c.width;
+    EXPECT_EQ(child->GetY(), c.y) << c.rel_y;
+    EXPECT_EQ(child->rec_width_, c.rec_width) << c.rel_x << " " << c.horz;
+    EXPECT_EQ(child->rec_height_, c.rec_height);
+    EXPECT_EQ(tableau.GetWidth(), 640);
+    EXPECT_EQ(child->GetClipX2(), 639);
+  }
+}
+
+TEST(TableauFrame, MovingAChildLaysOutAgain) {
+  TableauFrame tableau;
+  auto *moved = new RecordingFrame("moved", nullptr, 10, 10);
+  auto *still = new RecordingFrame("still", nullptr, 10, 10);
+  ListId id = tableau.AddChild(moved, 0, 0, 0, 0, 0);
+  tableau.AddChild(still, 0, 0, 0, 0, 0);
+  Layout(tableau, 100, 100);
+  EXPECT_EQ(moved->recomputes_, 1);
+  tableau.SetChildPosition(id, 0.5f, 0.5f);
+  EXPECT_EQ(moved->GetOldRecWidth(), -1);
+  EXPECT_EQ(tableau.GetOldRecWidth(), -1);
+  Layout(tableau, 100, 100);
+  EXPECT_EQ(moved->recomputes_, 2);
+  EXPECT_EQ(still->recomputes_, 1);
+  EXPECT_EQ(moved->GetX(), 50);
+  EXPECT_EQ(tableau.GetChildRelX(id), 0.5f);
+  tableau.SetChildJustify(id, 1, 1);
+  Layout(tableau, 100, 100);
+  EXPECT_EQ(moved->GetX(), 40);
+  EXPECT_EQ(tableau.GetChildHorzJustify(id), 1);
+  tableau.MoveChild(id, 1, 1, 7);
+  EXPECT_EQ(tableau.GetChildDepth(id), 7);
+  Layout(tableau, 100, 100);
+  EXPECT_EQ(moved->GetX(), 90);
+}
+
+TEST(TableauFrame, ClearChildrenDeletesThemAll) {
+  TableauFrame tableau;
+  for (int i = 0; i < 5; i++) tableau.AddChild(new RecordingFrame("x", nullptr), i);
+  tableau.ClearChildren();
+  EXPECT_EQ(tableau.GetNumChildren(), 0);
+  Log log;
+  tableau.AddChild(new RecordingFrame("y", &log), 0);
+  tableau.Render();
+  EXPECT_EQ(log, (Log{"y"}));
+}
+
+}  // namespace
