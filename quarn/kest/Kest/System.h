@@ -11,6 +11,7 @@
 #include "Kest/Base.h"
 
 class KestWindow;
+class SoundManager;
 
 // The time, sleep and refresh rate that the system object paces frames by. The OS's is
 // the default; tests put their own in to make pacing exact.
@@ -40,6 +41,7 @@ class System {
   float GetFps() const { return fps_; }
   int GetFrameCount() const { return frame_count_; }
   KestWindow *GetWindow() { return window_; }
+  SoundManager *GetSoundManager() { return sound_manager_; }  // exists even with sound off
 
   void Sleep(int ms);
   void Sleep() { Sleep(0); }  // only yields the processor
@@ -67,7 +69,7 @@ class System {
   void SampleFrameRate(int now);
 
   KestWindow *window_;
-  // TODO(sound): SoundManager *sound_manager_;
+  SoundManager *sound_manager_;
   int frame_count_ = 0;
   int refresh_countdown_ = 0;
   int refresh_rate_ = 0;

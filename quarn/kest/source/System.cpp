@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "Kest/KestWindow.h"
+#include "Kest/Sound.h"
 #include "Os.h"
 
 namespace {
@@ -65,13 +66,13 @@ void System::ShutDown() {
   gSystem = nullptr;
 }
 
-System::System() : window_(new KestWindow), clock_(&gOsClock) {
-  // TODO(sound): sound_manager_ = new SoundManager;
+System::System() : window_(new KestWindow), sound_manager_(new SoundManager), clock_(&gOsClock) {
   ResetTiming();
 }
 
 System::~System() {
-  // TODO(sound): delete sound_manager_;
+  delete sound_manager_;
+  sound_manager_ = nullptr;
   delete window_;
   window_ = nullptr;
   // TODO(fonts): CloseFreeTypeLibrary(); ClearFrameStyle();
@@ -120,7 +121,7 @@ int System::Think() {
   SampleFrameRate(now);
 
   Os::Think();
-  // TODO(sound): sound_manager_->Think();
+  sound_manager_->Think();
   swap_time_ = window_->Think(dt);
   frame_count_++;
   return dt;
