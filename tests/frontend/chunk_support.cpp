@@ -2,7 +2,9 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <stdint.h>
 #include <stdlib.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -93,6 +95,137 @@ ProcessResult Run(const std::vector<std::string>& argv) {
   }
   posix_spawn_file_actions_destroy(&actions);
   return r;
+}
+
+std::vector<Compiled> ParseOutcomes(const std::string& out) {
+  std::vector<Compiled> results;
+  size_t pos = 0;
+  while (pos + 8 <= out.size()) {
+    uint32_t status, len;
+    memcpy(&status, out.data() + pos, 4);
+    memcpy(&len, out.data() + pos + 4, 4);
+    pos += 8;
+    Compiled c;
+    c.status = static_cast<int>(status);
+    c.text = out.substr(pos, len);
+    results.push_back(c);
+    pos += len;
+  }
+  return results;
+}
+
+std::vector<Compiled> StockCompileChunks(const std::vector<std::string>& chunks) {
+  TempDir dir;
+  std::string in;
+  for (const std::string& c : chunks) {
+    uint32_t len = static_cast<uint32_t>(c.size());
+    in.append(reinterpret_cast<const char*>(&len), 4);
+    in += c;
+  }
+  WriteFile(dir.File("in"), in);
+  ProcessResult r = Run({FRONTEND_REF, "chunks", dir.File("in"), dir.File("out")});
+  if (r.exit_code != 0)
+    return {};
+  return ParseOutcomes(ReadFile(dir.File("out")));
+}
+
+std::vector<Compiled> StockCompileFiles(const std::vector<std::string>& files) {
+  TempDir dir;
+  std::vector<std::string> argv = {FRONTEND_REF, "files", dir.File("out")};
+  argv.insert(argv.end(), files.begin(), files.end());
+  ProcessResult r = Run(argv);
+  if (r.exit_code != 0)
+    return {};
+  return ParseOutcomes(ReadFile(dir.File("out")));
+}
+
+namespace {
+
+// Walks a function of a dump (the layout of ldump.c) to find where it ends.
+class DumpWalker {
+ public:
+  explicit DumpWalker(const std::string& d) : d_(d) {
+    if (d.size() >= 12) {
+      int_size_ = d[7];
+      size_t_size_ = d[8];
+      instruction_size_ = d[9];
+      number_size_ = d[10];
+    }
+  }
+  bool ok() const { return ok_; }
+  size_t pos() const { return pos_; }
+
+  // A function: its head, its sub-functions, its debug information.
+  void Function() {
+    for (uint64_t n = Head(); n > 0 && ok_; n--)
+      Function();
+    Debug();
+  }
+
+  // Source, line range, sizes, code and constants; returns the count of
+  // sub-functions, which follow.
+  uint64_t Head() {
+    String();
+    Skip(2 * int_size_ + 4);
+    Skip(Count() * instruction_size_);
+    for (uint64_t n = Count(); n > 0 && ok_; n--) {
+      char type = Byte();
+      if (type == LUA_TBOOLEAN) Skip(1);
+      else if (type == LUA_TNUMBER) Skip(number_size_);
+      else if (type == LUA_TSTRING) String();
+      else if (type != LUA_TNIL) ok_ = false;
+    }
+    return Count();
+  }
+
+  void Debug() {
+    Skip(Count() * int_size_);
+    for (uint64_t n = Count(); n > 0 && ok_; n--) {
+      String();
+      Skip(2 * int_size_);
+    }
+    for (uint64_t n = Count(); n > 0 && ok_; n--)
+      String();
+  }
+
+ private:
+  uint64_t Unsigned(int size) {
+    uint64_t v = 0;
+    if (pos_ + size > d_.size() || size > 8) {
+      ok_ = false;
+      return 0;
+    }
+    memcpy(&v, d_.data() + pos_, size);  // little-endian host, as the dump
+    pos_ += size;
+    return v;
+  }
+  uint64_t Count() { return Unsigned(int_size_); }
+  char Byte() { return static_cast<char>(Unsigned(1)); }
+  void String() { Skip(Unsigned(size_t_size_)); }
+  void Skip(uint64_t n) {
+    if (n > d_.size() - pos_) ok_ = false;
+    else pos_ += n;
+  }
+
+  const std::string& d_;
+  size_t pos_ = 12;
+  int int_size_ = 4, size_t_size_ = 8, instruction_size_ = 4, number_size_ = 8;
+  bool ok_ = true;
+};
+
+}  // namespace
+
+std::vector<std::string> SplitCombinedDump(const std::string& dump) {
+  DumpWalker w(dump);
+  uint64_t count = w.Head();
+  std::vector<std::string> parts;
+  for (uint64_t i = 0; i < count && w.ok(); i++) {
+    size_t start = w.pos();
+    w.Function();
+    if (w.ok())
+      parts.push_back(dump.substr(0, 12) + dump.substr(start, w.pos() - start));
+  }
+  return parts;
 }
 
 TempDir::TempDir() {

@@ -45,6 +45,19 @@ class TempDir {
   std::string path_;
 };
 
+// Each chunk compiled by the stock front end (frontend_ref, one subprocess)
+// under the chunk name "=chunk".
+std::vector<Compiled> StockCompileChunks(const std::vector<std::string>& chunks);
+
+// Each file compiled by the stock front end as luac compiles it (chunk name
+// "@" + path), in one subprocess.
+std::vector<Compiled> StockCompileFiles(const std::vector<std::string>& files);
+
+// luac given several files dumps one main function whose sub-functions are
+// the files' main functions, each dumped exactly as luac would dump it alone.
+// Returns those, each behind the dump's header: the files' own dumps.
+std::vector<std::string> SplitCombinedDump(const std::string& dump);
+
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& data);
 

@@ -3,9 +3,6 @@
 // the texts that quote tokens use this language's token table.
 #include <gtest/gtest.h>
 
-#include <stdint.h>
-#include <string.h>
-
 #include "chunk_support.h"
 #include "lua.h"
 #include "lauxlib.h"
@@ -153,34 +150,12 @@ std::vector<Case> ContinueCases() {
   };
 }
 
-std::string Batch(const std::vector<Case>& cases) {
-  std::string in;
-  for (const Case& c : cases) {
-    uint32_t len = static_cast<uint32_t>(c.chunk.size());
-    in.append(reinterpret_cast<const char*>(&len), 4);
-    in += c.chunk;
-  }
-  return in;
-}
-
-// The stock front end's outcome for each chunk.
+// The stock front end's outcome for each case's chunk.
 std::vector<Compiled> StockResults(const std::vector<Case>& cases) {
-  TempDir dir;
-  WriteFile(dir.File("in"), Batch(cases));
-  ProcessResult r = Run({FRONTEND_REF, "chunks", dir.File("in"), dir.File("out")});
-  EXPECT_EQ(r.exit_code, 0) << r.err;
-  std::string out = ReadFile(dir.File("out"));
-  std::vector<Compiled> results;
-  size_t pos = 0;
-  while (pos + 8 <= out.size()) {
-    uint32_t status, len;
-    memcpy(&status, out.data() + pos, 4);
-    memcpy(&len, out.data() + pos + 4, 4);
-    pos += 8;
-    results.push_back({static_cast<int>(status), out.substr(pos, len)});
-    pos += len;
-  }
-  return results;
+  std::vector<std::string> chunks;
+  for (const Case& c : cases)
+    chunks.push_back(c.chunk);
+  return StockCompileChunks(chunks);
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 // Chunks without `continue' compile to the stock compiler's bytes.
 //
-// The reference is luac_ref: the stock lexer and parser with the vararg `arg'
-// compatibility off, which is the one intended difference. Debian's luac5.1
-// has that option on, so it must agree on every file without a vararg
-// function and must differ on every file with one.
+// The reference is frontend_ref: the fetched stock lexer and parser with the
+// vararg `arg' compatibility off (the one intended difference), loading each
+// file as luac does. Debian's luac5.1 has that option on, so it must agree on
+// every file without a vararg function and must differ on every file with one.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,25 +16,6 @@ using namespace frontend_test;
 namespace {
 
 const char kDebianLuac[] = "/usr/bin/luac5.1";
-
-// Compiles with a stock luac; the error message is given without the
-// "program: " prefix and the newline luac adds.
-Compiled CompileWithLuac(const std::string& luac, const std::string& path, const TempDir& dir) {
-  std::string out = dir.File("luac.out");
-  ProcessResult r = Run({luac, "-o", out, path});
-  Compiled c;
-  if (r.exit_code == 0) {
-    c.text = ReadFile(out);
-    return c;
-  }
-  c.status = LUA_ERRSYNTAX;
-  c.text = r.err;
-  if (c.text.compare(0, luac.size() + 2, luac + ": ") == 0)
-    c.text.erase(0, luac.size() + 2);
-  if (!c.text.empty() && c.text.back() == '\n')
-    c.text.pop_back();
-  return c;
-}
 
 size_t CountLines(const std::string& path) {
   std::string s = ReadFile(path);
@@ -55,37 +36,91 @@ TEST(Identity, CorpusIsLargeAndComplete) {
 }
 
 TEST(Identity, SameAsStockCompilerWithoutArgCompatibility) {
-  TempDir dir;
+  std::vector<std::string> files = CorpusFiles();
+  std::vector<Compiled> stock = StockCompileFiles(files);
+  ASSERT_EQ(stock.size(), files.size());
   int compiled = 0;
-  for (const std::string& f : CorpusFiles()) {
-    SCOPED_TRACE(f);
-    Compiled ours = CompileFile(f);
-    Compiled stock = CompileWithLuac(LUAC_REF, f, dir);
-    EXPECT_EQ(ours.status, stock.status) << ours.text;
-    EXPECT_TRUE(ours.text == stock.text) << (ours.status ? ours.text : "bytecode differs");
-    compiled += stock.status == 0;
+  for (size_t i = 0; i < files.size(); i++) {
+    SCOPED_TRACE(files[i]);
+    Compiled ours = CompileFile(files[i]);
+    EXPECT_EQ(ours.status, stock[i].status) << ours.text;
+    EXPECT_TRUE(ours.text == stock[i].text) << (ours.status ? ours.text : "bytecode differs");
+    compiled += stock[i].status == 0;
   }
   EXPECT_GE(compiled, 100);
 }
 
+// Debian's luac5.1 compiles all the files in one run (see SplitCombinedDump).
 TEST(Identity, DebianLuacDiffersExactlyOnVarargFunctions) {
-  TempDir dir;
-  int with_vararg = 0, without = 0;
+  std::vector<std::string> files;
+  std::vector<Compiled> ours;
   for (const std::string& f : CorpusFiles()) {
-    SCOPED_TRACE(f);
-    Compiled ours = CompileFile(f);
-    if (ours.status != 0)
-      continue;
-    Compiled debian = CompileWithLuac(kDebianLuac, f, dir);
-    ASSERT_EQ(debian.status, 0) << debian.text;
-    if (HasVarargFunction(f)) {
+    Compiled c = CompileFile(f);
+    if (c.status == 0) {
+      files.push_back(f);
+      ours.push_back(c);
+    }
+  }
+  TempDir dir;
+  std::vector<std::string> argv = {kDebianLuac, "-o", dir.File("all.out")};
+  argv.insert(argv.end(), files.begin(), files.end());
+  ProcessResult r = frontend_test::Run(argv);
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  std::vector<std::string> debian = SplitCombinedDump(ReadFile(dir.File("all.out")));
+  ASSERT_EQ(debian.size(), files.size());
+  int with_vararg = 0, without = 0;
+  for (size_t i = 0; i < files.size(); i++) {
+    SCOPED_TRACE(files[i]);
+    if (HasVarargFunction(files[i])) {
       with_vararg++;
-      EXPECT_FALSE(ours.text == debian.text) << "luac5.1 gives its vararg functions a local 'arg'";
+      EXPECT_FALSE(ours[i].text == debian[i]) << "luac5.1 gives its vararg functions a local 'arg'";
     } else {
       without++;
-      EXPECT_TRUE(ours.text == debian.text) << "bytecode differs";
+      EXPECT_TRUE(ours[i].text == debian[i]) << "bytecode differs";
     }
   }
   EXPECT_GT(with_vararg, 5);
   EXPECT_GT(without, 50);
+}
+
+// Damaged copies of the corpus: cut short, a line dropped, a byte dropped.
+// Each gives the stock outcome, bytes or message, so the error paths and
+// what compiles after a damage follow the stock front end too.
+TEST(Identity, DamagedCorpusGivesStockOutcome) {
+  // A few damage points per file, placed differently in each file.
+  const int kPoints = 4, kShifts = 7;
+  std::vector<std::string> chunks;
+  std::vector<std::string> files = CorpusFiles();
+  for (size_t i = 0; i < files.size(); i++) {
+    std::string src = ReadFile(files[i]);
+    for (int k = 1; k < kPoints; k++) {
+      size_t at = src.size() * (k * kShifts + i % kShifts) / (kPoints * kShifts);
+      chunks.push_back(src.substr(0, at));
+      chunks.push_back(src.substr(0, at) + src.substr(at + 1));
+      size_t line = src.rfind('\n', at);
+      size_t next = src.find('\n', at);
+      if (line != std::string::npos && next != std::string::npos)
+        chunks.push_back(src.substr(0, line) + src.substr(next));
+    }
+  }
+  // Damage can turn text in strings or comments into code: leave out the
+  // chunks where that could expose the word this language reserves.
+  chunks.erase(std::remove_if(chunks.begin(), chunks.end(),
+                              [](const std::string& c) { return c.find("continue") != std::string::npos; }),
+               chunks.end());
+  std::vector<Compiled> stock = StockCompileChunks(chunks);
+  ASSERT_EQ(stock.size(), chunks.size());
+  int failed = 0, compiled = 0;
+  for (size_t i = 0; i < chunks.size(); i++) {
+    Compiled ours = CompileBuffer(chunks[i], "=chunk");
+    compiled += ours.status == 0;
+    if (ours.status != stock[i].status || ours.text != stock[i].text) {
+      if (++failed <= 5)
+        ADD_FAILURE() << "chunk " << i << ": " << (ours.status ? ours.text : "compiled") << " / "
+                      << (stock[i].status ? stock[i].text : "compiled");
+    }
+  }
+  EXPECT_EQ(failed, 0);
+  EXPECT_GT(compiled, 100);
+  EXPECT_GT(chunks.size() - compiled, 200u);
 }

@@ -6,6 +6,8 @@
 //                                length, then that many bytes) under the name
 //                                "=chunk"; write to OUT per chunk the status,
 //                                the length and the message or the bytecode
+//   frontend_ref files OUT FILE...  the same for files loaded as luac loads
+//                                them (luaL_loadfile, chunk name "@FILE")
 //   frontend_ref time N FILE...  compile the files N times; print the seconds
 #include <stdint.h>
 #include <stdio.h>
@@ -42,6 +44,25 @@ void PutU32(std::string* out, uint32_t v) {
   out->append(reinterpret_cast<const char*>(&v), sizeof v);
 }
 
+// Appends the outcome of the load that left status and its result on L.
+void PutOutcome(std::string* out, lua_State* L, int status) {
+  std::string text;
+  if (status == 0)
+    lua_dump(L, AppendToString, &text);
+  else if (const char* msg = lua_tostring(L, -1))
+    text = msg;
+  PutU32(out, static_cast<uint32_t>(status));
+  PutU32(out, static_cast<uint32_t>(text.size()));
+  *out += text;
+}
+
+int WriteAll(const char* out_path, const std::string& out) {
+  FILE* f = fopen(out_path, "wb");
+  if (!f || fwrite(out.data(), 1, out.size(), f) != out.size())
+    return 2;
+  return fclose(f) == 0 ? 0 : 2;
+}
+
 int CompileChunks(const char* in_path, const char* out_path) {
   std::string in, out;
   if (!ReadAll(in_path, &in))
@@ -54,22 +75,21 @@ int CompileChunks(const char* in_path, const char* out_path) {
     if (len > in.size() - pos)
       return 2;
     lua_State* L = luaL_newstate();
-    int status = luaL_loadbuffer(L, in.data() + pos, len, "=chunk");
-    pos += len;
-    std::string text;
-    if (status == 0)
-      lua_dump(L, AppendToString, &text);
-    else if (const char* msg = lua_tostring(L, -1))
-      text = msg;
+    PutOutcome(&out, L, luaL_loadbuffer(L, in.data() + pos, len, "=chunk"));
     lua_close(L);
-    PutU32(&out, static_cast<uint32_t>(status));
-    PutU32(&out, static_cast<uint32_t>(text.size()));
-    out += text;
+    pos += len;
   }
-  FILE* f = fopen(out_path, "wb");
-  if (!f || fwrite(out.data(), 1, out.size(), f) != out.size())
-    return 2;
-  return fclose(f) == 0 ? 0 : 2;
+  return WriteAll(out_path, out);
+}
+
+int CompileFiles(const char* out_path, int nfiles, char** paths) {
+  std::string out;
+  for (int i = 0; i < nfiles; i++) {
+    lua_State* L = luaL_newstate();
+    PutOutcome(&out, L, luaL_loadfile(L, paths[i]));
+    lua_close(L);
+  }
+  return WriteAll(out_path, out);
 }
 
 double Now() {
@@ -102,8 +122,10 @@ int TimeFiles(int repeat, int nfiles, char** paths) {
 int main(int argc, char** argv) {
   if (argc == 4 && strcmp(argv[1], "chunks") == 0)
     return CompileChunks(argv[2], argv[3]);
+  if (argc >= 3 && strcmp(argv[1], "files") == 0)
+    return CompileFiles(argv[2], argc - 3, argv + 3);
   if (argc >= 4 && strcmp(argv[1], "time") == 0)
     return TimeFiles(atoi(argv[2]), argc - 3, argv + 3);
-  fprintf(stderr, "usage: frontend_ref chunks IN OUT | time N FILE...\n");
+  fprintf(stderr, "usage: frontend_ref chunks IN OUT | files OUT FILE... | time N FILE...\n");
   return 2;
 }
