@@ -49,4 +49,25 @@ TEST(OsWindow, NewWindowTakesTheInputFocus) {
   EXPECT_EQ(focus, XWindowOf(window()));
 }
 
+TEST(OsWindow, FocusGoingElsewhereAndBackIsReported) {
+  ASSERT_TRUE(StartPrivateXServer());
+  OpenFreshWindow(200, 200, KestWindowSettings());
+  Display *d = TestDisplay();
+  Window other = XCreateSimpleWindow(d, DefaultRootWindow(d), 300, 300, 50, 50, 0, 0, 0);
+  XMapWindow(d, other);
+  XSync(d, False);
+  ThinkFrames(1);
+  bool in_focus, changed;
+  Os::GetWindowFocusState(window()->GetOsData(), &in_focus, &changed);  // clears the flag
+
+  XSetInputFocus(d, other, RevertToParent, CurrentTime);
+  XSync(d, False);
+  EXPECT_TRUE(ThinkUntil([] { return !window()->IsInFocus(); }));
+  XSetInputFocus(d, XWindowOf(window()), RevertToParent, CurrentTime);
+  XSync(d, False);
+  EXPECT_TRUE(ThinkUntil([] { return window()->IsInFocus(); }));
+  XDestroyWindow(d, other);
+  XSync(d, False);
+}
+
 }  // namespace

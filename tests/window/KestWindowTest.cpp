@@ -99,6 +99,23 @@ TEST(KestWindow, WindowDestroyedFromOutsideCountsAsClosed) {
   EXPECT_TRUE(ThinkUntil([] { return !window()->IsCreated(); }));
 }
 
+TEST(KestWindow, MovedWindowReportsItsNewPositionAndReopensThere) {
+  OpenFreshWindow(320, 240, KestWindowSettings());
+  XMoveWindow(TestDisplay(), XWindowOf(window()), 123, 45);
+  XSync(TestDisplay(), False);
+  auto position = [] {
+    int x = 0, y = 0;
+    Os::GetWindowPosition(window()->GetOsData(), &x, &y);
+    return std::make_pair(x, y);
+  };
+  EXPECT_TRUE(ThinkUntil([&] { return position() == std::make_pair(123, 45); }));
+  // A re-creation (here with a stencil buffer) opens where the window was.
+  KestWindowSettings stencil;
+  stencil.stencil_bits = 8;
+  ASSERT_TRUE(window()->Create(320, 240, false, stencil));
+  EXPECT_EQ(position(), std::make_pair(123, 45));
+}
+
 TEST(KestWindow, CreatingWithTheSameParametersKeepsTheWindow) {
   OpenFreshWindow(640, 480, KestWindowSettings());
   Window before = XWindowOf(window());

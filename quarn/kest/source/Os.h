@@ -2,7 +2,8 @@
 // timing and thread services. Everything above (System, KestWindow, Input, Thread)
 // reaches X11, GLX, evdev and pthreads only through these static functions.
 //
-// Implemented in: OsWindow.cpp (windows, messages, time, cursor, files, message box),
+// Implemented in: OsWindow.cpp (windows, messages, display modes, vertical sync, cursor),
+// OsTime.cpp (time and sleep), OsFiles.cpp (directory listings), OsMessageBox.cpp,
 // OsInput.cpp (the polling thread and joysticks), OsThread.cpp (threads and mutexes).
 #ifndef KEST_OS_H
 #define KEST_OS_H
