@@ -1,0 +1,52 @@
+// The engine's fatal path: failed checks, the debug-context stack, crash handling,
+// the log history and the crash report.
+#ifndef QUARN_DEBUG_H
+#define QUARN_DEBUG_H
+
+#include <deque>
+#include <string>
+
+// Logs the failed check and ends the process through handleCrash (exit code 1).
+#define ENGINE_ASSERT(expression)                                              \
+  do {                                                                         \
+    if (!(expression)) engineAssertionFailed(__FILE__, __LINE__, #expression); \
+  } while (0)
+
+[[noreturn]] void engineAssertionFailed(const char *file, int line, const char *text);
+[[noreturn]] void handleCrash(const char *file, int line);
+
+void printDebugStack();
+void disableStackTrace();
+
+// An entry of the debug-context stack: lives on the call stack and describes what
+// the code around it is doing; printed innermost first on a crash.
+class StackPrinter {
+ public:
+  StackPrinter();
+  virtual void Print() = 0;
+  virtual ~StackPrinter();
+  StackPrinter(const StackPrinter &) = delete;
+  StackPrinter &operator=(const StackPrinter &) = delete;
+};
+
+class StackString : public StackPrinter {
+ public:
+  explicit StackString(const std::string &text) : text_(text) {}
+  void Print() override;
+
+ private:
+  std::string text_;
+};
+
+void addCrashCallback(void (*fct)());
+void removeCrashCallback(void (*fct)());
+void runCrashCallbacks();
+
+// Log history and crash report.
+constexpr int kLogHistoryLines = 10000;
+std::deque<std::string> &logHistory();
+void debugLogSink(const std::string &line);
+std::string writeDebugDump();
+void reportCrash(const char *file, int line);
+
+#endif  // QUARN_DEBUG_H
