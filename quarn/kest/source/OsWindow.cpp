@@ -353,14 +353,38 @@ void Os::Think() {
   KeepScreenSaverOff();
 }
 
+// From the current mode of the primary (or first active) CRTC, without asking the
+// server to probe its outputs, which can stall a frame on real hardware.
 int Os::GetRefreshRate() {
   Display *d = OsGetDisplay();
   if (!d || !HasRandr(d)) return 0;
-  XRRScreenConfiguration *config = XRRGetScreenInfo(d, DefaultRootWindow(d));
-  if (!config) return 0;
-  int rate = XRRConfigCurrentRate(config);
-  XRRFreeScreenConfigInfo(config);
-  return std::max(rate, 0);
+  int major = 0, minor = 0;
+  XRRQueryVersion(d, &major, &minor);
+  if (major < 1 || (major == 1 && minor < 3)) return 0;
+  Window root = DefaultRootWindow(d);
+  XRRScreenResources *resources = XRRGetScreenResourcesCurrent(d, root);
+  if (!resources) return 0;
+  RRCrtc crtc = 0;
+  RROutput primary = XRRGetOutputPrimary(d, root);
+  if (primary) {
+    XRROutputInfo *output = XRRGetOutputInfo(d, resources, primary);
+    if (output) crtc = output->crtc;
+    if (output) XRRFreeOutputInfo(output);
+  }
+  int rate = 0;
+  for (int i = 0; i < resources->ncrtc && rate == 0; i++) {
+    if (crtc && resources->crtcs[i] != crtc) continue;
+    XRRCrtcInfo *info = XRRGetCrtcInfo(d, resources, resources->crtcs[i]);
+    if (!info) continue;
+    for (int m = 0; m < resources->nmode; m++) {
+      const XRRModeInfo &mode = resources->modes[m];
+      if (mode.id == info->mode && mode.hTotal && mode.vTotal)
+        rate = int(double(mode.dotClock) / (double(mode.hTotal) * mode.vTotal) + 0.5);
+    }
+    XRRFreeCrtcInfo(info);
+  }
+  XRRFreeScreenResources(resources);
+  return rate;
 }
 
 std::vector<std::pair<int, int>> Os::GetFullScreenModes() {

@@ -49,6 +49,7 @@ void FatalErrorMessageBox(const std::string &message) {
 }
 
 void System::Init() {
+  if (gSystem) return;
   Os::Init();
   gSystem = new System;
   atexit(System::ShutDown);
