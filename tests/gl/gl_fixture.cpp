@@ -67,6 +67,16 @@ std::string GlTest::run(const std::string &code) {
   return "";
 }
 
+std::string GlTest::error(const std::string &code) {
+  std::string message = run(code);
+  if (message.rfind("[string ", 0) == 0) {
+    size_t end = message.find("]:");
+    size_t colon = end == std::string::npos ? end : message.find(": ", end + 2);
+    if (colon != std::string::npos) message = message.substr(colon + 2);
+  }
+  return message;
+}
+
 double GlTest::number(const std::string &code) {
   if (luaL_loadstring(L, code.c_str()) != 0 || lua_pcall(L, 0, 1, 0) != 0) {
     ADD_FAILURE() << lua_tostring(L, -1);

@@ -22,6 +22,8 @@ class GlTest : public ::testing::Test {
 
   // Runs a chunk; returns "" or the error message.
   std::string run(const std::string &code);
+  // The same, without the chunk position that luaL_error puts before the message.
+  std::string error(const std::string &code);
   // Runs a chunk that returns one number / string.
   double number(const std::string &code);
   std::string text(const std::string &code);
