@@ -159,3 +159,37 @@ TEST_F(GlTest, GetPointerStaysInsideTheArrays) {
   EXPECT_EQ(0, number("return select('#', gl.GetPointer('NORMAL_ARRAY_POINTER', 4))"));
   glNormalPointer(GL_DOUBLE, 0, nullptr);
 }
+
+// OpenGL writes more than the table returns for some names and under some pixel-store
+// states; the sanitizer build checks that every such write lands in the buffer.
+TEST_F(GlTest, BuffersHoldWhatOpenGlWrites) {
+  GLint formats = 0;
+  glGetIntegerv(GL_NUM_COMPRESSED_TEXTURE_FORMATS, &formats);
+  // 2D | COLOR_ARRAY_STRIDE | PIXEL_MODE_BIT is COMPRESSED_TEXTURE_FORMATS, a list.
+  const char *list = "'2D,COLOR_ARRAY_STRIDE,PIXEL_MODE_BIT'";
+  EXPECT_EQ(1, number(std::string("return select('#', gl.Get(") + list + "))"));
+  EXPECT_EQ(1, number(std::string("return #gl.GetArray(") + list + ")"));
+  EXPECT_EQ(1, number(std::string("return select('#', gl.GetConst(") + list + "))"));
+  EXPECT_EQ("NO_ERROR", text("return gl.GetError()")) << formats;
+
+  ASSERT_EQ("", run("local t = gl.GenTextures(1) gl.BindTexture('TEXTURE_2D', t[1])"
+                    " gl.TexImage(0, 4, 'RGBA', {{1,0,0,1, 0,1,0,1}, {0,0,1,1, 1,1,1,1}})"
+                    " gl.PixelStore('PACK_ROW_LENGTH', 64) gl.PixelStore('PACK_SKIP_ROWS', 5)"
+                    " gl.PixelStore('PACK_SKIP_PIXELS', 3) gl.PixelStore('PACK_ALIGNMENT', 8)"));
+  EXPECT_EQ(16, number("return #gl.GetTexImage('TEXTURE_2D', 0, 'RGBA')"));
+  EXPECT_EQ(128, number("return #gl.GetPolygonStipple()"));
+  EXPECT_LT(64 * 4 * 6, number("local t = {} gl.ReadPixels(0, 0, 2, 2, 'RGBA', t) return #t"));
+  ASSERT_EQ("", run("gl.PixelStore('PACK_ROW_LENGTH', 0) gl.PixelStore('PACK_SKIP_ROWS', 0)"
+                    " gl.PixelStore('PACK_SKIP_PIXELS', 0) gl.PixelStore('PACK_ALIGNMENT', 4)"));
+
+  // Reads under a wide unpack state come from zero padding, not from past the tables.
+  ASSERT_EQ("", run("gl.PixelStore('UNPACK_ROW_LENGTH', 64) gl.PixelStore('UNPACK_SKIP_ROWS', 9)"
+                    " gl.PixelStore('UNPACK_SKIP_PIXELS', 7)"
+                    " gl.TexImage(0, 4, 'RGBA', {{1,0,0,1, 0,1,0,1}, {0,0,1,1, 1,1,1,1}})"
+                    " gl.TexSubImage(0, 'BGRA_EXT', {{1, 1}}, 0, 0) gl.TexImage(0, 3, 'RGB', {1, 2, 3})"
+                    " gl.RasterPos(0, 0) gl.DrawPixels(3, 3, 'RGBA', {1}) gl.Bitmap(0, 0, 0, 0, {{255}})"
+                    " local p = {} for i = 1, 32 do p[i] = i end gl.PolygonStipple(p)"));
+  ASSERT_EQ("", run("gl.PixelStore('UNPACK_ROW_LENGTH', 0) gl.PixelStore('UNPACK_SKIP_ROWS', 0)"
+                    " gl.PixelStore('UNPACK_SKIP_PIXELS', 0)"));
+  EXPECT_EQ("NO_ERROR", text("return gl.GetError()"));
+}
