@@ -117,6 +117,11 @@ TEST(GlConstants, Lookups) {
     {-1, "CLIENT_ALL_ATTRIB_BITS"}, {0x80EC, "FOG_SPECULAR_TEXTURE_WIN"},
   };
   for (const auto &f : first) EXPECT_STREQ(f.name, constantName(f.value)) << f.value;
+  for (const GlConstant *c = gl_constants; c->name != nullptr; c++) {
+    const GlConstant *first = gl_constants;
+    while (first->value != c->value) first++;
+    ASSERT_STREQ(first->name, constantName(c->value)) << c->name;
+  }
   EXPECT_EQ(nullptr, constantName(0x12345));
   EXPECT_EQ(nullptr, constantName(-2));
 
