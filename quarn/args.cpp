@@ -61,15 +61,20 @@ void setBy(const LinkData &ld, int source) {
   if (ld.set_by) *ld.set_by = source;
 }
 
+// A null variable fails only when an entry names the flag.
+template <class T>
+void assign(T *link, const T &value) {
+  if (link) *link = value;
+}
+
 void applyDefaults() {
   for (auto &entry : flagRegistry()) {
     LinkData &ld = entry.second;
-    // A null variable fails only when an entry names the flag.
     switch (ld.type) {
-      case kFlagBool: if (ld.bool_link) *ld.bool_link = ld.default_bool; break;
-      case kFlagInt: if (ld.int_link) *ld.int_link = ld.default_int; break;
-      case kFlagString: if (ld.str_link) *ld.str_link = ld.default_str; break;
-      case kFlagFloat: if (ld.float_link) *ld.float_link = ld.default_float; break;
+      case kFlagBool: assign(ld.bool_link, ld.default_bool); break;
+      case kFlagInt: assign(ld.int_link, ld.default_int); break;
+      case kFlagString: assign(ld.str_link, ld.default_str); break;
+      case kFlagFloat: assign(ld.float_link, ld.default_float); break;
       default: ENGINE_ASSERT(0);
     }
     setBy(ld, 0);

@@ -32,6 +32,7 @@ FlagDeclaration nocturnal_flag("nocturnal", &nocturnal, nullptr, true, "Named wi
 int replaced = 0;
 FlagDeclaration replaced_first("re-placed", &replaced, nullptr, 1, "first");
 FlagDeclaration replaced_second("replaced", &replaced, nullptr, 2, "second");
+FlagDeclaration unlinked_flag("unlinked", static_cast<bool *>(nullptr), nullptr, true, "No variable");
 
 const auto kEngineFatal = testing::ExitedWithCode(1);
 
@@ -151,7 +152,8 @@ TEST_F(FlagsTest, ListsEveryFlagInNameOrder) {
   auto flags = listFlags();
   std::vector<std::string> names;
   for (const auto &f : flags) names.push_back(f.first);
-  const std::vector<std::string> ours = {"alpha", "betagamma", "count", "nocturnal", "replaced", "scale", "title"};
+  const std::vector<std::string> ours = {"alpha",    "betagamma", "count",   "nocturnal",
+                                         "replaced", "scale",     "title",   "unlinked"};
   std::vector<std::string> seen;
   for (const auto &n : names)
     if (std::find(ours.begin(), ours.end(), n) != ours.end()) seen.push_back(n);
@@ -193,6 +195,7 @@ TEST_F(FlagsTest, BadEntriesAreFatal) {
       {nullptr, {"--title"}, "!isBoolNo && eq"},
       {nullptr, {"--count"}, "!isBoolNo && eq"},
       {nullptr, {"--noscale=1"}, "!isBoolNo && eq"},
+      {nullptr, {"--unlinked"}, "ld.bool_link"},
       {"--noalpha\n", {}, "Invalid commandline argument --noalpha\n"},
       {"alpha = false\n", {}, bad_bool},
       {"unknown\n", {}, "Invalid commandline argument unknown\n"},

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -121,6 +122,11 @@ TEST(ToDouble, PlainDecimalsOnly) {
       EXPECT_EQ(f, (float)c.value) << c.text;
     }
   }
+  double huge = 0, tiny = 1;
+  EXPECT_TRUE(ToDouble("1" + std::string(400, '0'), &huge));  // beyond double: as atof reads it
+  EXPECT_EQ(huge, HUGE_VAL);
+  EXPECT_TRUE(ToDouble("0." + std::string(400, '0') + "1", &tiny));
+  EXPECT_EQ(tiny, 0);
   EXPECT_EQ(ToDouble("2.5xyz"), 2.5);  // the unchecked form
 }
 

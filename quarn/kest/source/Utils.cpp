@@ -75,7 +75,10 @@ bool ToDouble(const std::string &s, double *result) {
   }
   if (points > 1) return false;
   double value = 0;  // "." and "-" hold no digit: zero, as atof reads them
-  if (digits > 0) std::from_chars(s.data(), s.data() + s.size(), value);
+  if (digits > 0) {
+    auto read = std::from_chars(s.data(), s.data() + s.size(), value);
+    if (read.ec == std::errc::result_out_of_range) value = strtod(s.c_str(), nullptr);  // inf or 0
+  }
   *result = value;
   return !(value == 0 && s[0] == '-');
 }
