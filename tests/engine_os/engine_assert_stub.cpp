@@ -1,0 +1,14 @@
+// The engine's failed-check contract, the failure line and exit code 1, without the
+// crash report: these tests must not write crash dumps or start the reporter.
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "Kest/Base.h"
+#include "debug.h"
+
+void engineAssertionFailed(const char *file, int line, const char *text) {
+  LogLocation(file, line).Printf("Error at %s:%d - %s\n", file, line, text);
+  fflush(nullptr);
+  _exit(1);
+}
