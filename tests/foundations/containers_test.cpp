@@ -28,6 +28,9 @@ TEST(List, IdsOrderAndReuse) {
   EXPECT_EQ(ListId(list.push_back('d')), ListId(2));  // the erased node comes back
   EXPECT_EQ(Items(list), (std::vector<char>{'a', 'c', 'd'}));
   EXPECT_EQ(*list.last_iterator(), 'd');
+  *list.last_iterator() = 'D';
+  EXPECT_EQ(list[ListId(2)], 'D');
+  list[ListId(2)] = 'd';
   EXPECT_EQ(list.size(), 3);
 
   list.erase(ListId(1));  // x, then y: y's id is handed out first

@@ -83,6 +83,7 @@ class List {
   iterator end() { return iterator(this, 0); }
   const_iterator begin() const { return const_iterator(this, nodes_[0].next); }
   const_iterator end() const { return const_iterator(this, 0); }
+  iterator last_iterator() { return iterator(this, nodes_[0].prev); }
   const_iterator last_iterator() const { return const_iterator(this, nodes_[0].prev); }
 
   T &operator[](ListId id) { return *nodes_[id].Value(); }
