@@ -87,6 +87,8 @@ set_source_files_properties(${LUA_CORE_SOURCES} PROPERTIES LANGUAGE CXX COMPILE_
 
 # The engine's Lua: stock core and libraries, our own lexer and parser.
 file(GLOB FRONTEND_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/script_frontend/*.cpp)
+# Our own lexer and parser get the warnings of our code.
+set_source_files_properties(${FRONTEND_SOURCES} PROPERTIES COMPILE_OPTIONS "-Wall;-Wextra;-Wno-unused-parameter")
 add_library(lua51 STATIC ${LUA_CORE_SOURCES} ${FRONTEND_SOURCES})
 target_include_directories(lua51 PUBLIC ${CMAKE_SOURCE_DIR}/script_frontend ${LUA_CORE_DIR})
 target_compile_definitions(lua51 PUBLIC LUA_USE_LINUX)

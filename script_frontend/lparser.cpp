@@ -328,6 +328,9 @@ static void leave_block (FuncState *fs) {
   remove_locals(fs->ls, bl->nactvar);
   if (bl->upval)
     luaK_codeABC(fs, OP_CLOSE, bl->nactvar, 0, 0);
+  /* a loop block declares no locals of its own, so it has none to close */
+  lua_assert(!bl->isbreakable || !bl->upval);
+  lua_assert(bl->nactvar == fs->nactvar);
   fs->freereg = fs->nactvar;
   luaK_patchtohere(fs, bl->breaklist);
 }
