@@ -95,6 +95,9 @@ std::vector<Case> StockCases() {
     {"unexpected word", "x = while", "chunk:1: unexpected symbol near 'while'"},
     {"unexpected char", "x = @", "chunk:1: unexpected symbol near '@'"},
     {"control char", "x = \x01", "chunk:1: unexpected symbol near 'char(1)'"},
+    // a NUL byte after a numeral or a dot is taken into the token, as stock
+    {"nul after numeral", std::string("x = 1\0 y = 2", 12), "", 0},
+    {"nul after dot", std::string("x = a .\0 b", 10), "", 0},
     {"nul token quotes nothing", std::string("x = \0", 5), "chunk:1: unexpected symbol"},
     {"equals after target", "x", "chunk:1: '=' expected near '<eof>'"},
     {"syntax error", "(a) = 1", "chunk:1: syntax error near '='"},
