@@ -1,0 +1,120 @@
+#include "image_test_support.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include "Kest/InputStream.h"
+
+extern char **environ;
+
+TempDir::TempDir() {
+  const char *base = getenv("TMPDIR");
+  std::string pattern = std::string(base && *base ? base : "/tmp") + "/kest-images-XXXXXX";
+  std::vector<char> buffer(pattern.begin(), pattern.end());
+  buffer.push_back(0);
+  if (mkdtemp(buffer.data()) == nullptr) abort();
+  path_ = buffer.data();
+}
+
+TempDir::~TempDir() {
+  std::error_code error;
+  std::filesystem::remove_all(path_, error);
+}
+
+bool RunProgram(const std::vector<std::string> &argv) {
+  std::vector<char *> args;
+  for (const std::string &a : argv) args.push_back(const_cast<char *>(a.c_str()));
+  args.push_back(nullptr);
+  pid_t pid;
+  if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return false;
+  int status;
+  if (waitpid(pid, &status, 0) != pid) return false;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+Bytes ReadFile(const std::string &path) {
+  Bytes bytes;
+  FILE *f = fopen(path.c_str(), "rb");
+  if (f == nullptr) return bytes;
+  unsigned char buffer[65536];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) bytes.insert(bytes.end(), buffer, buffer + n);
+  fclose(f);
+  return bytes;
+}
+
+void WriteFile(const std::string &path, const Bytes &bytes) {
+  FILE *f = fopen(path.c_str(), "wb");
+  if (f == nullptr) abort();
+  fwrite(bytes.data(), 1, bytes.size(), f);
+  fclose(f);
+}
+
+Image *LoadFile(const std::string &path) { return Image::Load(InputStream(path)); }
+
+Image *LoadBytes(const Bytes &bytes) {
+  // A copy of its own, so that reads past the end land outside any other buffer.
+  void *copy = malloc(bytes.size() ? bytes.size() : 1);
+  if (!bytes.empty()) memcpy(copy, bytes.data(), bytes.size());
+  return Image::Load(InputStream(new MemoryInputStreamController(copy, (int)bytes.size(), true)));
+}
+
+Bytes MakePattern(int width, int height, bool with_alpha, bool few_colors) {
+  Bytes b;
+  for (int y = 0; y < height; y++) {
+    for (int x = 0; x < width; x++) {
+      if (few_colors) {
+        b.push_back((unsigned char)((x / 3 % 3) * 127));
+        b.push_back((unsigned char)((y / 2 % 2) * 255));
+        b.push_back((unsigned char)(((x + y) % 2) * 200));
+      } else {
+        b.push_back((unsigned char)(x * 7 + y));
+        b.push_back((unsigned char)(y * 11 + x * 3));
+        b.push_back((unsigned char)(x * y));
+      }
+      b.push_back(with_alpha ? (unsigned char)((x + 2 * y) % 7 == 0 ? 0 : 40 * ((x + y) % 6) + 55)
+                             : 255);
+    }
+  }
+  return b;
+}
+
+Bytes DecodeWithMagick(const std::string &path, const std::string &format) {
+  std::string out = path + ".reference.rgba";
+  // ImageMagick keeps a TGA's rows in file order and only notes the origin;
+  // -auto-orient applies it.
+  if (!RunProgram({"convert", format + path, "-auto-orient", "-depth", "8", "rgba:" + out})) return Bytes();
+  return ReadFile(out);
+}
+
+Bytes ToRgba(const Image &image) {
+  Bytes b;
+  for (int y = 0; y < image.GetHeight(); y++) {
+    for (int x = 0; x < image.GetWidth(); x++) {
+      const unsigned char *p = image.GetPixel(x, y);
+      switch (image.GetBpp()) {
+        case 8: b.insert(b.end(), {255, 255, 255, p[0]}); break;
+        case 16: b.insert(b.end(), {p[0], p[0], p[0], p[1]}); break;
+        case 24: b.insert(b.end(), {p[0], p[1], p[2], 255}); break;
+        default: b.insert(b.end(), p, p + 4); break;
+      }
+    }
+  }
+  return b;
+}
+
+void Put16(Bytes *b, int v) {
+  b->push_back((unsigned char)v);
+  b->push_back((unsigned char)(v >> 8));
+}
+
+void Put32(Bytes *b, long long v) {
+  Put16(b, (int)(v & 0xFFFF));
+  Put16(b, (int)((v >> 16) & 0xFFFF));
+}

@@ -1,0 +1,49 @@
+// Shared by the picture tests: a private temporary folder, running ImageMagick with an
+// argument vector, and loading files and bytes through Image::Load.
+#ifndef IMAGE_TEST_SUPPORT_H
+#define IMAGE_TEST_SUPPORT_H
+
+#include <string>
+#include <vector>
+
+#include "Kest/Image.h"
+
+typedef std::vector<unsigned char> Bytes;
+
+// mkdtemp under $TMPDIR; removed with its files when the object goes.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  std::string Path(const std::string &name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+// Runs the program found on PATH with these arguments; true when it exits 0.
+bool RunProgram(const std::vector<std::string> &argv);
+
+Bytes ReadFile(const std::string &path);
+void WriteFile(const std::string &path, const Bytes &bytes);
+
+// The picture through Image::Load, from a file or from bytes in memory.
+Image *LoadFile(const std::string &path);
+Image *LoadBytes(const Bytes &bytes);
+
+// A deterministic w x h RGBA pattern; with few_colors every channel takes one of a few
+// values, so palette formats keep it exactly.
+Bytes MakePattern(int width, int height, bool with_alpha, bool few_colors);
+
+// ImageMagick's own decode of a file, as 8-bit RGBA rows; format is a prefix such as
+// "TGA:" for files it cannot tell by content.
+Bytes DecodeWithMagick(const std::string &path, const std::string &format = "");
+
+// Our picture as 8-bit RGBA rows (the Convert reading of each format).
+Bytes ToRgba(const Image &image);
+
+// Little-endian writers for hand-made files.
+void Put16(Bytes *b, int v);
+void Put32(Bytes *b, long long v);
+
+#endif  // IMAGE_TEST_SUPPORT_H
