@@ -28,6 +28,7 @@ TempDir::~TempDir() {
 }
 
 bool RunProgram(const std::vector<std::string> &argv) {
+  setenv("MAGICK_THREAD_LIMIT", "1", 0);  // tests run side by side already
   std::vector<char *> args;
   for (const std::string &a : argv) args.push_back(const_cast<char *>(a.c_str()));
   args.push_back(nullptr);

@@ -146,3 +146,8 @@ Image *NewReadableImage(long long width, long long height, int bpp) {
 bool SeekTo(InputStream &input, int position) {
   return input.SkipBytes(position - input.GetPosition());
 }
+
+bool MayHaveBytes(InputStream &input, long long n) {
+  int length = input.GetLength();
+  return length < 0 || length - input.GetPosition() >= n;
+}

@@ -220,6 +220,8 @@ Image *LoadBmp(InputStream &input) {
   unsigned char palette[768] = {};
   if (b <= 8 && !ReadPalette(input, h, palette)) return nullptr;
   if (!SeekTo(input, h.start + h.data_offset)) return nullptr;
+  long long row_bytes = (h.width * (b == 15 ? 16 : b) + 31) / 32 * 4;
+  if (!is_rle && !MayHaveBytes(input, row_bytes * h.height)) return nullptr;
 
   Image *image = NewReadableImage(h.width, h.height, b == 32 ? 32 : 24);
   if (image == nullptr) return nullptr;

@@ -29,4 +29,8 @@ Image *NewReadableImage(long long width, long long height, int bpp);
 // Moves the stream to an absolute position.
 bool SeekTo(InputStream &input, int position);
 
+// Whether n more bytes can be there, so that a file too short for what its header
+// claims is refused before its picture is allocated.
+bool MayHaveBytes(InputStream &input, long long n);
+
 #endif  // KEST_IMAGE_READERS_H

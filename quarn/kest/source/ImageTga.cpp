@@ -81,6 +81,8 @@ bool IsTga(InputStream &input) {
 Image *LoadTga(InputStream &input) {
   TgaHeader h = ReadHeader(input);
   if (h.depth != 8 && h.depth != 16 && h.depth != 24 && h.depth != 32) return nullptr;
+  long long bytes = (long long)h.width * h.height * (h.depth / 8);
+  if (h.type != kRunLength && !MayHaveBytes(input, bytes)) return nullptr;
   Image *image = NewReadableImage(h.width, h.height, h.depth);
   if (image == nullptr) return nullptr;
 
