@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "Kest/Color.h"
+#include "Kest/OpenGl.h"
 #include "Kest/System.h"
 #include "Os.h"
 
@@ -64,7 +65,7 @@ bool KestWindow::Create(int width, int height, bool is_full_screen,
     height_ = height;
   }
   SetFixedGlState();
-  // TODO(images): UploadAllTextures();
+  UploadAllTextures();
   is_created_ = true;
   is_vsync_current_ = false;  // a new context starts with the driver's swap interval
   if (!is_accepted) return false;
@@ -100,7 +101,7 @@ void KestWindow::SetFixedGlState() {
 
 void KestWindow::Destroy() {
   if (!is_created_) return;
-  // TODO(images): UnloadAllGlObjects();
+  UnloadAllGlObjects();
   Os::CloseWindow(os_data_);
   os_data_ = nullptr;
   is_created_ = false;

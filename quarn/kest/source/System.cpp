@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+#include "Kest/Font.h"
+#include "Kest/FrameStyle.h"
 #include "Kest/KestWindow.h"
 #include "Kest/Sound.h"
 #include "Os.h"
@@ -54,7 +56,7 @@ void System::Init() {
   gSystem = new System;
   atexit(System::ShutDown);
   // TODO(input): Input::InitDerivedKeys();
-  // TODO(fonts): InitDefaultFrameStyle(nullptr);
+  InitDefaultFrameStyle(nullptr);
   SetLogFormatter(TimedLogFormatter);
   SetFatalErrorHandler(FatalErrorMessageBox);
 }
@@ -76,7 +78,8 @@ System::~System() {
   sound_manager_ = nullptr;
   delete window_;
   window_ = nullptr;
-  // TODO(fonts): CloseFreeTypeLibrary(); ClearFrameStyle();
+  CloseFreeTypeLibrary();
+  ClearFrameStyle();
   Os::ShutDown();
 }
 
