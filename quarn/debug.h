@@ -48,5 +48,7 @@ std::deque<std::string> &logHistory();
 void debugLogSink(const std::string &line);
 std::string writeDebugDump();
 void reportCrash(const char *file, int line);
+// After a failure inside the crash path: the dump, if it was not attempted yet.
+void writeMissingDump();
 
 #endif  // QUARN_DEBUG_H

@@ -32,4 +32,7 @@ std::string tempFileName();
 // arguments, through no shell, and does not wait for it.
 void spawnProcess(const std::string &exe, const std::vector<std::string> &params);
 
+// Turns an access violation (SIGSEGV, SIGBUS) into the engine's crash handling.
+void installSegfaultHandler();
+
 #endif  // QUARN_OS_H

@@ -1,0 +1,68 @@
+// Failed checks, the debug-context stack and crash handling.
+#include "debug.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "Kest/Base.h"
+#include "os.h"
+#include "stacktrace.h"
+
+namespace {
+
+std::vector<StackPrinter *> dbgstack;
+std::vector<void (*)()> cfc;
+bool stack_trace_allowed = true;
+bool in_crash = false;
+
+}  // namespace
+
+void engineAssertionFailed(const char *file, int line, const char *text) {
+  LogLocation(file, line).Printf("Error at %s:%d - %s\n", file, line, text);
+  LogLocation(file, line).OnError();
+  handleCrash(file, line);
+}
+
+void handleCrash(const char *file, int line) {
+  if (in_crash) {
+    LOG("Error in crash handling somewhere, terminating extremely abruptly");
+    writeMissingDump();
+  } else {
+    in_crash = true;
+    printDebugStack();
+    reportCrash(file, line);
+  }
+  terminateNow();
+}
+
+void printDebugStack() {
+  for (auto it = dbgstack.rbegin(); it != dbgstack.rend(); ++it) {
+    LOG("Stack entry:\n");
+    (*it)->Print();
+  }
+  LOG("End of stack\n");
+  if (stack_trace_allowed) printStackTrace();
+}
+
+void disableStackTrace() { stack_trace_allowed = false; }
+
+StackPrinter::StackPrinter() { dbgstack.push_back(this); }
+
+StackPrinter::~StackPrinter() {
+  ENGINE_ASSERT(dbgstack.back() == this);
+  dbgstack.pop_back();
+}
+
+void StackString::Print() { LOG("  %s", text_.c_str()); }
+
+void addCrashCallback(void (*fct)()) { cfc.push_back(fct); }
+
+void removeCrashCallback(void (*fct)()) {
+  ENGINE_ASSERT(cfc.size());
+  ENGINE_ASSERT(count(cfc.begin(), cfc.end(), fct) >= 1);
+  cfc.erase(std::find(cfc.begin(), cfc.end(), fct));
+}
+
+void runCrashCallbacks() {
+  for (auto it = cfc.rbegin(); it != cfc.rend(); ++it) (*it)();
+}

@@ -1,0 +1,161 @@
+// The engine's fatal path in real processes: the log, the dump, the reporter.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+extern char **environ;
+
+namespace {
+
+std::string readFile(const std::string &path) {
+  std::ifstream in(path);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+std::vector<std::string> lines(const std::string &text) {
+  std::vector<std::string> result;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) result.push_back(line);
+  return result;
+}
+
+// A directory with a fake reporter first on the PATH: it records its arguments.
+class Crash : public testing::Test {
+ protected:
+  void SetUp() override {
+    char templ[] = "/tmp/quarn-crash-XXXXXX";
+    dir_ = mkdtemp(templ);
+    std::ofstream reporter(dir_ + "/reporter-release");
+    reporter << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$(dirname \"$0\")/reporter-args.txt\"\n";
+    reporter.close();
+    chmod((dir_ + "/reporter-release").c_str(), 0755);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  // Runs the probe; returns its exit code, with its log in log_.
+  int Run(const std::string &way, std::vector<std::string> flags = {}) {
+    std::string exe = std::string(QUARN_BINARY_DIR) + "/bin/crash_probe";
+    std::vector<std::string> argv_strings = {exe};
+    argv_strings.insert(argv_strings.end(), flags.begin(), flags.end());
+    std::vector<char *> argv;
+    for (auto &a : argv_strings) argv.push_back(&a[0]);
+    argv.push_back(nullptr);
+    std::vector<std::string> env_strings = {"CRASH_PROBE=" + way,
+                                            "PATH=" + dir_ + ":" + getenv("PATH"),
+                                            "TMPDIR=" + dir_};
+    std::vector<char *> env;
+    for (auto &e : env_strings) env.push_back(&e[0]);
+    env.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    std::string log = dir_ + "/log.txt";
+    posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addchdir_np(&actions, dir_.c_str());
+    pid_t pid;
+    EXPECT_EQ(posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), env.data()), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    log_ = readFile(log);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+
+  // The reporter runs on its own; wait until it has written its arguments.
+  std::vector<std::string> ReporterArgs() {
+    for (int i = 0; i < 300 && !std::filesystem::exists(dir_ + "/reporter-args.txt"); i++) usleep(10000);
+    usleep(20000);
+    return lines(readFile(dir_ + "/reporter-args.txt"));
+  }
+
+  std::vector<std::string> Dumps() {
+    std::vector<std::string> found;
+    for (auto &entry : std::filesystem::directory_iterator(dir_))
+      if (entry.path().filename().string().rfind("vmk", 0) == 0) found.push_back(entry.path());
+    return found;
+  }
+
+  size_t Find(const std::string &text, size_t from = 0) { return log_.find(text, from); }
+
+  std::string dir_;
+  std::string log_;
+};
+
+TEST_F(Crash, FailedCheckLogsStackDumpsAndStartsTheReporter) {
+  ASSERT_EQ(Run("assert"), 1) << log_;
+  size_t error = Find("Error at tests/crash/crash_probe.cpp:");
+  ASSERT_NE(error, std::string::npos) << log_;
+  EXPECT_NE(Find("value == 2", error), std::string::npos);
+  size_t inner = Find("loading the inner thing", error);
+  size_t outer = Find("loading the outer thing", error);
+  size_t end = Find("End of stack", error);
+  size_t trace = Find("Stacktracing", error);
+  size_t wrote = Find("Wrote debug dump to ", error);
+  ASSERT_NE(wrote, std::string::npos) << log_;
+  EXPECT_LT(inner, outer);
+  EXPECT_LT(outer, end);
+  EXPECT_LT(end, trace);
+  EXPECT_LT(trace, wrote);
+
+  std::vector<std::string> dumps = Dumps();
+  ASSERT_EQ(dumps.size(), 1u);
+  std::vector<std::string> dumped = lines(readFile(dumps[0]));
+  ASSERT_FALSE(dumped.empty());
+  EXPECT_NE(readFile(dumps[0]).find("filler line 29"), std::string::npos);
+  EXPECT_NE(readFile(dumps[0]).find("Stacktracing"), std::string::npos);  // up to the trace
+  EXPECT_EQ(readFile(dumps[0]).find("Wrote debug dump"), std::string::npos);
+
+  std::vector<std::string> args = ReporterArgs();
+  ASSERT_EQ(args.size(), 6u) << log_;
+  EXPECT_EQ(args[0], "plimsade+");
+  EXPECT_EQ(args[1], dumps[0]);
+  EXPECT_EQ(args[2], "plimsade+-1.2");
+  EXPECT_EQ(args[3], "tests/crash/crash_probe.cpp");
+  EXPECT_GT(std::stoi(args[4]), 0);
+  struct stat st;
+  ASSERT_EQ(stat((std::string(QUARN_BINARY_DIR) + "/bin/crash_probe").c_str(), &st), 0);
+  EXPECT_EQ(args[5], std::to_string(st.st_size));
+}
+
+TEST_F(Crash, NoReportMeansNoDumpAndNoReporter) {
+  ASSERT_EQ(Run("assert", {"--noreport"}), 1);
+  EXPECT_NE(Find("End of stack"), std::string::npos) << log_;
+  EXPECT_EQ(Find("Wrote debug dump"), std::string::npos);
+  EXPECT_TRUE(Dumps().empty());
+  usleep(100000);
+  EXPECT_FALSE(std::filesystem::exists(dir_ + "/reporter-args.txt"));
+}
+
+TEST_F(Crash, SegmentationFaultBecomesCrashHandlingWithoutATrace) {
+  ASSERT_EQ(Run("segv"), 1) << log_;
+  size_t error = Find("Error at ");
+  ASSERT_NE(error, std::string::npos) << log_;
+  EXPECT_NE(Find("End of stack", error), std::string::npos);
+  EXPECT_EQ(Find("Stacktracing"), std::string::npos);
+  EXPECT_EQ(Dumps().size(), 1u);
+}
+
+TEST_F(Crash, FaultInsideTheCrashPathStillEndsWithADump) {
+  ASSERT_EQ(Run("fault_in_crash"), 1) << log_;
+  EXPECT_NE(Find("Error in crash handling somewhere, terminating extremely abruptly"),
+            std::string::npos)
+      << log_;
+  EXPECT_EQ(Dumps().size(), 1u) << log_;
+}
+
+TEST_F(Crash, Addr2lineNamesOurFunctions) {
+  ASSERT_EQ(Run("assert", {"--noreport", "--addr2line"}), 1);
+  EXPECT_NE(Find("failingCheck"), std::string::npos) << log_;
+  EXPECT_NE(Find("crash_probe.cpp:"), std::string::npos) << log_;
+}
+
+}  // namespace
