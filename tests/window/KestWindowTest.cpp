@@ -2,10 +2,12 @@
 // resizing under the limits, minimising, and a window destroyed inside its own frame.
 #include <gtest/gtest.h>
 #include <GL/gl.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
 #include <cmath>
 
+#include "Kest/Image.h"
 #include "Kest/System.h"
 #include "Os.h"
 #include "TestSupport.h"
@@ -18,6 +20,25 @@ KestWindowSettings FixedFourByThree() {
   settings.min_aspect_ratio = 1.3333334f;
   settings.min_inverse_aspect_ratio = 0.75f;
   return settings;
+}
+
+std::vector<unsigned long> IconProperty(Window window) {
+  Display *d = TestDisplay();
+  XSync(d, False);
+  Atom type;
+  int format;
+  unsigned long count = 0, after;
+  unsigned char *data = nullptr;
+  XGetWindowProperty(d, window, XInternAtom(d, "_NET_WM_ICON", False), 0, 1 << 20, False,
+                     XA_CARDINAL, &type, &format, &count, &after, &data);
+  std::vector<unsigned long> values;
+  if (data && format == 32) {
+    // Xlib hands 32-bit items back as sign-extended longs.
+    const unsigned long *longs = reinterpret_cast<const unsigned long *>(data);
+    for (unsigned long i = 0; i < count; i++) values.push_back(longs[i] & 0xFFFFFFFFul);
+  }
+  if (data) XFree(data);
+  return values;
 }
 
 XWindowAttributes AttributesOf(Window window) {
@@ -75,6 +96,39 @@ TEST(KestWindow, NonResizableWindowGetsExactlyItsClientArea) {
   XFetchName(TestDisplay(), xwindow, &title);
   EXPECT_STREQ(title, window()->GetTitle().c_str());
   XFree(title);
+}
+
+TEST(KestWindow, IconGoesToTheWindowManagerAsThirtyTwoSquare) {
+  OpenFreshWindow(320, 240, KestWindowSettings());
+  Image icon(32, 32, 32);
+  unsigned char *red = icon.GetPixel(1, 0);
+  red[0] = 255;
+  red[3] = 255;
+  unsigned char *clear = icon.GetPixel(2, 0);
+  clear[1] = 255;  // green but fully transparent
+  window()->SetIcon(&icon);
+  std::vector<unsigned long> property = IconProperty(XWindowOf(window()));
+  ASSERT_EQ(property.size(), 2u + 32 * 32);
+  EXPECT_EQ(property[0], 32u);
+  EXPECT_EQ(property[1], 32u);
+  EXPECT_EQ(property[2 + 0], 0u);
+  EXPECT_EQ(property[2 + 1], 0xFFFF0000u);
+  EXPECT_EQ(property[2 + 2], 0u);
+
+  // Another size and depth is converted; the window keeps the icon when re-created.
+  Image small(16, 16, 24);
+  small.GetPixel(0, 0)[2] = 255;
+  window()->SetIcon(&small);
+  KestWindowSettings stencil;
+  stencil.stencil_bits = 8;
+  ASSERT_TRUE(window()->Create(320, 240, false, stencil));
+  property = IconProperty(XWindowOf(window()));
+  ASSERT_EQ(property.size(), 2u + 32 * 32);
+  EXPECT_EQ(property[2], 0xFF0000FFu);
+  EXPECT_EQ(property[2 + 31 * 32 + 31], 0xFF000000u);
+
+  window()->SetIcon(nullptr);
+  EXPECT_TRUE(IconProperty(XWindowOf(window())).empty());
 }
 
 TEST(KestWindow, CloseRequestDestroysTheWindowAndTheProcessGoesOn) {

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <map>
 
+#include "Kest/Image.h"
 #include "Kest/KestWindow.h"
 #include "Kest/System.h"
 #include "Os.h"
@@ -140,10 +141,25 @@ void SetSizeHints(OsWindowData *data, int x, int y, bool has_position) {
 }
 
 // The _NET_WM_ICON property of an image: width, height, then ARGB pixels, each in a
-// long (format-32 properties are passed as longs, also on 64-bit machines).
+// long (format-32 properties are passed as longs, also on 64-bit machines). The icon
+// is 32 x 32; a pixel of alpha 0 is transparent, any other is opaque.
 std::vector<unsigned long> MakeIconProperty(const Image *icon) {
   std::vector<unsigned long> property;
-  (void)icon;  // TODO(images): convert once Image exists
+  if (!icon) return property;
+  const int kIconSize = 32;
+  Image *converted = nullptr;
+  if (icon->GetWidth() != kIconSize || icon->GetHeight() != kIconSize || icon->GetBpp() != 32)
+    converted = icon->Convert(kIconSize, kIconSize, 32);
+  const Image *image = converted ? converted : icon;
+  property.push_back(kIconSize);
+  property.push_back(kIconSize);
+  for (int y = 0; y < kIconSize; y++) {
+    for (int x = 0; x < kIconSize; x++) {
+      const unsigned char *p = image->GetPixel(x, y);
+      property.push_back(p[3] == 0 ? 0 : 0xFF000000ul | unsigned(p[0]) << 16 | p[1] << 8 | p[2]);
+    }
+  }
+  delete converted;
   return property;
 }
 
