@@ -61,6 +61,9 @@ void BM_DrawScreenful(benchmark::State &state) {
   glScalef(2.0f / 1024, -2.0f / 768, 1);
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
+  // The first draw compiles the lists and the driver's shaders: not part of a frame.
+  r->Print(0, 0, lines[0], kWhite);
+  glFinish();
   for (auto _ : state) {
     glClear(GL_COLOR_BUFFER_BIT);
     for (int i = 0; i < 40; i++) r->Print(0, i * 19, lines[i], kWhite);

@@ -402,3 +402,30 @@ TEST_F(RenderTest, SolidBoxFillsBordersAndHoldsItsChild) {
   EXPECT_EQ(Pixel(5, 5), 0xFFFF00u);
   EXPECT_EQ(Pixel(kWidth - 1, kHeight - 1), 0xFFFF00u);
 }
+
+TEST_F(RenderTest, ShadowToTheLeftStartsAtX) {
+  std::unique_ptr<ShadowFont> left(new ShadowFont(Shadowed()->GetOutline(), false, -0.1f, 0, 0.5f));
+  TextFrame *text = Show(new TextFrame("I", GuiTextStyle(kWhite, SizeFor(40), left.get(), 0)), 100, 45);
+  Draw();
+  const FontBitmap *b = text->GetRenderer()->GetBitmap();
+  int dx = left->GetShadowDx(b);
+  ASSERT_LT(dx, 0);
+  // The shadow (half bright) is the leftmost ink, exactly at the frame's x; the glyph
+  // follows -dx columns later.
+  Ink ink = FindInk(0, 0, kWidth - 1, kHeight - 1);
+  int pen_x = text->GetX() - text->GetRenderer()->GetX1('I');
+  EXPECT_EQ(pen_x + b->GetX1('I') + dx, text->GetX());
+  EXPECT_GE(ink.x1, text->GetX());
+  EXPECT_LE(ink.x1, text->GetX() + 1);
+  window()->ClearFrames();
+  text = nullptr;
+  left.reset();
+}
+
+TEST_F(RenderTest, FpsFrameShowsTheRateWithTwoDecimals) {
+  FpsFrame *fps = Show(new FpsFrame(GuiTextStyle(kWhite, SizeFor(16), PlainFont(), 0)), 0, 0);
+  ThinkFrames(3);
+  EXPECT_EQ(fps->GetTextFrame()->GetText(), Format("%.2f fps", system()->GetFps()));
+  EXPECT_GT(fps->GetWidth(), 0);
+  EXPECT_EQ(fps->GetType(), "FpsFrame");
+}
