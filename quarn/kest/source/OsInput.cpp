@@ -1,0 +1,274 @@
+// The input polling thread: XInput2 raw events on a connection of its own for the
+// keyboard and the mouse, evdev for joysticks, every 10 ms under the window's mutex.
+// Raw events ignore focus and grabs; the thread passes them on only while the window
+// holds the input focus, as a foreground device would.
+#include "OsInput.h"
+
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/XInput2.h>
+
+#include <map>
+
+#include "Kest/Base.h"
+#include "Kest/System.h"
+#include "Os.h"
+#include "OsJoystick.h"
+#include "OsWindowData.h"
+
+namespace {
+
+const int kPollMs = 10;
+
+// X buttons to DirectInput buttons: left, right, middle, then the side buttons.
+int DiButtonFromX(int x_button) {
+  switch (x_button) {
+    case 1: return 0;
+    case 3: return 1;
+    case 2: return 2;
+    default: return x_button >= 8 && x_button <= 12 ? x_button - 5 : -1;
+  }
+}
+
+int FindIndicator(Display *display, const char *name, int fallback) {
+  int index = -1;
+  Atom atom = XInternAtom(display, name, False);
+  if (!XkbGetNamedIndicator(display, atom, &index, nullptr, nullptr, nullptr) || index < 0)
+    return fallback;
+  return index;
+}
+
+}  // namespace
+
+struct InputPollingThread::XState {
+  Display *display = nullptr;
+  int xi_opcode = -1;
+  Window root = 0;
+  int caps_indicator = 0, num_indicator = 1;
+  bool keys_down[256] = {};
+  bool buttons_down[8] = {};
+  std::map<int, bool> is_absolute;           // per source device: absolute valuators
+  std::map<int, std::pair<double, double>> last_position;  // of absolute devices
+};
+
+InputPollingThread::InputPollingThread(OsWindowData *data) : data_(data), x_(new XState) {
+  XState &x = *x_;
+  x.display = XOpenDisplay(nullptr);
+  if (!x.display) {
+    LOG("Input: cannot open a display connection for the polling thread");
+    return;
+  }
+  x.root = DefaultRootWindow(x.display);
+  int event, error, major = 2, minor = 2;
+  if (!XQueryExtension(x.display, "XInputExtension", &x.xi_opcode, &event, &error) ||
+      XIQueryVersion(x.display, &major, &minor) != Success) {
+    LOG("Input: the X server has no XInput2; keyboard and mouse stay silent");
+    x.xi_opcode = -1;
+  } else {
+    unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+    for (int type : {XI_RawKeyPress, XI_RawKeyRelease, XI_RawButtonPress, XI_RawButtonRelease,
+                     XI_RawMotion})
+      XISetMask(bits, type);
+    XIEventMask mask = {XIAllMasterDevices, int(sizeof bits), bits};
+    XISelectEvents(x.display, x.root, &mask, 1);
+  }
+  x.caps_indicator = FindIndicator(x.display, "Caps Lock", 0);
+  x.num_indicator = FindIndicator(x.display, "Num Lock", 1);
+  XSync(x.display, False);
+  last_stamp_ = ReadStamp();
+}
+
+InputPollingThread::~InputPollingThread() {
+  if (x_->display) XCloseDisplay(x_->display);
+}
+
+bool InputPollingThread::IsConnected() const { return x_->display && x_->xi_opcode >= 0; }
+
+void InputPollingThread::Run() {
+  while (!IsExitRequested()) {
+    Poll();
+    Os::Sleep(kPollMs);
+  }
+}
+
+PollStamp InputPollingThread::ReadStamp() {
+  PollStamp s;
+  s.time = system()->GetTime();
+  Display *display = x_->display;
+  if (!display) return s;
+  Window root, child;
+  int wx, wy;
+  unsigned mask;
+  XQueryPointer(display, x_->root, &root, &child, &s.cursor_x, &s.cursor_y, &wx, &wy, &mask);
+  unsigned state = 0;
+  XkbGetIndicatorState(display, XkbUseCoreKbd, &state);
+  s.is_caps_lock_set = (state >> x_->caps_indicator) & 1;
+  s.is_num_lock_set = (state >> x_->num_indicator) & 1;
+  return s;
+}
+
+// The focus is the window itself (a window manager focuses the client window); with
+// the focus following the pointer, the window under the pointer.
+bool InputPollingThread::IsWindowFocused() {
+  Window focus;
+  int revert;
+  XGetInputFocus(x_->display, &focus, &revert);
+  if (focus == data_->window) return true;
+  if (focus != PointerRoot) return false;
+  Window root, child;
+  int rx, ry, wx, wy;
+  unsigned mask;
+  XQueryPointer(x_->display, x_->root, &root, &child, &rx, &ry, &wx, &wy, &mask);
+  return child == data_->window;
+}
+
+void InputPollingThread::DrainXEvents(std::vector<OsKeyEvent> *keys, PolledMouse *mouse,
+                                      const PollStamp &s) {
+  XState &x = *x_;
+  while (XPending(x.display)) {
+    XEvent event;
+    XNextEvent(x.display, &event);
+    XGenericEventCookie *cookie = &event.xcookie;
+    if (cookie->type != GenericEvent || cookie->extension != x.xi_opcode ||
+        !XGetEventData(x.display, cookie))
+      continue;
+    const XIRawEvent *raw = static_cast<const XIRawEvent *>(cookie->data);
+    switch (cookie->evtype) {
+      case XI_RawKeyPress:
+      case XI_RawKeyRelease: {
+        bool pressed = cookie->evtype == XI_RawKeyPress;
+        int keycode = raw->detail;
+        if (keycode < 8 || keycode > 255 || x.keys_down[keycode] == pressed) break;
+        x.keys_down[keycode] = pressed;  // repeated releases say nothing new
+        KeyId key = gDiKeyMap[DiScanCodeFromEvdev(keycode - 8)];
+        if (DiScanCodeFromEvdev(keycode - 8) != 0 && key != kAnyKey)
+          keys->emplace_back(key, pressed, s.time, s.cursor_x, s.cursor_y, s.is_num_lock_set,
+                             s.is_caps_lock_set);
+        break;
+      }
+      case XI_RawButtonPress:
+      case XI_RawButtonRelease: {
+        bool pressed = cookie->evtype == XI_RawButtonPress;
+        if (raw->detail == 4 || raw->detail == 5) {
+          if (pressed) mouse->wheel += raw->detail == 4 ? 1 : -1;
+          break;
+        }
+        int b = DiButtonFromX(raw->detail);
+        if (b < 0 || x.buttons_down[b] == pressed) break;
+        x.buttons_down[b] = pressed;
+        mouse->button_changes.emplace_back(b, pressed);
+        break;
+      }
+      case XI_RawMotion: {
+        double v[2] = {0, 0};
+        bool has[2] = {false, false};
+        const double *value = raw->raw_values;
+        for (int i = 0; i < raw->valuators.mask_len * 8 && i < 2; i++) {
+          if (!XIMaskIsSet(raw->valuators.mask, i)) continue;
+          has[i] = true;
+          v[i] = *value++;
+        }
+        // Devices with absolute axes (tablets) report positions: turn them into motion.
+        auto known = x.is_absolute.find(raw->sourceid);
+        if (known == x.is_absolute.end()) {
+          bool absolute = false;
+          int n = 0;
+          if (XIDeviceInfo *info = XIQueryDevice(x.display, raw->sourceid, &n)) {
+            for (int c = 0; c < info->num_classes; c++) {
+              auto *vc = reinterpret_cast<XIValuatorClassInfo *>(info->classes[c]);
+              if (vc->type == XIValuatorClass && vc->number < 2 && vc->mode == XIModeAbsolute)
+                absolute = true;
+            }
+            XIFreeDeviceInfo(info);
+          }
+          known = x.is_absolute.emplace(raw->sourceid, absolute).first;
+        }
+        if (known->second) {
+          auto last = x.last_position.find(raw->sourceid);
+          std::pair<double, double> now(has[0] ? v[0] : 0, has[1] ? v[1] : 0);
+          if (last != x.last_position.end()) {
+            if (!has[0]) now.first = last->second.first;
+            if (!has[1]) now.second = last->second.second;
+            mouse->dx += int(now.first - last->second.first);
+            mouse->dy += int(now.second - last->second.second);
+          }
+          x.last_position[raw->sourceid] = now;
+        } else {
+          mouse->dx += int(v[0]);
+          mouse->dy += int(v[1]);
+        }
+        break;
+      }
+    }
+    XFreeEventData(x.display, cookie);
+  }
+  for (int b = 0; b < 8; b++) mouse->buttons[b] = x.buttons_down[b];
+}
+
+void InputPollingThread::Poll() {
+  data_->mutex.Acquire();
+  PollStamp stamp = ReadStamp();
+  if (x_->display) {
+    bool focused = IsWindowFocused();
+    std::vector<OsKeyEvent> keys;
+    PolledMouse mouse;
+    if (x_->xi_opcode >= 0) DrainXEvents(&keys, &mouse, stamp);
+    if (focused) {
+      events_.insert(events_.end(), keys.begin(), keys.end());
+      if (x_->xi_opcode >= 0) AppendMouseEvents(mouse, stamp, &events_);
+    }
+    for (size_t j = 0; j < data_->joysticks.size(); j++) {
+      // Always drained, so the state is current when the focus comes back.
+      if (data_->joysticks[j]->Update() && focused)
+        AppendJoystickEvents(data_->joysticks[j]->GetState(), short(j), stamp, &events_);
+    }
+  }
+  last_stamp_ = stamp;
+  data_->mutex.Release();
+}
+
+std::vector<OsKeyEvent> InputPollingThread::TakeEvents() {
+  std::vector<OsKeyEvent> events;
+  data_->mutex.Acquire();
+  events.swap(events_);
+  PollStamp s = last_stamp_;
+  data_->mutex.Release();
+  events.emplace_back(system()->GetTime(), s.cursor_x, s.cursor_y, s.is_num_lock_set,
+                      s.is_caps_lock_set);
+  return events;
+}
+
+// --- The Os functions ---
+
+void Os::RefreshJoysticks(OsWindowData *data) {
+  std::vector<std::unique_ptr<OsJoystick>> found;
+  for (const std::string &path : ListInputDevices())
+    if (auto joystick = OsJoystick::Open(path)) found.push_back(std::move(joystick));
+  data->mutex.Acquire();
+  RefreshJoystickList(&data->joysticks, std::move(found));
+  data->mutex.Release();
+}
+
+int Os::GetNumJoysticks(OsWindowData *data) { return int(data->joysticks.size()); }
+
+std::vector<OsKeyEvent> Os::GetInputEvents(OsWindowData *data) {
+  if (data->polling_thread) return data->polling_thread->TakeEvents();
+  return {OsKeyEvent(system()->GetTime(), 0, 0, false, false)};
+}
+
+void StartInputPolling(OsWindowData *data) {
+  data->polling_thread = new InputPollingThread(data);
+  Os::RefreshJoysticks(data);
+  data->polling_thread->Start();
+}
+
+void StopInputPolling(OsWindowData *data) {
+  if (data->polling_thread) {
+    data->polling_thread->RequestExit();
+    data->polling_thread->Join();
+    delete data->polling_thread;
+    data->polling_thread = nullptr;
+  }
+  for (OsJoystick *joystick : data->joysticks) delete joystick;
+  data->joysticks.clear();
+}
