@@ -18,6 +18,8 @@ class KeyEvent;
 class KestFrame {
  public:
   class Ping;  // a request to scroll part of a frame into view
+  class AbsolutePing;
+  class RelativePing;
 
   KestFrame();
   virtual ~KestFrame();
@@ -79,6 +81,11 @@ class KestFrame {
 
   // Joins (a container) or leaves (null) a tree; only containers call it.
   void SetParent(KestFrame *parent);
+
+  // Pings: ask that a rectangle of this frame (its own coordinates) be scrolled into view.
+  void NewPing(Ping *ping);  // takes ownership
+  void NewAbsolutePing(int x1, int y1, int x2, int y2, bool center);
+  void NewRelativePing(float x1, float y1, float x2, float y2, bool center);
 
   // This frame with its ancestors and descendants, one line each.
   std::string Describe() const { return DescribeTree(true, true, ""); }
@@ -247,6 +254,74 @@ class ClippedFrame : public SingleParentFrame {
  private:
   bool is_standard_clipping_ = true;
   int custom_clip_x1_ = 0, custom_clip_y1_ = 0, custom_clip_x2_ = 0, custom_clip_y2_ = 0;
+};
+
+// ---- Pings: requests to scroll a rectangle of a frame into view -------------------
+
+class KestFrame::Ping {
+ public:
+  Ping(KestFrame *frame, bool center) : frame_(frame), is_centered_(center) {}
+  virtual ~Ping() {}
+  KestFrame *GetFrame() const { return frame_; }
+  bool IsCentered() const { return is_centered_; }
+  // The rectangle in the frame's own coordinates, corners included.
+  virtual void GetCoords(int *x1, int *y1, int *x2, int *y2) const = 0;
+
+ private:
+  KestFrame *frame_;
+  bool is_centered_;
+};
+
+class KestFrame::AbsolutePing : public KestFrame::Ping {
+ public:
+  AbsolutePing(KestFrame *frame, int x1, int y1, int x2, int y2, bool center)
+      : Ping(frame, center), x1_(x1), y1_(y1), x2_(x2), y2_(y2) {}
+  void GetCoords(int *x1, int *y1, int *x2, int *y2) const override;
+
+ private:
+  int x1_, y1_, x2_, y2_;
+};
+
+// Fractions of the frame's size when the ping is read.
+class KestFrame::RelativePing : public KestFrame::Ping {
+ public:
+  RelativePing(KestFrame *frame, float x1, float y1, float x2, float y2, bool center)
+      : Ping(frame, center), x1_(x1), y1_(y1), x2_(x2), y2_(y2) {}
+  void GetCoords(int *x1, int *y1, int *x2, int *y2) const override;
+
+ private:
+  float x1_, y1_, x2_, y2_;
+};
+
+// ---- Focus frames ---------------------------------------------------------------
+
+// Marks a subtree that can hold the focus. The window keeps the focus frames of each
+// focus layer in a ring; only a leaf (no focus frames of its layer inside) can be the
+// focus.
+class FocusFrame : public SingleParentFrame {
+ public:
+  explicit FocusFrame(KestFrame *child);
+  std::string GetType() const override { return "FocusFrame"; }
+  void OnWindowAttach() override;
+  void OnWindowDetach() override;
+  void SetFocusFrame(FocusFrame *focus_frame) override {}  // always its own
+  void PropagateFocusChange() override {}  // nested focus frames keep their own state
+
+  bool IsFocused() const { return is_in_focus_; }
+  bool CanBePrimaryFocus() const { return focus_child_count_ == 0; }
+  bool IsDescendantOf(const FocusFrame *other) const;
+  void DemandFocus();
+  void SetIsInFocus(bool is_in_focus);  // only the window calls it
+  int GetLayer() const { return layer_; }
+  // The enclosing focus frame: the parent's, null at the top.
+  FocusFrame *GetEnclosingFocusFrame() const;
+
+ private:
+  friend class KestWindow;
+  FocusFrame *next_ = this, *prev_ = this;
+  bool is_in_focus_ = false;
+  int layer_ = 0;
+  int focus_child_count_ = 0;
 };
 
 // ---- MultiParentFrame's walk ---------------------------------------------------

@@ -11,6 +11,7 @@
 
 class Image;
 class Input;
+class KeyEvent;
 struct OsWindowData;
 
 struct KestWindowSettings {
@@ -97,9 +98,28 @@ class KestWindow {
 
   // Focus layers: the current focus of each layer, the top layer last.
   FocusFrame *GetFocusFrame() const { return focus_stack_.back(); }
+  FocusFrame *GetLayerFocus(int layer) const { return focus_stack_[layer]; }
   void OnWindowFocusChange();
+  // Key dispatch: first to the focused chain, then clicks, hot keys and the selection
+  // keys move the focus.
+  void OnKeyEvent(const KeyEvent &event);
+  int RegisterFocusFrame(FocusFrame *frame);  // returns the frame's layer
+  void UnregisterFocusFrame(FocusFrame *frame);
+  void DemandFocus(FocusFrame *frame, bool ping);
+  void ChangeFocus(FocusFrame *old_focus, FocusFrame *new_focus, bool ping);
+  bool SendKeyEventToFocus(FocusFrame *frame, const KeyEvent &event, bool gained_focus);
+  FocusFrame *ChooseFocus(FocusFrame *current, const std::vector<FocusFrame *> &candidates);
+  FocusFrame *NextFocusFrame(FocusFrame *frame);
+  FocusFrame *PrevFocusFrame(FocusFrame *frame);
+  void PushFocus();
+  void PopFocus();
+  int GetNumFocusLayers() const { return int(focus_stack_.size()); }
+  void SetFocusPredecessor(FocusFrame *base, FocusFrame *predecessor);
+  void SetFocusSuccessor(FocusFrame *base, FocusFrame *successor);
 
   // Pings: requests to scroll part of a frame into view, queued until the ping pass.
+  static void AddPing(KestFrame::Ping *ping);
+  static void HandlePing(KestFrame::Ping *ping);
   static void DeletePings(KestFrame *frame);
 
  private:

@@ -481,3 +481,93 @@ void ClippedFrame::Render() {
   else
     glDisable(GL_SCISSOR_TEST);
 }
+
+// ---- Pings ------------------------------------------------------------------------
+
+void KestFrame::AbsolutePing::GetCoords(int *x1, int *y1, int *x2, int *y2) const {
+  *x1 = x1_, *y1 = y1_, *x2 = x2_, *y2 = y2_;
+}
+
+void KestFrame::RelativePing::GetCoords(int *x1, int *y1, int *x2, int *y2) const {
+  const KestFrame *frame = GetFrame();
+  *x1 = int(frame->GetWidth() * x1_);
+  *y1 = int(frame->GetHeight() * y1_);
+  *x2 = int((frame->GetWidth() - 1) * x2_);
+  *y2 = int((frame->GetHeight() - 1) * y2_);
+}
+
+void KestFrame::NewPing(Ping *ping) { KestWindow::AddPing(ping); }
+
+void KestFrame::NewAbsolutePing(int x1, int y1, int x2, int y2, bool center) {
+  NewPing(new AbsolutePing(this, x1, y1, x2, y2, center));
+}
+
+void KestFrame::NewRelativePing(float x1, float y1, float x2, float y2, bool center) {
+  NewPing(new RelativePing(this, x1, y1, x2, y2, center));
+}
+
+// A frame that cannot scroll passes the request on to its own parent.
+void KestFrame::OnChildPing(KestFrame *child, int x1, int y1, int x2, int y2, bool center) {
+  NewAbsolutePing(x1, y1, x2, y2, center);
+}
+
+// ---- Focus --------------------------------------------------------------------------
+
+bool KestFrame::IsFocusFrame() const { return focus_frame_ == this; }
+
+bool KestFrame::IsInFocus() const { return focus_frame_ && focus_frame_->IsFocused(); }
+
+bool KestFrame::IsPrimaryFocus() const {
+  return IsInFocus() && focus_frame_->CanBePrimaryFocus() && x_ == focus_frame_->x_ &&
+         y_ == focus_frame_->y_ && width_ == focus_frame_->width_ &&
+         height_ == focus_frame_->height_;
+}
+
+bool KestFrame::IsPointVisibleInFocusFrame(int x, int y) const {
+  return focus_frame_ ? focus_frame_->IsPointVisible(x, y) : IsPointVisible(x, y);
+}
+
+FocusFrame::FocusFrame(KestFrame *child) : SingleParentFrame(nullptr) {
+  KestFrame::SetFocusFrame(this);
+  SetChild(child);
+}
+
+FocusFrame *FocusFrame::GetEnclosingFocusFrame() const {
+  return GetParent() ? const_cast<KestFrame *>(GetParent())->GetFocusFrame() : nullptr;
+}
+
+bool FocusFrame::IsDescendantOf(const FocusFrame *other) const {
+  if (other->layer_ != layer_ || other->focus_child_count_ == 0) return false;
+  for (const FocusFrame *f = this; f; f = f->GetEnclosingFocusFrame())
+    if (f == other) return true;
+  return false;
+}
+
+void FocusFrame::DemandFocus() {
+  KestWindow *window_ = GetWindow();
+  ASSERT(window_ != 0);
+  window_->DemandFocus(this, false);
+}
+
+void FocusFrame::SetIsInFocus(bool is_in_focus) {
+  if (is_in_focus == is_in_focus_) return;
+  is_in_focus_ = is_in_focus;
+  SingleParentFrame::PropagateFocusChange();
+}
+
+void FocusFrame::OnWindowAttach() {
+  KestWindow *window = GetWindow();
+  layer_ = window->RegisterFocusFrame(this);
+  FocusFrame *enclosing = GetEnclosingFocusFrame();
+  if (enclosing && enclosing->layer_ == layer_) enclosing->focus_child_count_++;
+  // Attached inside its layer's focus: the focus moves inward to the new leaf.
+  if (enclosing && enclosing == window->GetLayerFocus(layer_)) window->DemandFocus(this, false);
+  SingleParentFrame::OnWindowAttach();
+}
+
+void FocusFrame::OnWindowDetach() {
+  FocusFrame *enclosing = GetEnclosingFocusFrame();
+  if (enclosing && enclosing->layer_ == layer_) enclosing->focus_child_count_--;
+  GetWindow()->UnregisterFocusFrame(this);
+  SingleParentFrame::OnWindowDetach();
+}

@@ -6,8 +6,10 @@
 
 #include <cmath>
 #include <cstdint>
+#include <set>
 
 #include "Kest/Color.h"
+#include "Kest/Input.h"
 #include "Kest/OpenGl.h"
 #include "Kest/System.h"
 #include "Os.h"
@@ -16,13 +18,13 @@ KestWindow *window() { return system() ? system()->GetWindow() : nullptr; }
 
 KestWindow::KestWindow() : focus_stack_(1, nullptr), root_frame_(new TableauFrame) {
   root_frame_->window_ = this;  // the root joins no tree: no attach notification
-  // TODO(input): input_ = new Input(this);
+  input_ = new Input(this);
 }
 
 KestWindow::~KestWindow() {
   Destroy();
   delete root_frame_;
-  // TODO(input): delete input_;
+  delete input_;
 }
 
 void KestWindow::ApplySizeLimits(int width, int height, int *out_width, int *out_height) const {
@@ -152,7 +154,7 @@ int KestWindow::Think(int dt) {
   if (!is_created_) return 0;
 
   bool lost_focus = is_recreated_ || !is_in_focus_ || focus_changed;
-  (void)lost_focus;  // TODO(input): input_->Think(lost_focus, dt);
+  input_->Think(lost_focus, dt);
   is_recreated_ = false;
   if (!is_created_) return 0;
 
@@ -174,4 +176,297 @@ int KestWindow::Think(int dt) {
   int start = system()->GetTime();
   Os::SwapBuffers(os_data_);
   return system()->GetTime() - start;
+}
+
+// ---- Pings ------------------------------------------------------------------------
+
+namespace {
+
+// The queued pings of every window, in queue order; built on first use.
+List<KestFrame::Ping *> &PingList() {
+  static List<KestFrame::Ping *> *list = new List<KestFrame::Ping *>;
+  return *list;
+}
+
+}  // namespace
+
+void KestWindow::AddPing(KestFrame::Ping *ping) {
+  KestWindow *window = ping->GetFrame()->GetWindow();
+  if (window && window->is_in_ping_phase_) {
+    HandlePing(ping);
+  } else {
+    PingList().push_back(ping);
+  }
+}
+
+void KestWindow::HandlePing(KestFrame::Ping *ping) {
+  KestFrame *frame = ping->GetFrame();
+  if (KestFrame *parent = frame->GetParent()) {
+    int x1, y1, x2, y2;
+    ping->GetCoords(&x1, &y1, &x2, &y2);
+    int dx = frame->GetX() - parent->GetX(), dy = frame->GetY() - parent->GetY();
+    parent->OnChildPing(frame, x1 + dx, y1 + dy, x2 + dx, y2 + dy, ping->IsCentered());
+  }
+  delete ping;
+}
+
+void KestWindow::DeletePings(KestFrame *frame) {
+  List<KestFrame::Ping *> &list = PingList();
+  for (auto it = list.begin(); it != list.end();) {
+    if ((*it)->GetFrame() != frame) {
+      ++it;
+      continue;
+    }
+    delete *it;
+    it = list.erase(ListId(it));
+  }
+}
+
+// Each ping queued when the pass starts is visited once; the ones that handling makes
+// for this window are handled at once (AddPing), the others wait for a later pass.
+void KestWindow::RunPingPass() {
+  is_in_ping_phase_ = true;
+  List<KestFrame::Ping *> &list = PingList();
+  std::vector<KestFrame::Ping *> queued;
+  for (KestFrame::Ping *ping : list) queued.push_back(ping);
+  for (KestFrame::Ping *ping : queued) {
+    auto it = list.begin();
+    while (it != list.end() && *it != ping) ++it;
+    if (it == list.end()) continue;  // deleted with its frame meanwhile
+    KestWindow *owner = ping->GetFrame()->GetWindow();
+    if (owner && owner != this) continue;
+    list.erase(ListId(it));
+    if (owner) {
+      HandlePing(ping);
+    } else {
+      delete ping;  // a detached frame's request is dropped
+    }
+  }
+  is_in_ping_phase_ = false;
+}
+
+// ---- Focus --------------------------------------------------------------------------
+
+namespace {
+
+// The frame and its enclosing focus frames of the same layer, innermost first.
+std::vector<FocusFrame *> FocusChain(FocusFrame *frame) {
+  std::vector<FocusFrame *> chain;
+  for (FocusFrame *f = frame; f; f = f->GetEnclosingFocusFrame()) {
+    if (!chain.empty() && f->GetLayer() != chain.back()->GetLayer()) break;
+    chain.push_back(f);
+  }
+  return chain;
+}
+
+}  // namespace
+
+void KestWindow::OnWindowFocusChange() {
+  FocusFrame *focus = GetFocusFrame();
+  if (!focus || focus->IsFocused() == is_in_focus_) return;
+  for (FocusFrame *f : FocusChain(focus)) f->SetIsInFocus(is_in_focus_);
+}
+
+// A frame joins the layer of its enclosing focus frame, so that a frame added to a
+// covered scene while a dialog is open does not end up in the dialog's layer.
+int KestWindow::RegisterFocusFrame(FocusFrame *frame) {
+  FocusFrame *enclosing = frame->GetEnclosingFocusFrame();
+  int layer = enclosing ? enclosing->layer_ : int(focus_stack_.size()) - 1;
+  frame->layer_ = layer;
+  if (FocusFrame *f = focus_stack_[layer]) {
+    frame->next_ = f;
+    frame->prev_ = f->prev_;
+    f->prev_->next_ = frame;
+    f->prev_ = frame;
+  } else {
+    frame->next_ = frame->prev_ = frame;
+    focus_stack_[layer] = frame;
+    if (layer == int(focus_stack_.size()) - 1) ChangeFocus(nullptr, frame, false);
+  }
+  return layer;
+}
+
+void KestWindow::UnregisterFocusFrame(FocusFrame *frame) {
+  int layer = frame->layer_;
+  if (focus_stack_[layer] == frame) {
+    FocusFrame *p = PrevFocusFrame(frame);
+    if (p == frame) p = nullptr;
+    focus_stack_[layer] = p;
+    // A covered layer's frames are all out of focus; its new focus waits for PopFocus.
+    if (layer == int(focus_stack_.size()) - 1) {
+      ChangeFocus(frame, p, false);
+    } else {
+      for (FocusFrame *f : FocusChain(frame)) f->SetIsInFocus(false);
+    }
+  }
+  frame->prev_->next_ = frame->next_;
+  frame->next_->prev_ = frame->prev_;
+  frame->next_ = frame->prev_ = frame;
+}
+
+void KestWindow::DemandFocus(FocusFrame *frame, bool ping) {
+  ASSERT(frame->CanBePrimaryFocus());
+  int layer = frame->layer_;
+  FocusFrame *old_focus = focus_stack_[layer];
+  focus_stack_[layer] = frame;
+  if (layer == int(focus_stack_.size()) - 1) ChangeFocus(old_focus, frame, ping);
+}
+
+void KestWindow::ChangeFocus(FocusFrame *old_focus, FocusFrame *new_focus, bool ping) {
+  if (is_in_focus_) {
+    std::vector<FocusFrame *> old_chain = FocusChain(old_focus);
+    std::vector<FocusFrame *> new_chain = FocusChain(new_focus);
+    while (!old_chain.empty() && !new_chain.empty() && old_chain.back() == new_chain.back()) {
+      old_chain.pop_back();
+      new_chain.pop_back();
+    }
+    for (FocusFrame *f : old_chain) f->SetIsInFocus(false);
+    for (FocusFrame *f : new_chain) f->SetIsInFocus(true);
+  }
+  if (ping && new_focus && new_focus != old_focus)
+    new_focus->NewRelativePing(0, 0, 1, 1, false);
+}
+
+bool KestWindow::SendKeyEventToFocus(FocusFrame *frame, const KeyEvent &event,
+                                     bool gained_focus) {
+  for (; frame && frame->IsFocused(); frame = frame->GetEnclosingFocusFrame())
+    if (frame->OnKeyEvent(event, gained_focus)) return true;
+  return false;
+}
+
+FocusFrame *KestWindow::ChooseFocus(FocusFrame *current,
+                                    const std::vector<FocusFrame *> &candidates) {
+  std::set<FocusFrame *> enclosing;
+  for (FocusFrame *candidate : candidates)
+    for (FocusFrame *f = candidate->GetEnclosingFocusFrame(); f && !enclosing.count(f);
+         f = f->GetEnclosingFocusFrame())
+      enclosing.insert(f);
+  FocusFrame *best = nullptr;
+  for (FocusFrame *candidate : candidates) {
+    if (enclosing.count(candidate)) continue;
+    if (current->IsDescendantOf(candidate)) return current;
+    best = candidate;
+  }
+  if (!best) return current;
+  if (best->CanBePrimaryFocus()) return best;
+  for (FocusFrame *f = NextFocusFrame(best); f != best; f = NextFocusFrame(f))
+    if (f->IsDescendantOf(best)) return f;
+  return current;
+}
+
+FocusFrame *KestWindow::NextFocusFrame(FocusFrame *frame) {
+  FocusFrame *f = frame->next_;
+  while (f != frame && !f->CanBePrimaryFocus()) f = f->next_;
+  return f;
+}
+
+FocusFrame *KestWindow::PrevFocusFrame(FocusFrame *frame) {
+  FocusFrame *f = frame->prev_;
+  while (f != frame && !f->CanBePrimaryFocus()) f = f->prev_;
+  return f;
+}
+
+void KestWindow::OnKeyEvent(const KeyEvent &event) {
+  FocusFrame *focus = GetFocusFrame();
+  if (!focus) return;
+  if (SendKeyEventToFocus(focus, event, false)) return;
+  auto ring = [focus] {
+    std::vector<FocusFrame *> frames;
+    FocusFrame *f = focus;
+    do {
+      frames.push_back(f);
+      f = f->next_;
+    } while (f != focus);
+    return frames;
+  };
+
+  if (event.IsPress() &&
+      (event.HasKey(kGuiKeyPrimaryClick) || event.HasKey(kGuiKeySecondaryClick))) {
+    std::vector<FocusFrame *> candidates;
+    for (FocusFrame *f : ring())
+      if (f->IsPointVisible(input_->GetMouseX(), input_->GetMouseY())) candidates.push_back(f);
+    FocusFrame *chosen = ChooseFocus(focus, candidates);
+    if (chosen != focus) DemandFocus(chosen, true);
+    SendKeyEventToFocus(chosen, event, chosen != focus);
+    return;
+  }
+  if (event.IsPress()) {
+    std::vector<FocusFrame *> candidates;
+    for (FocusFrame *f : ring())
+      if (f->IsHotKeyEvent(event)) candidates.push_back(f);
+    FocusFrame *chosen = ChooseFocus(focus, candidates);
+    if (chosen != focus) {
+      DemandFocus(chosen, true);
+      SendKeyEventToFocus(chosen, event, true);
+      return;
+    }
+  }
+  FocusFrame *target = focus;
+  if (event.IsPressOrRepeat()) {
+    bool next = event.HasKey(kGuiKeySelectNext), prev = event.HasKey(kGuiKeySelectPrev);
+    if (next && !prev) target = NextFocusFrame(focus);
+    if (prev && !next) target = PrevFocusFrame(focus);
+  }
+  if (target != focus) {
+    DemandFocus(target, true);
+    SendKeyEventToFocus(target, event, true);
+  }
+}
+
+void KestWindow::PushFocus() {
+  ChangeFocus(GetFocusFrame(), nullptr, false);
+  focus_stack_.push_back(nullptr);
+}
+
+// Frames still in the top layer (attached outside every focus frame while it was on
+// top) move to the layer below instead of stopping the program.
+void KestWindow::PopFocus() {
+  ASSERT(focus_stack_.size() > 1);
+  if (FocusFrame *left = focus_stack_.back()) {
+    ChangeFocus(left, nullptr, false);
+    int below = int(focus_stack_.size()) - 2;
+    std::vector<FocusFrame *> frames;
+    FocusFrame *f = left;
+    do {
+      frames.push_back(f);
+      f = f->next_;
+    } while (f != left);
+    for (FocusFrame *frame : frames) {
+      frame->layer_ = below;
+      frame->next_ = frame->prev_ = frame;
+      if (FocusFrame *g = focus_stack_[below]) {
+        frame->next_ = g;
+        frame->prev_ = g->prev_;
+        g->prev_->next_ = frame;
+        g->prev_ = frame;
+      } else {
+        focus_stack_[below] = frame;
+      }
+    }
+    if (!focus_stack_[below]->CanBePrimaryFocus())
+      focus_stack_[below] = NextFocusFrame(focus_stack_[below]);
+    focus_stack_.back() = nullptr;
+  }
+  focus_stack_.pop_back();
+  ChangeFocus(nullptr, GetFocusFrame(), false);
+}
+
+void KestWindow::SetFocusPredecessor(FocusFrame *base, FocusFrame *predecessor) {
+  ASSERT(base != predecessor && base->layer_ == predecessor->layer_);
+  predecessor->prev_->next_ = predecessor->next_;
+  predecessor->next_->prev_ = predecessor->prev_;
+  predecessor->next_ = base;
+  predecessor->prev_ = base->prev_;
+  base->prev_->next_ = predecessor;
+  base->prev_ = predecessor;
+}
+
+void KestWindow::SetFocusSuccessor(FocusFrame *base, FocusFrame *successor) {
+  ASSERT(base != successor && base->layer_ == successor->layer_);
+  successor->prev_->next_ = successor->next_;
+  successor->next_->prev_ = successor->prev_;
+  successor->prev_ = base;
+  successor->next_ = base->next_;
+  base->next_->prev_ = successor;
+  base->next_ = successor;
 }

@@ -6,6 +6,7 @@
 
 #include "Kest/Font.h"
 #include "Kest/FrameStyle.h"
+#include "Kest/Input.h"
 #include "Kest/KestWindow.h"
 #include "Kest/Sound.h"
 #include "Os.h"
@@ -55,7 +56,7 @@ void System::Init() {
   Os::Init();
   gSystem = new System;
   atexit(System::ShutDown);
-  // TODO(input): Input::InitDerivedKeys();
+  Input::InitDerivedKeys();
   InitDefaultFrameStyle(nullptr);
   SetLogFormatter(TimedLogFormatter);
   SetFatalErrorHandler(FatalErrorMessageBox);
