@@ -122,6 +122,8 @@ const MagickCase kCases[] = {
     {"png_grey_4", 37, 23, false, false, {"-alpha", "off", "-colorspace", "Gray", "-depth", "4", "-define", "png:color-type=0", "-define", "png:bit-depth=4", "PNG:"}, 32, kExact},
     {"png_grey_1", 37, 23, false, false, {"-alpha", "off", "-monochrome", "-define", "png:color-type=0", "-define", "png:bit-depth=1", "PNG:"}, 32, kExact},
     {"png_grey_alpha", 37, 23, true, false, {"-colorspace", "Gray", "-define", "png:color-type=4", "PNG:"}, 32, kExact},
+    {"png_rgb_transparent_colour", 37, 23, false, true, {"-transparent", "#7FFF00", "PNG24:"}, 32, kExact},
+    {"png_grey_transparent_colour", 37, 23, false, false, {"-colorspace", "Gray", "-transparent", "black", "-define", "png:color-type=0", "PNG:"}, 32, kExact},
     {"png_rgba_16", 37, 23, true, false, {"-depth", "16", "PNG64:"}, 32, kExact},
     {"png_interlaced", 37, 23, true, false, {"-interlace", "PNG", "PNG32:"}, 32, kExact},
 };
