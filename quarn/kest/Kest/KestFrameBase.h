@@ -301,6 +301,8 @@ class KestFrame::RelativePing : public KestFrame::Ping {
 class FocusFrame : public SingleParentFrame {
  public:
   explicit FocusFrame(KestFrame *child);
+  // The child goes while this is still a focus frame: it asks this whether it is focused.
+  ~FocusFrame() override { SetChild(nullptr); }
   std::string GetType() const override { return "FocusFrame"; }
   void OnWindowAttach() override;
   void OnWindowDetach() override;

@@ -125,7 +125,7 @@ bool OsJoystick::Update() {
   char buffer[64 * sizeof(input_event)];
   for (;;) {
     size_t have = partial_.size();
-    std::memcpy(buffer, partial_.data(), have);
+    if (have) std::memcpy(buffer, partial_.data(), have);
     ssize_t n = read(fd_, buffer + have, sizeof(buffer) - have);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && errno != EAGAIN) is_gone_ = true;  // ENODEV: unplugged
