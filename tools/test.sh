@@ -40,8 +40,10 @@ if [ "${QUARN_QUICK:-0}" != 1 ]; then
 
   # Each fuzz target runs for a bounded time from its seed corpus (fuzz/<area>/corpus-<name>).
   mkdir -p build-fuzz
-  CC=clang CXX=clang++ build build-fuzz -DQUARN_FUZZ=ON -DQUARN_TESTS=OFF -DQUARN_BENCH=OFF \
-    -DQUARN_DEPS_DIR="$PWD/build/_deps"
+  CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DQUARN_FUZZ=ON -DQUARN_TESTS=OFF -DQUARN_BENCH=OFF \
+    -DQUARN_DEPS_DIR="$PWD/build/_deps" > build-fuzz.configure.log 2>&1 || { cat build-fuzz.configure.log; exit 1; }
+  # shellcheck disable=SC2046
+  cmake --build build-fuzz -j "$jobs" --target $(cat build-fuzz/fuzz-targets.txt)
   while read -r target; do
     [ -n "$target" ] || continue
     seeds=$(find fuzz -type d -name "corpus-$target" | head -1)
