@@ -2,10 +2,11 @@
 #include "sounds.h"
 
 #include <cmath>
-#include <cstdlib>
 
 #include "Kest/Base.h"
 #include "Kest/InputStream.h"
+#include "debug.h"
+#include "lua_host.h"
 
 std::map<std::pair<std::string, float>, SoundSample *> sounds;
 std::vector<SoundSource> active_sounds;
@@ -14,9 +15,9 @@ namespace {
 
 // The engine's fatal path for a sound: the failed check, then the name as plain text.
 [[noreturn]] void soundFailed(const char *file, int line, const char *what, const std::string &name) {
-  LOG("Error at %s:%d - %s", file, line, what);
+  LogLocation(file, line).Printf("Error at %s:%d - %s\n", file, line, what);
   LOG("%s", name.c_str());
-  exit(1);
+  handleCrash(file, line);
 }
 
 bool isSoundOn() { return sound_manager() != nullptr && sound_manager()->IsInitialized(); }
@@ -58,7 +59,10 @@ SoundSource playSound(const std::string &name, float volume) {
   }
   SoundSample *&sample = sounds[std::make_pair(name, vol)];
   if (sample == nullptr) sample = loadSound(name, vol);
-  if (sample == nullptr) soundFailed(__FILE__, __LINE__, "sounds[make_pair(sname, vol)]", name);
+  if (sample == nullptr) {
+    saveScriptState();
+    soundFailed(__FILE__, __LINE__, "sounds[make_pair(sname, vol)]", name);
+  }
   return sample->Play(false, false);
 }
 

@@ -8,11 +8,11 @@ mkdir -p build
 cmake -S . -B build -G Ninja -DQUARN_TESTS=OFF -DQUARN_BENCH=OFF > build.configure.log 2>&1 || { cat build.configure.log; exit 1; }
 cmake --build build -j "$(nproc)" --target quarn
 exe=$PWD/build/bin/quarn
-cd data
+# The game is this folder: its scripts and pictures in data/, its font beside it.
 if [ -n "${DISPLAY:-}" ]; then
   exec "$exe" "$@"
 fi
-shot=$PWD/../build/demo-screenshot.png
+shot=$PWD/build/demo-screenshot.png
 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   "$1" "${@:3}" & pid=$!
   sleep 5

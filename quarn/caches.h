@@ -1,0 +1,18 @@
+// The texture cache: pictures loaded once per name, colour-keyed, kept until the
+// engine ends.
+#ifndef QUARN_CACHES_H
+#define QUARN_CACHES_H
+
+#include <string>
+
+class Image;
+class Texture;
+
+// Pixels of this colour (red 0xD7, green 0x7E, blue 0x7E) become all-zero bytes.
+constexpr unsigned kColorKey = 0x7E7ED7;
+
+Texture *getTexture(const std::string &name);
+void applyColorKey(Image *image);
+void deleteTextureCache();
+
+#endif  // QUARN_CACHES_H

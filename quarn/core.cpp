@@ -1,0 +1,107 @@
+// The engine's main routine: start-up, the frame loop and shutdown.
+#include "core.h"
+
+#include "Kest/Base.h"
+#include "Kest/Font.h"
+#include "Kest/Input.h"
+#include "Kest/InputStream.h"
+#include "Kest/KestFrameBase.h"
+#include "Kest/KestFrameWidgets.h"
+#include "Kest/KestWindow.h"
+#include "Kest/System.h"
+#include "args.h"
+#include "caches.h"
+#include "debug.h"
+#include "init.h"
+#include "keys.h"
+#include "lua_host.h"
+#include "perfbar.h"
+
+bool editor = false;
+TableauFrame *root_tableau = nullptr;
+
+namespace {
+
+int editor_set_by = 0;
+FlagDeclaration editor_flag("editor", &editor, &editor_set_by, false, "Ingame editor");
+
+void openWindow(const std::string &title, int width, int height) {
+  window()->SetTitle(title);
+  KestWindowSettings kws;
+  kws.is_resizable = false;
+  kws.min_aspect_ratio = float(width) / float(height);
+  kws.min_inverse_aspect_ratio = float(height) / float(width);
+  ASSERT(window()->Create(width, height, false, kws));
+  window()->SetVSync(true);
+}
+
+void loadFont(const std::string &font_file) {
+  Font *font = nullptr;
+  {
+    InputStream stream(font_file);
+    font = ShadowFont::Load(stream, 0.05f, 0.05f, 0);
+  }
+  ENGINE_ASSERT(font);
+  InitDefaultFrameStyle(font);
+}
+
+void buildFrames() {
+  root_tableau = new TableauFrame();
+  ListId perfbar = root_tableau->AddChild(new Perfbar(), 0);
+  root_tableau->SetChildDepth(perfbar, 100000);
+  window()->AddFrame(new FocusFrame(root_tableau), 0);
+}
+
+// Calls a script function of the frame loop; a script error is fatal.
+void callLoopFunction(const char *function, int elapsed, bool pass_elapsed) {
+  beginScriptCall(function);
+  if (pass_elapsed) lua_pushnumber(lua_state, elapsed);
+  if (!finishScriptCall(pass_elapsed ? 1 : 0, 0)) {
+    LOG("Crash\n");
+    LOG("%s", scriptError());
+    saveScriptState();
+    ENGINE_ASSERT(0);
+  }
+}
+
+}  // namespace
+
+void engineMain(const std::string &title, const std::string &font_file, int width, int height,
+                int argc, char **argv) {
+  SetLogFunction(debugLogSink, false);
+  System::Init();
+  setSettingsPath("quarn/settings");
+  const char **args = const_cast<const char **>(argv);
+  runInitCallbacks(&argc, &args);
+
+  openWindow(title, width, height);
+  loadFont(font_file);
+  buildFrames();
+  initLua();
+  KeyList key_list;
+  int last = system()->GetTime();
+
+  while (window()->IsCreated()) {
+    system()->Think();
+    {
+      PerfBarScope scope(0, 0, 0.5f);
+      int now = system()->GetTime();
+      callLoopFunction("UI_Loop", now - last, true);
+      last = now;
+    }
+    if (input()->IsKeyDownFrame(kKeyF12)) {
+      saveScriptState();
+      closeLua();
+      initLua();
+    }
+    {
+      PerfBarScope scope(0, 0.5f, 0);
+      callLoopFunction("gcstep", 0, false);
+    }
+  }
+
+  saveScriptState();
+  closeLua();
+  deleteTextureCache();
+  LOG("exiting");
+}

@@ -1,0 +1,197 @@
+// The Lua host: start, script loading, calls into the scripts and the hot reload.
+#include "lua_host.h"
+
+#include <cmath>
+#include <cstdint>
+#include <ctime>
+
+#include <boost/random/lagged_fibonacci.hpp>
+#include <luabind/luabind.hpp>
+
+#include "core.h"
+#include "debug.h"
+#include "glbinding.h"
+#include "Kest/Base.h"
+#include "lauxlib.h"
+#include "lua_interface.h"
+#include "lualib.h"
+#include "objects.h"
+
+lua_State *lua_state = nullptr;
+
+namespace {
+
+std::string saved_state;
+
+// The generator's 32-bit seeding cannot take 0 (its linear congruential step would
+// stay at zero): 0 seeds as 1.
+boost::lagged_fibonacci9689 seededGenerator(lua_Integer seed) {
+  uint32_t value = uint32_t(seed);
+  return boost::lagged_fibonacci9689(value == 0 ? 1u : value);
+}
+
+boost::lagged_fibonacci9689 &randomGenerator() {
+  static boost::lagged_fibonacci9689 generator = seededGenerator(lua_Integer(time(nullptr)));
+  return generator;
+}
+
+int enginePrint(lua_State *L) {
+  int n = lua_gettop(L);
+  std::string text;
+  lua_getglobal(L, "tostring");
+  for (int i = 1; i <= n; i++) {
+    lua_pushvalue(L, -1);
+    lua_pushvalue(L, i);
+    lua_call(L, 1, 1);
+    const char *s = lua_tostring(L, -1);
+    if (s == nullptr) return luaL_error(L, "'tostring' must return a string to 'print'");
+    if (i > 1) text += '\t';
+    text.append(s, lua_objlen(L, -1));
+    lua_pop(L, 1);
+  }
+  LOG("%s", text.c_str());
+  return 0;
+}
+
+int engineRandom(lua_State *L) {
+  double r = randomGenerator()();
+  switch (lua_gettop(L)) {
+    case 0:
+      lua_pushnumber(L, r);
+      break;
+    case 1: {
+      lua_Integer m = luaL_checkinteger(L, 1);
+      luaL_argcheck(L, m > 0, 1, "interval is empty");
+      lua_pushnumber(L, floor(r * double(m)) + 1);
+      break;
+    }
+    case 2: {
+      lua_Integer m = luaL_checkinteger(L, 1);
+      lua_Integer n = luaL_checkinteger(L, 2);
+      luaL_argcheck(L, m <= n, 2, "interval is empty");
+      lua_pushnumber(L, floor(r * double(n - m + 1)) + double(m));
+      break;
+    }
+    default:
+      return luaL_error(L, "wrong number of arguments");
+  }
+  return 1;
+}
+
+int engineRandomSeed(lua_State *L) {
+  randomGenerator() = seededGenerator(luaL_checkinteger(L, 1));
+  return 0;
+}
+
+void replaceLibraryFunctions(lua_State *L) {
+  lua_register(L, "print", enginePrint);
+  lua_getglobal(L, "math");
+  lua_pushcfunction(L, engineRandom);
+  lua_setfield(L, -2, "random");
+  lua_pushcfunction(L, engineRandomSeed);
+  lua_setfield(L, -2, "randomseed");
+  lua_pop(L, 1);
+}
+
+// Loads and runs a file; false with the error on top of the stack when either fails.
+bool runFile(const std::string &path) {
+  return luaL_loadfile(lua_state, path.c_str()) == 0 &&
+         lua_pcall(lua_state, 0, LUA_MULTRET, 0) == 0;
+}
+
+bool runChunk(const std::string &chunk) {
+  return luaL_loadstring(lua_state, chunk.c_str()) == 0 &&
+         lua_pcall(lua_state, 0, LUA_MULTRET, 0) == 0;
+}
+
+bool loadWrappedFrom(const std::string &directory, const std::string &name) {
+  return runChunk("file_temp, file_err = loadfile(\"" + directory + name +
+                  "\"); assert(file_temp, file_err)");
+}
+
+}  // namespace
+
+const char *scriptError() {
+  const char *text = lua_tostring(lua_state, -1);
+  return text ? text : "(error object is not a string)";
+}
+
+void scriptFatal(const char *file, int line) {
+  LogLocation(file, line).Printf("Error at %s:%d - %s\n", file, line, "0");
+  LogLocation(file, line).Printf("%s", scriptError());
+  handleCrash(file, line);
+}
+
+void beginScriptCall(const char *function) {
+  lua_getglobal(lua_state, "generic_wrap");
+  lua_getglobal(lua_state, function);
+}
+
+bool finishScriptCall(int num_args, int num_results) {
+  return lua_pcall(lua_state, 1 + num_args, num_results, 0) == 0;
+}
+
+void runScriptRaw(const std::string &name) {
+  if (runFile("data/" + name)) return;
+  lua_pop(lua_state, 1);
+  if (runFile("quarn/" + name)) return;
+  scriptFatal(__FILE__, __LINE__);
+}
+
+void runScriptWrapped(const std::string &name) {
+  // data/, then quarn/, then the working directory; the last failure's error stays.
+  bool loaded = loadWrappedFrom("data/", name);
+  if (!loaded) {
+    lua_pop(lua_state, 1);
+    loaded = loadWrappedFrom("quarn/", name);
+  }
+  if (!loaded) {
+    lua_pop(lua_state, 1);
+    loaded = loadWrappedFrom("", name);
+  }
+  if (!loaded || !runChunk("generic_wrap(file_temp); file_temp, file_err = nil, nil"))
+    scriptFatal(__FILE__, __LINE__);
+}
+
+void saveScriptState() {
+  if (lua_state == nullptr) return;  // a failure outside the scripts' lifetime
+  beginScriptCall("fuckshit");
+  if (!finishScriptCall(0, 1)) scriptFatal(__FILE__, __LINE__);
+  // Every byte of the state is kept, zero bytes included.
+  if (lua_isstring(lua_state, -1)) {
+    size_t length = 0;
+    const char *text = lua_tolstring(lua_state, -1, &length);
+    saved_state.assign(text, length);
+  }
+  lua_pop(lua_state, 1);
+}
+
+const std::string &savedState() { return saved_state; }
+
+void initLua() {
+  lua_state = luaL_newstate();
+  luaL_openlibs(lua_state);
+  registerGlTable(lua_state);
+  replaceLibraryFunctions(lua_state);
+  luabind::open(lua_state);
+  registerLuaInterface(lua_state);
+
+  runScriptRaw("wrap.lua");
+  runScriptWrapped("util.lua");
+  runScriptWrapped("ui.lua");
+  runScriptWrapped(editor ? "editor.lua" : "main.lua");
+
+  if (!saved_state.empty()) {
+    beginScriptCall("de_fuckshit");
+    lua_pushlstring(lua_state, saved_state.data(), saved_state.size());
+    if (!finishScriptCall(1, 0)) scriptFatal(__FILE__, __LINE__);
+  }
+}
+
+void closeLua() {
+  LOG("lua closing");
+  lua_close(lua_state);
+  LOG("lua closed");
+  lua_state = nullptr;
+  deleteRenderLayers();
+}

@@ -1,0 +1,89 @@
+// Sprites, texts, faders and render layers.
+#include "objects.h"
+
+#include "Kest/KestWindow.h"
+#include "Kest/OpenGl.h"
+#include "caches.h"
+#include "debug.h"
+#include "lua_host.h"
+#include "perfbar.h"
+
+namespace {
+
+std::map<int, Layer *> render_layers;
+
+}  // namespace
+
+float toWindowX(float x) { return float(x / kVirtualWidth) * float(window()->GetWidth()); }
+float toWindowY(float y) { return float(y / kVirtualHeight) * float(window()->GetHeight()); }
+
+Sprite::Sprite(const std::string &texture_name) : tex(getTexture(texture_name)) {
+  if (tex == nullptr) {
+    LOG("Error at %s:%d - %s\n", __FILE__, __LINE__, "tex");
+    LOG("%s\n", texture_name.c_str());
+    handleCrash(__FILE__, __LINE__);
+  }
+}
+
+void Sprite::Move(float nx1, float ny1, float nx2, float ny2) {
+  x1 = nx1;
+  y1 = ny1;
+  x2 = nx2;
+  y2 = ny2;
+}
+
+void Sprite::Render() {
+  int X1 = int(toWindowX(x1)), Y1 = int(toWindowY(y1));
+  int X2 = int(toWindowX(x2)), Y2 = int(toWindowY(y2));
+  EnableTexture(tex);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  if (x2 >= x1) {
+    DrawTexture(X1, Y1, X2, Y2, tex, kWhite);
+  } else {  // mirrored left to right; also when a value is NaN
+    float tu1 = float(tex->GetWidth()) / float(tex->GetInternalWidth());
+    float tv2 = float(tex->GetHeight()) / float(tex->GetInternalHeight());
+    DrawTexturedRectangle(X1, Y1, X2, Y2, tu1, 0, 0, tv2, true, tex, kWhite);
+  }
+}
+
+Text::Text(const std::string &text)
+    : Destroyable<FancyTextFrame>("hi hi hi hi hi", true, 0.5f, gDefaultTextStyle) {
+  SetText(text);
+}
+
+Text::~Text() { LOG("Obliterating text"); }
+
+// Every text starts opaque white, whatever the default style's colour.
+void Text::SetText(const std::string &text) {
+  FancyTextFrame::SetText(std::string("\x01") + "Cffffffff" + "\x01" + text);
+}
+
+void Text::Move(float x, float y) { MoveTo(x / kVirtualWidth, y / kVirtualHeight); }
+
+void Text::Render() { MultiParentFrame::Render(); }
+
+Fader::Fader() : Destroyable<SolidBoxFrame>(Color(0, 0, 0, 0)) {}
+
+void Fader::SetOpacity(float opacity) { SetColor(Color(0, 0, 0, opacity)); }
+
+Layer::Layer(int id) : layer_id(id) { SetLayer(id); }
+
+void Layer::Render() {
+  PerfBarScope scope(0.5f, 0, 0);
+  beginScriptCall("render");
+  lua_pushnumber(lua_state, layer_id);
+  if (!finishScriptCall(1, 0)) {
+    LOG("%s", scriptError());
+    saveScriptState();
+    ENGINE_ASSERT(0);
+  }
+}
+
+void registerRenderLayer(int id) {
+  if (render_layers.count(id) == 0) render_layers[id] = new Layer(id);
+}
+
+void deleteRenderLayers() {
+  for (auto &entry : render_layers) delete entry.second;
+  render_layers.clear();
+}
