@@ -15,6 +15,7 @@
 #include "Os.h"
 #include "OsJoystick.h"
 #include "OsWindowData.h"
+#include "OsX11.h"
 
 namespace {
 
@@ -53,7 +54,10 @@ struct InputPollingThread::XState {
 
 InputPollingThread::InputPollingThread(OsWindowData *data) : data_(data), x_(new XState) {
   XState &x = *x_;
-  x.display = XOpenDisplay(nullptr);
+  // A connection of its own, to the main connection's server.
+  OsInitXThreads();
+  Display *main_display = OsGetDisplay();
+  x.display = XOpenDisplay(main_display ? DisplayString(main_display) : nullptr);
   if (!x.display) {
     LOG("Input: cannot open a display connection for the polling thread");
     return;
