@@ -2,6 +2,7 @@
 
 #include <GL/glx.h>
 #include <X11/Xlib.h>
+#include <unistd.h>
 
 #include "glbinding.h"
 #include "lauxlib.h"
@@ -9,7 +10,12 @@
 
 bool makeGlContextCurrent() {
   static bool current = [] {
-    Display *display = XOpenDisplay(nullptr);
+    // A loaded X server may refuse a connection for a moment: try for a few seconds.
+    Display *display = nullptr;
+    for (int attempt = 0; attempt < 50 && display == nullptr; attempt++) {
+      display = XOpenDisplay(nullptr);
+      if (display == nullptr) usleep(100000);
+    }
     if (display == nullptr) return false;
     int attributes[] = {GLX_RGBA, GLX_DOUBLEBUFFER, GLX_RED_SIZE, 8, GLX_GREEN_SIZE, 8,
                         GLX_BLUE_SIZE, 8, GLX_ALPHA_SIZE, 8, GLX_DEPTH_SIZE, 16,
