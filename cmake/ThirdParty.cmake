@@ -74,10 +74,17 @@ file(MAKE_DIRECTORY ${LUA_CORE_DIR} ${CMAKE_BINARY_DIR}/generated/luabind/luabin
 file(GLOB lua_all_files ${LUA_SOURCE_DIR}/src/*.c ${LUA_SOURCE_DIR}/src/*.h)
 foreach(f IN LISTS lua_all_files)
   get_filename_component(n ${f} NAME)
-  if(NOT n MATCHES "^(llex|lparser)\\.")
+  if(NOT n MATCHES "^(llex|lparser)\\.|^luaconf\\.h$")
     file(COPY_FILE ${f} ${LUA_CORE_DIR}/${n} ONLY_IF_DIFFERENT)
   endif()
 endforeach()
+# Userdata are aligned for the strictest type of x86-64 (16 bytes): luabind keeps C++
+# objects that need it inside them.
+file(READ ${LUA_SOURCE_DIR}/src/luaconf.h core_conf)
+string(REPLACE "union { double u; void *s; long l; }" "union { double u; void *s; long l; long double ld; }"
+       core_conf "${core_conf}")
+file(WRITE ${LUA_CORE_DIR}/luaconf.h.new "${core_conf}")
+file(COPY_FILE ${LUA_CORE_DIR}/luaconf.h.new ${LUA_CORE_DIR}/luaconf.h ONLY_IF_DIFFERENT)
 
 set(LUA_CORE_SOURCES)
 foreach(n IN LISTS LUA_CORE_NAMES)

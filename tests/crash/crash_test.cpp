@@ -52,7 +52,9 @@ class Crash : public testing::Test {
     argv.push_back(nullptr);
     std::vector<std::string> env_strings = {"CRASH_PROBE=" + way,
                                             "PATH=" + dir_ + ":" + getenv("PATH"),
-                                            "TMPDIR=" + dir_};
+                                            "TMPDIR=" + dir_,
+                                            // A sanitizer build leaves the faults to our handler.
+                                            "ASAN_OPTIONS=handle_segv=0:handle_sigbus=0:detect_leaks=0"};
     std::vector<char *> env;
     for (auto &e : env_strings) env.push_back(&e[0]);
     env.push_back(nullptr);

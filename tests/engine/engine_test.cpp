@@ -43,6 +43,56 @@ TEST(Engine, RunsTheLoopAndExitsCleanly) {
   EXPECT_NE(log.find("lua_host.cpp:"), std::string::npos) << log;
 }
 
+TEST(Engine, LibraryReplacementsForTheScripts) {
+  GameRun run(game(R"lua(
+    print(1, nil, "x")
+    print()
+    local function err(f, ...) local ok, e = pcall(f, ...) return ok and "no error" or e end
+    print("r0", err(math.random, 0))
+    print("r54", err(math.random, 5, 4))
+    print("r123", err(math.random, 1, 2, 3))
+    local seen = {}
+    for i = 1, 200 do seen[math.random(3)] = true end
+    print("r3", seen[1], seen[2], seen[3], seen[0], seen[4])
+    math.randomseed(42) local a = math.random()
+    math.randomseed(42) local b = math.random()
+    math.randomseed(0) local c = math.random()
+    print("seeded", a == b, c >= 0 and c < 1)
+    TriggerExit()
+  )lua"));
+  run.Start();
+  ASSERT_EQ(run.Wait(), 0) << run.Log();
+  std::string log = run.Log();
+  EXPECT_NE(log.find("] 1\tnil\tx\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("r0\tbad argument #1 to '?' (interval is empty)"), std::string::npos) << log;
+  EXPECT_NE(log.find("r54\tbad argument #2 to '?' (interval is empty)"), std::string::npos) << log;
+  EXPECT_NE(log.find("r123\twrong number of arguments"), std::string::npos) << log;
+  EXPECT_NE(log.find("r3\ttrue\ttrue\ttrue\tnil\tnil"), std::string::npos) << log;
+  EXPECT_NE(log.find("seeded\ttrue\ttrue"), std::string::npos) << log;
+}
+
+TEST(Engine, PerfBarsAreDrawnOnlyInEditorMode) {
+  ASSERT_TRUE(usePrivateXServer());
+  for (bool editor : {false, true}) {
+    std::string script = R"lua(
+      frames = 0
+      function UI_Loop(ms) frames = frames + 1 if frames == 5 then print("drawn") end end
+    )lua";
+    GameRun run(game(script, {{"data/editor.lua", script}}));
+    run.Start(editor ? std::vector<std::string>{"--noreport", "--editor"}
+                     : std::vector<std::string>{"--noreport"});
+    ASSERT_TRUE(run.WaitForLog("drawn")) << run.Log();
+    std::vector<uint32_t> pixels;
+    int width = 0, height = 0;
+    ASSERT_TRUE(run.Capture(&pixels, &width, &height));
+    // The white 1/60 s line: 0.857 to 0.866 of the height, at the right edge.
+    uint32_t line = pixels[size_t(height * 0.8616) * width + width - 3];
+    EXPECT_EQ(line == 0xFFFFFF, editor) << std::hex << line;
+    run.CloseWindowAsWindowManager();
+    EXPECT_EQ(run.Wait(), 0);
+  }
+}
+
 TEST(Engine, ClosingTheWindowEndsTheGame) {
   GameRun run(game(R"(
     function UI_Loop(ms) if not said then print("ready") said = true end end
@@ -158,8 +208,11 @@ TEST(Engine, F12ReloadsAndHandsTheStateOver) {
   ASSERT_TRUE(usePrivateXServer());
   GameRun run(game(R"lua(
     count = count or 0
-    function fuckshit() return "count=" .. count end
-    function de_fuckshit(s) count = tonumber(s:match("count=(%d+)")) + 1 print("restored", count) end
+    function fuckshit() return "count=" .. count .. "\0tail" end
+    function de_fuckshit(s)
+      count = tonumber(s:match("count=(%d+)")) + 1
+      print("restored", count, #s, s:sub(-4))
+    end
     function UI_Loop(ms)
       if not said then print("ready") said = true end
       if count >= 1 then TriggerExit() end
@@ -170,7 +223,8 @@ TEST(Engine, F12ReloadsAndHandsTheStateOver) {
   run.TapKey("F12");
   ASSERT_EQ(run.Wait(), 0) << run.Log();
   std::string log = run.Log();
-  expectInOrder(log, {"lua closing", "lua closed", "restored\t1", "lua closing", "exiting"});
+  // Every byte of the state comes back, the zero byte and what follows it too.
+  expectInOrder(log, {"lua closing", "lua closed", "restored\t1\t12\ttail", "lua closing", "exiting"});
 }
 
 }  // namespace

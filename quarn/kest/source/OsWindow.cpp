@@ -541,7 +541,7 @@ void Os::SetTitle(OsWindowData *data, const std::string &title) {
   std::string utf8 = Latin1ToUtf8(title);
   XChangeProperty(gDisplay, data->window, gNetWmName, gUtf8String, 8, PropModeReplace,
                   reinterpret_cast<const unsigned char *>(utf8.data()), int(utf8.size()));
-  XFlush(gDisplay);
+  XSync(gDisplay, False);  // other clients see the new title as soon as this returns
 }
 
 void Os::SetIcon(OsWindowData *data, const Image *icon) {
@@ -609,5 +609,5 @@ void Os::ShowMouseCursor(bool is_shown) {
   gIsCursorShown = is_shown;
   if (!gDisplay) return;
   for (auto &entry : gWindowDataMap) ApplyCursor(entry.second);
-  XFlush(gDisplay);
+  XSync(gDisplay, False);
 }
