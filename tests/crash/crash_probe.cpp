@@ -15,15 +15,18 @@ namespace {
 // A null pointer the compiler cannot see through, so the write really faults.
 volatile int *nullTarget() { return reinterpret_cast<volatile int *>(uintptr_t(atoi("0"))); }
 
+// The faulting writes are meant: the sanitizers leave them to the fault handler.
+#define REAL_FAULT __attribute__((noinline, no_sanitize_undefined, no_sanitize_address))
+
 // Faults inside the crash path itself, while the debug-context stack is printed.
 class FaultingEntry : public StackPrinter {
  public:
-  void Print() override { *nullTarget() = 1; }
+  REAL_FAULT void Print() override { *nullTarget() = 1; }
 };
 
 __attribute__((noinline)) void failingCheck(int value) { ENGINE_ASSERT(value == 2); }
 
-__attribute__((noinline)) void writeThroughNull() { *nullTarget() = 1; }
+REAL_FAULT void writeThroughNull() { *nullTarget() = 1; }
 
 }  // namespace
 
