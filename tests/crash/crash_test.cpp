@@ -40,7 +40,11 @@ class Crash : public testing::Test {
     reporter.close();
     chmod((dir_ + "/reporter-release").c_str(), 0755);
   }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
+  // The reporter runs on its own and may still be writing here: try again briefly.
+  void TearDown() override {
+    std::error_code error;
+    for (int i = 0; i < 50 && std::filesystem::remove_all(dir_, error) == uintmax_t(-1); i++) usleep(20000);
+  }
 
   // Runs the probe; returns its exit code, with its log in log_.
   int Run(const std::string &way, std::vector<std::string> flags = {}) {
