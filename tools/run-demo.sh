@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 ./tools/install-deps.sh
 mkdir -p build
-cmake -S . -B build -G Ninja -DQUARN_TESTS=OFF -DQUARN_BENCH=OFF > build.configure.log 2>&1 || { cat build.configure.log; exit 1; }
+cmake -S . -B build -G Ninja > build.configure.log 2>&1 || { cat build.configure.log; exit 1; }
 cmake --build build -j "$(nproc)" --target quarn
 exe=$PWD/build/bin/quarn
 # The game is this folder: its scripts and pictures in data/, its font beside it.

@@ -22,7 +22,7 @@ run_ctest() {  # run_ctest DIR [ctest options...]
 }
 
 mkdir -p build
-build build
+build build -DQUARN_TESTS=ON -DQUARN_BENCH=ON  # the demo script may have turned them off
 run_ctest build
 
 if [ "${QUARN_QUICK:-0}" != 1 ]; then
