@@ -71,11 +71,20 @@ void applyDefaults() {
   for (auto &entry : flagRegistry()) {
     LinkData &ld = entry.second;
     switch (ld.type) {
-      case kFlagBool: assign(ld.bool_link, ld.default_bool); break;
-      case kFlagInt: assign(ld.int_link, ld.default_int); break;
-      case kFlagString: assign(ld.str_link, ld.default_str); break;
-      case kFlagFloat: assign(ld.float_link, ld.default_float); break;
-      default: ENGINE_ASSERT(0);
+      case kFlagBool:
+        assign(ld.bool_link, ld.default_bool);
+        break;
+      case kFlagInt:
+        assign(ld.int_link, ld.default_int);
+        break;
+      case kFlagString:
+        assign(ld.str_link, ld.default_str);
+        break;
+      case kFlagFloat:
+        assign(ld.float_link, ld.default_float);
+        break;
+      default:
+        ENGINE_ASSERT(0);
     }
     setBy(ld, 0);
   }
@@ -87,7 +96,8 @@ void checkTypes() {
 }
 
 bool startsWithNo(const string &s) {
-  return s.size() >= 2 && tolower((unsigned char)s[0]) == 'n' && tolower((unsigned char)s[1]) == 'o';
+  return s.size() >= 2 && tolower((unsigned char)s[0]) == 'n' &&
+         tolower((unsigned char)s[1]) == 'o';
 }
 
 // One entry: an optional "no", the name, optionally "=" and the value (taken whole).
@@ -178,7 +188,8 @@ void setSettingsPath(const string &path) { settings_path = path; }
 
 void setPositionalArgCount(int count) { positional_arg_count = count; }
 
-void parseFlags(int *argc, const char **argv, int positional_arg_count, const string &settings_path) {
+void parseFlags(int *argc, const char **argv, int positional_arg_count,
+                const string &settings_path) {
   int count = *argc;
   applyDefaults();
   checkTypes();
@@ -207,7 +218,8 @@ void flagsInitCallback(int *argc, const char ***argv) {
 
 std::vector<std::pair<string, string>> listFlags() {
   std::vector<std::pair<string, string>> flags;
-  for (const auto &entry : flagRegistry()) flags.push_back(std::make_pair(entry.first, entry.second.description));
+  for (const auto &entry : flagRegistry())
+    flags.push_back(std::make_pair(entry.first, entry.second.description));
   return flags;
 }
 

@@ -3,9 +3,9 @@
 #include <fstream>
 #include <vector>
 
+#include "Kest/Base.h"
 #include "args.h"
 #include "debug.h"
-#include "Kest/Base.h"
 #include "os.h"
 #include "util.h"
 

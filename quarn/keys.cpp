@@ -37,10 +37,14 @@ void KeyList::OnKeyEvent(const KeyEvent &event) {
   if (name.empty() && ch == 0) return;
 
   beginScriptCall("UI_Key");
-  if (name.empty()) lua_pushnil(lua_state);
-  else lua_pushstring(lua_state, name.c_str());
-  if (ch == 0) lua_pushnil(lua_state);
-  else lua_pushlstring(lua_state, &ch, 1);
+  if (name.empty())
+    lua_pushnil(lua_state);
+  else
+    lua_pushstring(lua_state, name.c_str());
+  if (ch == 0)
+    lua_pushnil(lua_state);
+  else
+    lua_pushlstring(lua_state, &ch, 1);
   lua_pushstring(lua_state, keyEventKind(event));
   if (!finishScriptCall(3, 0)) {
     LOG("%s", scriptError());
@@ -55,13 +59,20 @@ KeyId keyFromName(const std::string &id) {
     const char *name;
     KeyId key;
   } kNamedKeys[] = {
-      {"arrow_left", kKeyLeft},         {"arrow_right", kKeyRight},
-      {"arrow_up", kKeyUp},             {"arrow_down", kKeyDown},
-      {"enter", kKeyEnter},             {"mouse_left", kMouseLButton},
-      {"mouse_right", kMouseRButton},   {"mouse_middle", kMouseMButton},
-      {"mouse_wheel_up", kMouseWheelUp}, {"mouse_wheel_down", kMouseWheelDown},
-      {"shift", kKeyLeftShift},         {"shift_left", kKeyLeftShift},
-      {"shift_right", kKeyRightShift},  {"ctrl", kKeyLeftControl},
+      {"arrow_left", kKeyLeft},
+      {"arrow_right", kKeyRight},
+      {"arrow_up", kKeyUp},
+      {"arrow_down", kKeyDown},
+      {"enter", kKeyEnter},
+      {"mouse_left", kMouseLButton},
+      {"mouse_right", kMouseRButton},
+      {"mouse_middle", kMouseMButton},
+      {"mouse_wheel_up", kMouseWheelUp},
+      {"mouse_wheel_down", kMouseWheelDown},
+      {"shift", kKeyLeftShift},
+      {"shift_left", kKeyLeftShift},
+      {"shift_right", kKeyRightShift},
+      {"ctrl", kKeyLeftControl},
       {"escape", kKeyEscape},
   };
   for (const auto &named : kNamedKeys)

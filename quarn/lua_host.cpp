@@ -8,10 +8,10 @@
 #include <boost/random/lagged_fibonacci.hpp>
 #include <luabind/luabind.hpp>
 
+#include "Kest/Base.h"
 #include "core.h"
 #include "debug.h"
 #include "glbinding.h"
-#include "Kest/Base.h"
 #include "lauxlib.h"
 #include "lua_interface.h"
 #include "lualib.h"

@@ -6,8 +6,8 @@
 #include <luabind/luabind.hpp>
 
 #include "Kest/Input.h"
-#include "Kest/KestWindow.h"
 #include "Kest/KestFrameWidgets.h"
+#include "Kest/KestWindow.h"
 #include "Kest/OpenGl.h"
 #include "Kest/Sound.h"
 #include "caches.h"
@@ -50,14 +50,17 @@ class ScriptTextFrame : public TextFrame {
 
 class ScriptFancyTextFrame : public FancyTextFrame {
  public:
-  explicit ScriptFancyTextFrame(const std::string &text) : FancyTextFrame(text, gDefaultTextStyle) {}
+  explicit ScriptFancyTextFrame(const std::string &text)
+      : FancyTextFrame(text, gDefaultTextStyle) {}
 };
 
 void showMouseCursor(bool show) { input()->ShowMouseCursor(show); }
 int getMouseX() { return input()->GetMouseX(); }
 int getMouseY() { return input()->GetMouseY(); }
 void triggerExit() { window()->Destroy(); }
-bool wasKeyPressedFrame(const std::string &key) { return input()->WasKeyPressed(keyFromName(key), false); }
+bool wasKeyPressedFrame(const std::string &key) {
+  return input()->WasKeyPressed(keyFromName(key), false);
+}
 bool isKeyDownFrame(const std::string &key) { return input()->IsKeyDownFrame(keyFromName(key)); }
 
 void setNoTexture() {
@@ -82,79 +85,72 @@ void registerLuaInterface(lua_State *L) {
   using luabind::class_;
   using luabind::constructor;
   using luabind::def;
-  luabind::module(L)[
-      def("ShowMouseCursor", &showMouseCursor),
-      def("GetMouseY", &getMouseY),
-      def("GetMouseX", &getMouseX),
-      def("RegisterRenderLayer", &registerRenderLayer),
-      def("TriggerExit", &triggerExit),
-      def("ControlSound_Core", &controlSound),
-      def("PlaySound_Core", &playSoundCore),
-      def("WasKeyPressed_Frame", &wasKeyPressedFrame),
-      def("IsKeyDownFrame", &isKeyDownFrame),
-      def("SetNoTexture", &setNoTexture),
-      def("Text_SetColor", &textSetColor),
+  luabind::module(
+      L)[def("ShowMouseCursor", &showMouseCursor), def("GetMouseY", &getMouseY),
+         def("GetMouseX", &getMouseX), def("RegisterRenderLayer", &registerRenderLayer),
+         def("TriggerExit", &triggerExit), def("ControlSound_Core", &controlSound),
+         def("PlaySound_Core", &playSoundCore), def("WasKeyPressed_Frame", &wasKeyPressedFrame),
+         def("IsKeyDownFrame", &isKeyDownFrame), def("SetNoTexture", &setNoTexture),
+         def("Text_SetColor", &textSetColor),
 
-      class_<SoundSource>("SourceSource_Make")
-          .def("Stop", &SoundSource::Stop),
-      class_<ScriptFancyTextFrame>("FancyTextFrame_Make")
-          .def(constructor<const std::string &>())
-          .def("GetX", &FancyTextFrame::GetX)
-          .def("GetY", &FancyTextFrame::GetY)
-          .def("GetClipX1", &FancyTextFrame::GetClipX1)
-          .def("GetClipY1", &FancyTextFrame::GetClipY1)
-          .def("GetClipX2", &FancyTextFrame::GetClipX2)
-          .def("GetClipY2", &FancyTextFrame::GetClipY2)
-          .def("SetPosition", &FancyTextFrame::SetPosition)
-          .def("UpdateSize", &FancyTextFrame::UpdateSize)
-          .def("Render", &FancyTextFrame::Render)
-          .def("SetText", &FancyTextFrame::SetText)
-          .def("GetText", &FancyTextFrame::GetText),
-      class_<ScriptTextFrame>("TextFrame_Make")
-          .def(constructor<const std::string &>())
-          .def("GetX", &TextFrame::GetX)
-          .def("GetY", &TextFrame::GetY)
-          .def("GetClipX1", &TextFrame::GetClipX1)
-          .def("GetClipY1", &TextFrame::GetClipY1)
-          .def("GetClipX2", &TextFrame::GetClipX2)
-          .def("GetClipY2", &TextFrame::GetClipY2)
-          .def("GetWidth", &TextFrame::GetWidth)
-          .def("GetHeight", &TextFrame::GetHeight)
-          .def("SetPosition", &TextFrame::SetPosition)
-          .def("UpdateSize", &TextFrame::UpdateSize)
-          .def("Render", &TextFrame::Render)
-          .def("SetTextSize", &TextFrame::SetTextSize)
-          .def("SetColor", &TextFrame::SetColor)
-          .def("SetText", &TextFrame::SetText)
-          .def("GetText", &TextFrame::GetText),
-      class_<PerfBarManager>("Perfbar_Init")
-          .def(constructor<float, float, float>())
-          .def("Destroy", &PerfBarManager::Destroy),
-      class_<WrappedTex>("Texture")
-          .def(constructor<const std::string &>())
-          .def("GetWidth", &WrappedTex::GetWidth)
-          .def("GetHeight", &WrappedTex::GetHeight)
-          .def("GetInternalWidth", &WrappedTex::GetInternalWidth)
-          .def("GetInternalHeight", &WrappedTex::GetInternalHeight)
-          .def("SetTexture", &WrappedTex::SetTexture),
-      class_<Fader>("Fader_Make")
-          .def(constructor<>())
-          .def("SetOpacity", &Fader::SetOpacity)
-          .def("Hide", &Fader::Hide)
-          .def("Show", &Fader::Show)
-          .def("SetLayer", &Fader::SetLayer),
-      class_<Text>("Text_Make")
-          .def(constructor<const std::string &>())
-          .def("Move", &Text::Move)
-          .def("Hide", &Text::Hide)
-          .def("Show", &Text::Show)
-          .def("SetLayer", &Text::SetLayer)
-          .def("SetText", &Text::SetText),
-      class_<Sprite>("Sprite_Make")
-          .def(constructor<const std::string &>())
-          .def("Move", &Sprite::Move)
-          .def("SetLayer", &Sprite::SetLayer)
-          .def("Hide", &Sprite::Hide)
-          .def("Show", &Sprite::Show)
-  ];
+         class_<SoundSource>("SourceSource_Make").def("Stop", &SoundSource::Stop),
+         class_<ScriptFancyTextFrame>("FancyTextFrame_Make")
+             .def(constructor<const std::string &>())
+             .def("GetX", &FancyTextFrame::GetX)
+             .def("GetY", &FancyTextFrame::GetY)
+             .def("GetClipX1", &FancyTextFrame::GetClipX1)
+             .def("GetClipY1", &FancyTextFrame::GetClipY1)
+             .def("GetClipX2", &FancyTextFrame::GetClipX2)
+             .def("GetClipY2", &FancyTextFrame::GetClipY2)
+             .def("SetPosition", &FancyTextFrame::SetPosition)
+             .def("UpdateSize", &FancyTextFrame::UpdateSize)
+             .def("Render", &FancyTextFrame::Render)
+             .def("SetText", &FancyTextFrame::SetText)
+             .def("GetText", &FancyTextFrame::GetText),
+         class_<ScriptTextFrame>("TextFrame_Make")
+             .def(constructor<const std::string &>())
+             .def("GetX", &TextFrame::GetX)
+             .def("GetY", &TextFrame::GetY)
+             .def("GetClipX1", &TextFrame::GetClipX1)
+             .def("GetClipY1", &TextFrame::GetClipY1)
+             .def("GetClipX2", &TextFrame::GetClipX2)
+             .def("GetClipY2", &TextFrame::GetClipY2)
+             .def("GetWidth", &TextFrame::GetWidth)
+             .def("GetHeight", &TextFrame::GetHeight)
+             .def("SetPosition", &TextFrame::SetPosition)
+             .def("UpdateSize", &TextFrame::UpdateSize)
+             .def("Render", &TextFrame::Render)
+             .def("SetTextSize", &TextFrame::SetTextSize)
+             .def("SetColor", &TextFrame::SetColor)
+             .def("SetText", &TextFrame::SetText)
+             .def("GetText", &TextFrame::GetText),
+         class_<PerfBarManager>("Perfbar_Init")
+             .def(constructor<float, float, float>())
+             .def("Destroy", &PerfBarManager::Destroy),
+         class_<WrappedTex>("Texture")
+             .def(constructor<const std::string &>())
+             .def("GetWidth", &WrappedTex::GetWidth)
+             .def("GetHeight", &WrappedTex::GetHeight)
+             .def("GetInternalWidth", &WrappedTex::GetInternalWidth)
+             .def("GetInternalHeight", &WrappedTex::GetInternalHeight)
+             .def("SetTexture", &WrappedTex::SetTexture),
+         class_<Fader>("Fader_Make")
+             .def(constructor<>())
+             .def("SetOpacity", &Fader::SetOpacity)
+             .def("Hide", &Fader::Hide)
+             .def("Show", &Fader::Show)
+             .def("SetLayer", &Fader::SetLayer),
+         class_<Text>("Text_Make")
+             .def(constructor<const std::string &>())
+             .def("Move", &Text::Move)
+             .def("Hide", &Text::Hide)
+             .def("Show", &Text::Show)
+             .def("SetLayer", &Text::SetLayer)
+             .def("SetText", &Text::SetText),
+         class_<Sprite>("Sprite_Make")
+             .def(constructor<const std::string &>())
+             .def("Move", &Sprite::Move)
+             .def("SetLayer", &Sprite::SetLayer)
+             .def("Hide", &Sprite::Hide)
+             .def("Show", &Sprite::Show)];
 }

@@ -32,7 +32,8 @@ bool fileExists(const std::string &path) {
 std::string readLink(const std::string &link) {
   std::vector<char> target(PATH_MAX);
   ssize_t length = readlink(link.c_str(), target.data(), target.size());
-  return length > 0 && size_t(length) < target.size() ? std::string(target.data(), size_t(length)) : "";
+  return length > 0 && size_t(length) < target.size() ? std::string(target.data(), size_t(length))
+                                                      : "";
 }
 
 std::string homeDir() {
@@ -53,7 +54,9 @@ std::string tempDir() {
 
 const std::string directory_delimiter = "/";
 
-void locateExecutable(int *argc, const char ***argv) { locateExecutableFrom("/proc/self/exe", argc, argv); }
+void locateExecutable(int *argc, const char ***argv) {
+  locateExecutableFrom("/proc/self/exe", argc, argv);
+}
 
 void locateExecutableFrom(const std::string &self_link, int *argc, const char ***argv) {
   ENGINE_ASSERT(*argc >= 1);
@@ -79,14 +82,13 @@ int exeFileSize() {
 
 void debugOutput(const std::string &line) { fputs(line.c_str(), stderr); }
 
-void terminateNow() {
-  _exit(1);
-}
+void terminateNow() { _exit(1); }
 
 std::string appDataDir() {
   // A relative XDG_DATA_HOME is invalid by the XDG rules and ignored.
   const char *data_home = getenv("XDG_DATA_HOME");
-  std::string dir = data_home != nullptr && data_home[0] == '/' ? data_home : homeDir() + "/.local/share";
+  std::string dir =
+      data_home != nullptr && data_home[0] == '/' ? data_home : homeDir() + "/.local/share";
   while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
   return dir + "/Orvanel/";
 }

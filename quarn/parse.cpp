@@ -64,19 +64,19 @@ std::istream &readCleanLine(std::istream &in, std::string &line, int *linenum) {
 }
 
 std::string KvData::consume(const std::string &key) {
-  if (kv.count(key) != 1) LOG("Failed to read key \"%s\" in object \"%s\"\n", key.c_str(), name.c_str());
+  if (kv.count(key) != 1)
+    LOG("Failed to read key \"%s\" in object \"%s\"\n", key.c_str(), name.c_str());
   ENGINE_ASSERT(kv.count(key) == 1);
   std::string value = kv[key];
   kv.erase(key);
   return value;
 }
 
-void KvData::checkDone() const {
-  ENGINE_ASSERT(isDone());
-}
+void KvData::checkDone() const { ENGINE_ASSERT(isDone()); }
 
 const std::string &KvData::read(const std::string &key) const {
-  if (!kv.count(key)) LOG("Couldn't find key %s in kvdata %s\n", key.c_str(), writeKvData(*this).c_str());
+  if (!kv.count(key))
+    LOG("Couldn't find key %s in kvdata %s\n", key.c_str(), writeKvData(*this).c_str());
   ENGINE_ASSERT(kv.count(key));
   return kv.find(key)->second;
 }

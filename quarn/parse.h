@@ -31,7 +31,7 @@ struct KvData {
 
   std::string consume(const std::string &key);  // takes the key out; fatal when missing
   bool isDone() const { return kv.empty(); }
-  void checkDone() const;  // fatal while keys are left
+  void checkDone() const;                                 // fatal while keys are left
   const std::string &read(const std::string &key) const;  // fatal when missing
   std::string readOrMissing(const std::string &key) const;
   std::string debugString() const;

@@ -14,7 +14,8 @@ std::vector<SoundSource> active_sounds;
 namespace {
 
 // The engine's fatal path for a sound: the failed check, then the name as plain text.
-[[noreturn]] void soundFailed(const char *file, int line, const char *what, const std::string &name) {
+[[noreturn]] void soundFailed(const char *file, int line, const char *what,
+                              const std::string &name) {
   LogLocation(file, line).Printf("Error at %s:%d - %s\n", file, line, what);
   LOG("%s", name.c_str());
   handleCrash(file, line);
@@ -23,7 +24,8 @@ namespace {
 bool isSoundOn() { return sound_manager() != nullptr && sound_manager()->IsInitialized(); }
 
 bool soundFileExists(const std::string &name) {
-  return InputStream("data/" + name + ".ogg").IsValid() || InputStream("data/" + name + ".wav").IsValid();
+  return InputStream("data/" + name + ".ogg").IsValid() ||
+         InputStream("data/" + name + ".wav").IsValid();
 }
 
 // Keeps the order of the sources still playing.

@@ -11,9 +11,9 @@
 #include <cstdint>
 #include <sstream>
 
+#include "Kest/Base.h"
 #include "args.h"
 #include "os.h"
-#include "Kest/Base.h"
 #include "util.h"
 
 extern char **environ;
@@ -32,7 +32,8 @@ __attribute__((noinline)) std::vector<void *> collectReturnAddresses() {
   int count = backtrace(frames, kMaxFrames + 2);
   // Frame 0 is this function, frame 1 printStackTrace: the trace starts at its caller.
   std::vector<void *> addresses;
-  for (int i = 2; i < count && int(addresses.size()) < kMaxFrames; i++) addresses.push_back(frames[i]);
+  for (int i = 2; i < count && int(addresses.size()) < kMaxFrames; i++)
+    addresses.push_back(frames[i]);
   return addresses;
 }
 

@@ -76,7 +76,7 @@ int positiveMod(int a, int b) {
 
 bool isLittleEndian() {
   float j = 12.0f;
-  ENGINE_ASSERT(reinterpret_cast<unsigned char*>(&j)[3] == 65);
+  ENGINE_ASSERT(reinterpret_cast<unsigned char *>(&j)[3] == 65);
   return true;
 }
 

@@ -14,7 +14,8 @@ constexpr int kMeasuredFrames = 120;
 
 std::string scene(const char *kind, int count) {
   std::ostringstream lua;
-  lua << "local N, KIND = " << count << ", '" << kind << "'\n" << R"(
+  lua << "local N, KIND = " << count << ", '" << kind << "'\n"
+      << R"(
     local objects = {}
     for i = 1, N do
       if KIND == "sprites" then objects[i] = Sprite_Make("box")
@@ -30,8 +31,10 @@ std::string scene(const char *kind, int count) {
         else objects[i]:Move(x, y) end
       end
       lua_seconds = os.clock() - started
-      if frame > )" << kWarmupFrames << R"( then print("frame", ms, lua_seconds * 1000) end
-      if frame > )" << kWarmupFrames + kMeasuredFrames << R"( then TriggerExit() end
+      if frame > )"
+      << kWarmupFrames << R"( then print("frame", ms, lua_seconds * 1000) end
+      if frame > )"
+      << kWarmupFrames + kMeasuredFrames << R"( then TriggerExit() end
     end
   )";
   return lua.str();
@@ -40,18 +43,35 @@ std::string scene(const char *kind, int count) {
 // A 16x16 white BMP: the smallest picture the loader takes without another tool.
 std::string boxPicture() {
   std::string bmp = "BM";
-  auto put32 = [&](uint32_t v) { for (int i = 0; i < 4; i++) bmp += char((v >> (8 * i)) & 0xFF); };
-  auto put16 = [&](uint16_t v) { bmp += char(v & 0xFF); bmp += char(v >> 8); };
-  put32(54 + 16 * 16 * 3); put32(0); put32(54);
-  put32(40); put32(16); put32(16); put16(1); put16(24); put32(0); put32(16 * 16 * 3);
-  put32(2835); put32(2835); put32(0); put32(0);
+  auto put32 = [&](uint32_t v) {
+    for (int i = 0; i < 4; i++) bmp += char((v >> (8 * i)) & 0xFF);
+  };
+  auto put16 = [&](uint16_t v) {
+    bmp += char(v & 0xFF);
+    bmp += char(v >> 8);
+  };
+  put32(54 + 16 * 16 * 3);
+  put32(0);
+  put32(54);
+  put32(40);
+  put32(16);
+  put32(16);
+  put16(1);
+  put16(24);
+  put32(0);
+  put32(16 * 16 * 3);
+  put32(2835);
+  put32(2835);
+  put32(0);
+  put32(0);
   bmp += std::string(16 * 16 * 3, char(0xFF));
   return bmp;
 }
 
 void runScene(benchmark::State &state, const char *kind) {
   for (auto _ : state) {
-    GameRun run({{"data/main.lua", scene(kind, int(state.range(0)))}, {"data/box.png", boxPicture()}});
+    GameRun run(
+        {{"data/main.lua", scene(kind, int(state.range(0)))}, {"data/box.png", boxPicture()}});
     run.Start();
     if (run.Wait(600000) != 0) {
       state.SkipWithError("the engine did not exit cleanly");
@@ -87,7 +107,9 @@ void runScene(benchmark::State &state, const char *kind) {
 void Sprites(benchmark::State &state) { runScene(state, "sprites"); }
 void Texts(benchmark::State &state) { runScene(state, "texts"); }
 
-BENCHMARK(Sprites)->Arg(100)->Arg(1000)->Arg(10000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(Texts)->Arg(100)->Arg(1000)->Arg(10000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(Sprites)->Arg(100)->Arg(1000)->Arg(10000)->UseManualTime()->Iterations(1)->Unit(
+    benchmark::kMillisecond);
+BENCHMARK(Texts)->Arg(100)->Arg(1000)->Arg(10000)->UseManualTime()->Iterations(1)->Unit(
+    benchmark::kMillisecond);
 
 }  // namespace

@@ -28,8 +28,7 @@ double Now() {
 std::vector<std::string> CompilableCorpus() {
   std::vector<std::string> files;
   for (const std::string& f : CorpusFiles())
-    if (CompileFile(f).status == 0)
-      files.push_back(f);
+    if (CompileFile(f).status == 0) files.push_back(f);
   return files;
 }
 

@@ -159,23 +159,27 @@ void Compare(benchmark::State &state, const std::string &file, const std::functi
 
 double MagickStartUp(const std::string &tiny) {
   double best = 1e9;
-  for (int i = 0; i < 3; i++) best = std::min(best, Seconds([&] { DecodeMagick(GetSamples().Path(tiny)); }));
+  for (int i = 0; i < 3; i++)
+    best = std::min(best, Seconds([&] { DecodeMagick(GetSamples().Path(tiny)); }));
   return best;
 }
 
 void BM_Png(benchmark::State &state) {
   std::string path = GetSamples().Path("big.png");
-  Compare(state, "big.png", [&] { DecodeBarePng(path); }, 0);
+  Compare(
+      state, "big.png", [&] { DecodeBarePng(path); }, 0);
 }
 void BM_Jpeg(benchmark::State &state) {
   std::string path = GetSamples().Path("big.jpg");
-  Compare(state, "big.jpg", [&] { DecodeBareJpeg(path); }, 0);
+  Compare(
+      state, "big.jpg", [&] { DecodeBareJpeg(path); }, 0);
 }
 
 void AgainstMagick(benchmark::State &state, const char *file, const char *tiny) {
   double start_up = MagickStartUp(tiny);
   std::string path = GetSamples().Path(file);
-  Compare(state, file, [&] { DecodeMagick(path); }, start_up);
+  Compare(
+      state, file, [&] { DecodeMagick(path); }, start_up);
 }
 void BM_Bmp(benchmark::State &state) { AgainstMagick(state, "big.bmp", "tiny.bmp"); }
 void BM_BmpRle(benchmark::State &state) { AgainstMagick(state, "big_rle.bmp", "tiny.bmp"); }

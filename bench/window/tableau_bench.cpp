@@ -15,7 +15,8 @@ void TableauFrameWithRelayering(benchmark::State &state) {
   int children = int(state.range(0)), relayered = int(state.range(1));
   TableauFrame tableau;
   std::vector<ListId> ids;
-  for (int i = 0; i < children; i++) ids.push_back(tableau.AddChild(new NullFrame, i % 7, i % 5, 0.5f, 0.5f, i % 100));
+  for (int i = 0; i < children; i++)
+    ids.push_back(tableau.AddChild(new NullFrame, i % 7, i % 5, 0.5f, 0.5f, i % 100));
   int next = 0, frame = 0;
   for (auto _ : state) {
     for (int i = 0; i < relayered; i++, next = (next + 7919) % children)

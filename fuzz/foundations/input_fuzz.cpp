@@ -53,11 +53,21 @@ static void Reads(const uint8_t *data, size_t size) {
   for (size_t i = 0; i + 1 < size && i < 64; i += 2) {
     int arg = (int8_t)data[i + 1];
     switch (data[i] % 6) {
-      case 0: Check(in.ReadData(arg & 63, buffer) <= 64); break;
-      case 1: Check(in.PeekData(arg, (arg & 15) + 1, reinterpret_cast<int *>(buffer)) <= 16); break;
-      case 2: in.SkipBytes(arg); break;
-      case 3: in.TryReadString(&text); break;
-      case 4: in.TryPeekString(arg, &text); break;
+      case 0:
+        Check(in.ReadData(arg & 63, buffer) <= 64);
+        break;
+      case 1:
+        Check(in.PeekData(arg, (arg & 15) + 1, reinterpret_cast<int *>(buffer)) <= 16);
+        break;
+      case 2:
+        in.SkipBytes(arg);
+        break;
+      case 3:
+        in.TryReadString(&text);
+        break;
+      case 4:
+        in.TryPeekString(arg, &text);
+        break;
       case 5: {
         void *rest = nullptr;
         int n = in.ReadAllData(&rest);

@@ -26,11 +26,9 @@ void* Allocate(void* ud, void* ptr, size_t osize, size_t nsize) {
     b->used -= osize;
     return nullptr;
   }
-  if (nsize > osize && b->used + (nsize - osize) > b->limit)
-    return nullptr;
+  if (nsize > osize && b->used + (nsize - osize) > b->limit) return nullptr;
   void* p = realloc(ptr, nsize);
-  if (p)
-    b->used = b->used - osize + nsize;
+  if (p) b->used = b->used - osize + nsize;
   return p;
 }
 
@@ -41,9 +39,9 @@ int AppendToString(lua_State*, const void* p, size_t size, void* ud) {
 
 // Loads whose tables outgrow their index limits report a run-time error.
 bool IsLimitMessage(const char* msg) {
-  return msg && (strcmp(msg, "constant table overflow") == 0 ||
-                 strcmp(msg, "too many local variables") == 0 ||
-                 strcmp(msg, "code size overflow") == 0);
+  return msg &&
+         (strcmp(msg, "constant table overflow") == 0 ||
+          strcmp(msg, "too many local variables") == 0 || strcmp(msg, "code size overflow") == 0);
 }
 
 void Fail(const char* what, const char* msg) {
@@ -55,20 +53,16 @@ void Fail(const char* what, const char* msg) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Precompiled chunks do not pass through the lexer and parser.
-  if (size > 0 && data[0] == LUA_SIGNATURE[0])
-    return 0;
+  if (size > 0 && data[0] == LUA_SIGNATURE[0]) return 0;
   Budget budget;
   lua_State* L = lua_newstate(Allocate, &budget);
-  if (!L)
-    return 0;
+  if (!L) return 0;
   int status = luaL_loadbuffer(L, reinterpret_cast<const char*>(data), size, "=fuzz");
   const char* msg = status ? lua_tostring(L, -1) : nullptr;
   if (status == LUA_ERRSYNTAX) {
-    if (!msg || strncmp(msg, "fuzz:", 5) != 0)
-      Fail("syntax error without position", msg);
+    if (!msg || strncmp(msg, "fuzz:", 5) != 0) Fail("syntax error without position", msg);
   } else if (status == LUA_ERRRUN) {
-    if (!IsLimitMessage(msg))
-      Fail("unexpected run-time error", msg);
+    if (!IsLimitMessage(msg)) Fail("unexpected run-time error", msg);
   } else if (status != 0 && status != LUA_ERRMEM) {
     Fail("unexpected load status", msg);
   } else if (status == 0) {

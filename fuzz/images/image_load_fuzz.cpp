@@ -26,7 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   Image *image = Image::Load(InputStream(new MemoryInputStreamController(bytes, (int)size, false)));
   if (image == nullptr) return 0;
   int bpp = image->GetBpp();
-  if (image->GetWidth() < 1 || image->GetHeight() < 1 || (bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32))
+  if (image->GetWidth() < 1 || image->GetHeight() < 1 ||
+      (bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32))
     abort();
   // Touch the far corner of the padded buffer.
   volatile unsigned char last =

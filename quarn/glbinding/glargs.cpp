@@ -116,7 +116,8 @@ int bitStringToMask(const char *bits) {
 
 const char *maskToBitString(int mask) {
   static char text[17];
-  for (int i = 0; i < 16; i++) text[i] = (static_cast<unsigned int>(mask) >> (15 - i)) & 1 ? '1' : '0';
+  for (int i = 0; i < 16; i++)
+    text[i] = (static_cast<unsigned int>(mask) >> (15 - i)) & 1 ? '1' : '0';
   text[16] = '\0';
   return text;
 }
@@ -173,7 +174,10 @@ int toFloatMatrix(lua_State *L, int index, GlArray<GLfloat> *out, int *width, si
 
 void pushConstantName(lua_State *L, int value) {
   const char *name = constantName(value);
-  if (name != nullptr) lua_pushstring(L, name); else lua_pushnil(L);
+  if (name != nullptr)
+    lua_pushstring(L, name);
+  else
+    lua_pushnil(L);
 }
 
 // --- GlCall ---------------------------------------------------------------
@@ -220,9 +224,12 @@ void GlCall::table(int i) const {
 
 GLuint GlCall::mask(int i) const {
   switch (lua_type(L_, i)) {
-    case LUA_TSTRING: return static_cast<GLuint>(bitStringToMask(lua_tostring(L_, i)));
-    case LUA_TNUMBER: return static_cast<GLuint>(truncToInt(lua_tonumber(L_, i)));
-    default: argError();
+    case LUA_TSTRING:
+      return static_cast<GLuint>(bitStringToMask(lua_tostring(L_, i)));
+    case LUA_TNUMBER:
+      return static_cast<GLuint>(truncToInt(lua_tonumber(L_, i)));
+    default:
+      argError();
   }
 }
 

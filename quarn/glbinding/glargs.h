@@ -62,7 +62,8 @@ size_t toUbyteArray(lua_State *L, int index, GlArray<GLubyte> *out, size_t min_c
 // Matrix readers: a table of row tables, row-major; the first row's length is the width.
 // Return the row count, or -1 when the value is not a table of tables.
 int toUbyteMatrix(lua_State *L, int index, GlArray<GLubyte> *out, int *width, size_t min_count = 0);
-int toDoubleMatrix(lua_State *L, int index, GlArray<GLdouble> *out, int *width, size_t min_count = 0);
+int toDoubleMatrix(lua_State *L, int index, GlArray<GLdouble> *out, int *width,
+                   size_t min_count = 0);
 int toFloatMatrix(lua_State *L, int index, GlArray<GLfloat> *out, int *width, size_t min_count = 0);
 
 // Pads an array already read to at least count elements.

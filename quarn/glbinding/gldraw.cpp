@@ -39,8 +39,10 @@ int luaGlColor(lua_State *L) {
   double args[4] = {0, 0, 0, 0};
   size_t n = readValues(c, &table, args, 4);
   const double *v = c.isTable(1) ? table.data : args;
-  if (n == 3) glColor3dv(v);
-  else if (n >= 4) glColor4dv(v);
+  if (n == 3)
+    glColor3dv(v);
+  else if (n >= 4)
+    glColor4dv(v);
   return 0;
 }
 
@@ -50,9 +52,12 @@ int luaGlRasterPos(lua_State *L) {
   double args[4] = {0, 0, 0, 0};
   size_t n = readValues(c, &table, args, 4);
   const double *v = c.isTable(1) ? table.data : args;
-  if (n == 2) glRasterPos2dv(v);
-  else if (n == 3) glRasterPos3dv(v);
-  else if (n >= 4) glRasterPos4dv(v);
+  if (n == 2)
+    glRasterPos2dv(v);
+  else if (n == 3)
+    glRasterPos3dv(v);
+  else if (n >= 4)
+    glRasterPos4dv(v);
   return 0;
 }
 
@@ -65,9 +70,12 @@ int luaGlVertex(lua_State *L) {
   if (!c.isTable(1) && top == 1) c.argError();
   size_t n = readValues(c, &table, args, top);
   const double *v = c.isTable(1) ? table.data : args;
-  if (n == 2) glVertex2dv(v);
-  else if (n == 3) glVertex3dv(v);
-  else if (n >= 4) glVertex4dv(v);
+  if (n == 2)
+    glVertex2dv(v);
+  else if (n == 3)
+    glVertex3dv(v);
+  else if (n >= 4)
+    glVertex4dv(v);
   return 0;
 }
 
@@ -80,11 +88,20 @@ int luaGlTexCoord(lua_State *L) {
   const double *v = c.isTable(1) ? table.data : args;
   if (c.isTable(1) && n > 4) return 0;
   switch (n < 4 ? n : 4) {
-    case 1: glTexCoord1dv(v); break;
-    case 2: glTexCoord2dv(v); break;
-    case 3: glTexCoord3dv(v); break;
-    case 4: glTexCoord4dv(v); break;
-    default: break;
+    case 1:
+      glTexCoord1dv(v);
+      break;
+    case 2:
+      glTexCoord2dv(v);
+      break;
+    case 3:
+      glTexCoord3dv(v);
+      break;
+    case 4:
+      glTexCoord4dv(v);
+      break;
+    default:
+      break;
   }
   return 0;
 }

@@ -9,13 +9,22 @@ namespace {
 // Values a control point of an evaluator target has.
 int mapComponents(GLenum target) {
   switch (target) {
-    case GL_MAP1_COLOR_4: case GL_MAP1_TEXTURE_COORD_4: case GL_MAP1_VERTEX_4:
-    case GL_MAP2_COLOR_4: case GL_MAP2_TEXTURE_COORD_4: case GL_MAP2_VERTEX_4:
+    case GL_MAP1_COLOR_4:
+    case GL_MAP1_TEXTURE_COORD_4:
+    case GL_MAP1_VERTEX_4:
+    case GL_MAP2_COLOR_4:
+    case GL_MAP2_TEXTURE_COORD_4:
+    case GL_MAP2_VERTEX_4:
       return 4;
-    case GL_MAP1_NORMAL: case GL_MAP1_TEXTURE_COORD_3: case GL_MAP1_VERTEX_3:
-    case GL_MAP2_NORMAL: case GL_MAP2_TEXTURE_COORD_3: case GL_MAP2_VERTEX_3:
+    case GL_MAP1_NORMAL:
+    case GL_MAP1_TEXTURE_COORD_3:
+    case GL_MAP1_VERTEX_3:
+    case GL_MAP2_NORMAL:
+    case GL_MAP2_TEXTURE_COORD_3:
+    case GL_MAP2_VERTEX_3:
       return 3;
-    case GL_MAP1_TEXTURE_COORD_2: case GL_MAP2_TEXTURE_COORD_2:
+    case GL_MAP1_TEXTURE_COORD_2:
+    case GL_MAP2_TEXTURE_COORD_2:
       return 2;
     default:
       return 1;
@@ -67,7 +76,10 @@ int luaGlEvalCoord(lua_State *L) {
   if (c.isTable(1)) {
     GlArray<GLdouble> u;
     size_t n = toDoubleArray(L, 1, &u, 2);
-    if (n == 1) glEvalCoord1dv(u.data); else glEvalCoord2dv(u.data);
+    if (n == 1)
+      glEvalCoord1dv(u.data);
+    else
+      glEvalCoord2dv(u.data);
     return 0;
   }
   int n = c.top();
@@ -87,8 +99,10 @@ int luaGlEvalMesh(lua_State *L) {
   if (n < 3) c.argError();
   for (int i = 2; i <= n; i++) c.number(i);
   GLint i1 = c.integer(2), i2 = c.integer(3);
-  if (n > 4) glEvalMesh2(mode, i1, i2, c.integer(4), c.integer(5));
-  else glEvalMesh1(mode, i1, i2);
+  if (n > 4)
+    glEvalMesh2(mode, i1, i2, c.integer(4), c.integer(5));
+  else
+    glEvalMesh1(mode, i1, i2);
   return 0;
 }
 
@@ -97,7 +111,10 @@ int luaGlEvalPoint(lua_State *L) {
   int n = c.top();
   GLint i = n >= 1 ? c.integer(1) : 0;
   GLint j = n >= 2 ? c.integer(2) : 0;
-  if (n == 1) glEvalPoint1(i); else glEvalPoint2(i, j);
+  if (n == 1)
+    glEvalPoint1(i);
+  else
+    glEvalPoint2(i, j);
   return 0;
 }
 
@@ -107,7 +124,8 @@ int luaGlGetMap(lua_State *L) {
   GLenum target = c.enumArg(1), query = c.enumArg(2);
   GLint order[2] = {1, 1};
   glGetMapiv(target, GL_ORDER, order);
-  size_t n = static_cast<size_t>(mapComponents(target)) * static_cast<size_t>(std::max(order[0], 0)) *
+  size_t n = static_cast<size_t>(mapComponents(target)) *
+             static_cast<size_t>(std::max(order[0], 0)) *
              static_cast<size_t>(std::max(order[1], 0));
   GlArray<GLdouble> values;
   allocArray(L, &values, std::max<size_t>(n, 4));

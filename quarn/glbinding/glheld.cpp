@@ -12,19 +12,19 @@ namespace {
 
 struct SlotInfo {
   GLenum pointer_name;
-  GLenum cap;  // the client state that enables the array; 0 for the two buffers
+  GLenum cap;    // the client state that enables the array; 0 for the two buffers
   bool stacked;  // restored by glPopClientAttrib
 };
 
 const SlotInfo kSlots[kNumHeldSlots] = {
-  {GL_COLOR_ARRAY_POINTER, GL_COLOR_ARRAY, true},
-  {GL_EDGE_FLAG_ARRAY_POINTER, GL_EDGE_FLAG_ARRAY, true},
-  {GL_INDEX_ARRAY_POINTER, GL_INDEX_ARRAY, true},
-  {GL_NORMAL_ARRAY_POINTER, GL_NORMAL_ARRAY, true},
-  {GL_TEXTURE_COORD_ARRAY_POINTER, GL_TEXTURE_COORD_ARRAY, true},
-  {GL_VERTEX_ARRAY_POINTER, GL_VERTEX_ARRAY, true},
-  {GL_SELECTION_BUFFER_POINTER, 0, false},
-  {GL_FEEDBACK_BUFFER_POINTER, 0, false},
+    {GL_COLOR_ARRAY_POINTER, GL_COLOR_ARRAY, true},
+    {GL_EDGE_FLAG_ARRAY_POINTER, GL_EDGE_FLAG_ARRAY, true},
+    {GL_INDEX_ARRAY_POINTER, GL_INDEX_ARRAY, true},
+    {GL_NORMAL_ARRAY_POINTER, GL_NORMAL_ARRAY, true},
+    {GL_TEXTURE_COORD_ARRAY_POINTER, GL_TEXTURE_COORD_ARRAY, true},
+    {GL_VERTEX_ARRAY_POINTER, GL_VERTEX_ARRAY, true},
+    {GL_SELECTION_BUFFER_POINTER, 0, false},
+    {GL_FEEDBACK_BUFFER_POINTER, 0, false},
 };
 
 HeldArray *gHeld[kNumHeldSlots];  // newest first
@@ -33,10 +33,14 @@ long long gBeginLimit = LLONG_MAX;
 
 size_t elementSize(HeldType type) {
   switch (type) {
-    case HeldType::kDouble: return sizeof(GLdouble);
-    case HeldType::kBoolean: return sizeof(GLboolean);
-    case HeldType::kUint: return sizeof(GLuint);
-    case HeldType::kFloat: return sizeof(GLfloat);
+    case HeldType::kDouble:
+      return sizeof(GLdouble);
+    case HeldType::kBoolean:
+      return sizeof(GLboolean);
+    case HeldType::kUint:
+      return sizeof(GLuint);
+    case HeldType::kFloat:
+      return sizeof(GLfloat);
   }
   return 1;
 }
@@ -142,13 +146,9 @@ const HeldArray *findHeld(const void *p, size_t *offset) {
   return nullptr;
 }
 
-long long heldVertexLimit() {
-  return anyVertexArrayHeld() ? liveVertexLimit() : LLONG_MAX;
-}
+long long heldVertexLimit() { return anyVertexArrayHeld() ? liveVertexLimit() : LLONG_MAX; }
 
-long long heldVertexLimitInBegin() {
-  return gInBegin ? gBeginLimit : heldVertexLimit();
-}
+long long heldVertexLimitInBegin() { return gInBegin ? gBeginLimit : heldVertexLimit(); }
 
 void noteBegin() {
   gBeginLimit = anyVertexArrayHeld() ? liveVertexLimit() : LLONG_MAX;

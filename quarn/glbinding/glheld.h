@@ -13,15 +13,22 @@ enum class HeldType { kDouble, kBoolean, kUint, kFloat };
 
 struct HeldArray {
   void *data;
-  size_t count;      // elements of type
+  size_t count;  // elements of type
   HeldType type;
-  int components;    // elements a vertex uses (vertex-array slots)
+  int components;  // elements a vertex uses (vertex-array slots)
   HeldArray *next;
 };
 
 enum HeldSlot {
-  kColorSlot, kEdgeFlagSlot, kIndexSlot, kNormalSlot, kTexCoordSlot, kVertexSlot,
-  kSelectSlot, kFeedbackSlot, kNumHeldSlots
+  kColorSlot,
+  kEdgeFlagSlot,
+  kIndexSlot,
+  kNormalSlot,
+  kTexCoordSlot,
+  kVertexSlot,
+  kSelectSlot,
+  kFeedbackSlot,
+  kNumHeldSlots
 };
 
 // Takes ownership of data (malloc'd, count elements); a failed allocation frees data and

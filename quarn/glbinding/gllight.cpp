@@ -29,8 +29,12 @@ int luaGlFog(lua_State *L) {
       glFogfv(pname, values.data);
       break;
     }
-    case ParamForm::kNumber: glFogf(pname, static_cast<GLfloat>(c.number(2))); break;
-    case ParamForm::kEnum: glFogi(pname, static_cast<GLint>(c.uncheckedEnum(2))); break;
+    case ParamForm::kNumber:
+      glFogf(pname, static_cast<GLfloat>(c.number(2)));
+      break;
+    case ParamForm::kEnum:
+      glFogi(pname, static_cast<GLint>(c.uncheckedEnum(2)));
+      break;
   }
   return 0;
 }

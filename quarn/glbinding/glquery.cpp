@@ -13,18 +13,33 @@ namespace {
 // The number of values gl.Get, gl.GetArray and gl.GetConst return for a state.
 int stateValueCount(GLenum pname) {
   switch (pname) {
-    case GL_MODELVIEW_MATRIX: case GL_PROJECTION_MATRIX: case GL_TEXTURE_MATRIX:
+    case GL_MODELVIEW_MATRIX:
+    case GL_PROJECTION_MATRIX:
+    case GL_TEXTURE_MATRIX:
       return 16;
-    case GL_CURRENT_COLOR: case GL_CURRENT_TEXTURE_COORDS: case GL_CURRENT_RASTER_COLOR:
-    case GL_CURRENT_RASTER_TEXTURE_COORDS: case GL_CURRENT_RASTER_POSITION:
-    case GL_LIGHT_MODEL_AMBIENT: case GL_FOG_COLOR: case GL_ACCUM_CLEAR_VALUE: case GL_VIEWPORT:
-    case GL_SCISSOR_BOX: case GL_COLOR_CLEAR_VALUE: case GL_COLOR_WRITEMASK:
-    case GL_MAP2_GRID_DOMAIN: case GL_TEXTURE_ENV_COLOR:
+    case GL_CURRENT_COLOR:
+    case GL_CURRENT_TEXTURE_COORDS:
+    case GL_CURRENT_RASTER_COLOR:
+    case GL_CURRENT_RASTER_TEXTURE_COORDS:
+    case GL_CURRENT_RASTER_POSITION:
+    case GL_LIGHT_MODEL_AMBIENT:
+    case GL_FOG_COLOR:
+    case GL_ACCUM_CLEAR_VALUE:
+    case GL_VIEWPORT:
+    case GL_SCISSOR_BOX:
+    case GL_COLOR_CLEAR_VALUE:
+    case GL_COLOR_WRITEMASK:
+    case GL_MAP2_GRID_DOMAIN:
+    case GL_TEXTURE_ENV_COLOR:
       return 4;
     case GL_CURRENT_NORMAL:
       return 3;
-    case GL_POINT_SIZE_RANGE: case GL_POLYGON_MODE: case GL_DEPTH_RANGE: case GL_MAX_VIEWPORT_DIMS:
-    case GL_MAP1_GRID_DOMAIN: case GL_MAP2_GRID_SEGMENTS:
+    case GL_POINT_SIZE_RANGE:
+    case GL_POLYGON_MODE:
+    case GL_DEPTH_RANGE:
+    case GL_MAX_VIEWPORT_DIMS:
+    case GL_MAP1_GRID_DOMAIN:
+    case GL_MAP2_GRID_SEGMENTS:
       return 2;
     default:
       return 1;
@@ -41,10 +56,17 @@ bool isMaskState(GLenum pname) {
 size_t stateWriteCount(GLenum pname) {
   GLenum count_name = 0;
   switch (pname) {
-    case 0x86A3: count_name = 0x86A2; break;  // COMPRESSED_TEXTURE_FORMATS
-    case 0x87FF: count_name = 0x87FE; break;  // PROGRAM_BINARY_FORMATS
-    case 0x8DF8: count_name = 0x8DF9; break;  // SHADER_BINARY_FORMATS
-    default: return 16;
+    case 0x86A3:
+      count_name = 0x86A2;
+      break;  // COMPRESSED_TEXTURE_FORMATS
+    case 0x87FF:
+      count_name = 0x87FE;
+      break;  // PROGRAM_BINARY_FORMATS
+    case 0x8DF8:
+      count_name = 0x8DF9;
+      break;  // SHADER_BINARY_FORMATS
+    default:
+      return 16;
   }
   GLint count = 0;
   glGetIntegerv(count_name, &count);
@@ -107,8 +129,10 @@ int luaGlGetClipPlane(lua_State *L) {
 
 int luaGlGetError(lua_State *L) {
   GLenum error = glGetError();
-  if (error == GL_NO_ERROR) lua_pushstring(L, "NO_ERROR");
-  else pushConstantName(L, static_cast<int>(error));
+  if (error == GL_NO_ERROR)
+    lua_pushstring(L, "NO_ERROR");
+  else
+    pushConstantName(L, static_cast<int>(error));
   return 1;
 }
 
@@ -118,8 +142,10 @@ int luaGlGetLight(lua_State *L) {
   GLfloat values[4] = {0, 0, 0, 0};
   glGetLightfv(light, pname, values);
   int n = 1;
-  if (pname == GL_AMBIENT || pname == GL_DIFFUSE || pname == GL_SPECULAR || pname == GL_POSITION) n = 4;
-  else if (pname == GL_SPOT_DIRECTION) n = 3;
+  if (pname == GL_AMBIENT || pname == GL_DIFFUSE || pname == GL_SPECULAR || pname == GL_POSITION)
+    n = 4;
+  else if (pname == GL_SPOT_DIRECTION)
+    n = 3;
   pushNumberTable(L, values, n);
   return 1;
 }
@@ -130,8 +156,10 @@ int luaGlGetMaterial(lua_State *L) {
   GLfloat values[4] = {0, 0, 0, 0};
   glGetMaterialfv(face, pname, values);
   int n = 1;
-  if (pname == GL_AMBIENT || pname == GL_DIFFUSE || pname == GL_SPECULAR || pname == GL_EMISSION) n = 4;
-  else if (pname == GL_COLOR_INDEXES) n = 3;
+  if (pname == GL_AMBIENT || pname == GL_DIFFUSE || pname == GL_SPECULAR || pname == GL_EMISSION)
+    n = 4;
+  else if (pname == GL_COLOR_INDEXES)
+    n = 3;
   pushNumberTable(L, values, n);
   return 1;
 }
@@ -169,10 +197,18 @@ int luaGlGetPointer(lua_State *L) {
     size_t at = offset + i;
     double value = 0;
     switch (held->type) {
-      case HeldType::kDouble: value = static_cast<const GLdouble *>(held->data)[at]; break;
-      case HeldType::kBoolean: value = static_cast<const GLboolean *>(held->data)[at]; break;
-      case HeldType::kUint: value = static_cast<const GLuint *>(held->data)[at]; break;
-      case HeldType::kFloat: value = static_cast<const GLfloat *>(held->data)[at]; break;
+      case HeldType::kDouble:
+        value = static_cast<const GLdouble *>(held->data)[at];
+        break;
+      case HeldType::kBoolean:
+        value = static_cast<const GLboolean *>(held->data)[at];
+        break;
+      case HeldType::kUint:
+        value = static_cast<const GLuint *>(held->data)[at];
+        break;
+      case HeldType::kFloat:
+        value = static_cast<const GLfloat *>(held->data)[at];
+        break;
     }
     setTableNumber(L, static_cast<int>(i + 1), value);
   }
@@ -181,8 +217,10 @@ int luaGlGetPointer(lua_State *L) {
 
 int luaGlGetString(lua_State *L) {
   const GLubyte *text = glGetString(GlCall(L, "GetString").enumArg(1));
-  if (text != nullptr) lua_pushstring(L, reinterpret_cast<const char *>(text));
-  else lua_pushnil(L);
+  if (text != nullptr)
+    lua_pushstring(L, reinterpret_cast<const char *>(text));
+  else
+    lua_pushnil(L);
   return 1;
 }
 
@@ -224,8 +262,14 @@ int luaGlGetTexImage(lua_State *L) {
   GLint level = c.integer(2);
   GLenum format = c.enumArg(3);
   switch (format) {
-    case GL_RED: case GL_GREEN: case GL_BLUE: case GL_ALPHA: case GL_RGB: case GL_RGBA:
-    case GL_LUMINANCE: case GL_LUMINANCE_ALPHA:
+    case GL_RED:
+    case GL_GREEN:
+    case GL_BLUE:
+    case GL_ALPHA:
+    case GL_RGB:
+    case GL_RGBA:
+    case GL_LUMINANCE:
+    case GL_LUMINANCE_ALPHA:
       break;
     default:
       c.stringError();
@@ -239,8 +283,9 @@ int luaGlGetTexImage(lua_State *L) {
   GlArray<GLfloat> pixels;
   allocArray(L, &pixels, bytes / sizeof(GLfloat) + 1);
   glGetTexImage(target, level, format, GL_FLOAT, pixels.data);
-  size_t n = width > 0 && height > 0
-      ? static_cast<size_t>(components) * static_cast<size_t>(width) * static_cast<size_t>(height) : 0;
+  size_t n = width > 0 && height > 0 ? static_cast<size_t>(components) *
+                                           static_cast<size_t>(width) * static_cast<size_t>(height)
+                                     : 0;
   pushNumberTable(L, pixels.data, std::min(n, pixels.count));
   return 1;
 }

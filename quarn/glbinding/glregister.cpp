@@ -8,12 +8,12 @@ namespace {
 
 #define GL_FUNCTION_ENTRY(name) {#name, luaGl##name},
 const luaL_Reg gl_functions[] = {
-  GL_FUNCTION_LIST(GL_FUNCTION_ENTRY)
-  {nullptr, nullptr},
+    GL_FUNCTION_LIST(GL_FUNCTION_ENTRY){nullptr, nullptr},
 };
 #undef GL_FUNCTION_ENTRY
 
-static_assert(sizeof(gl_functions) / sizeof(gl_functions[0]) == 139, "the gl table holds 138 functions");
+static_assert(sizeof(gl_functions) / sizeof(gl_functions[0]) == 139,
+              "the gl table holds 138 functions");
 
 }  // namespace
 

@@ -36,13 +36,15 @@ int luaGlClear(lua_State *L) {
 
 int luaGlClearAccum(lua_State *L) {
   GlCall c(L, "ClearAccum");
-  glClearAccum(toFloat(c.number(1)), toFloat(c.number(2)), toFloat(c.number(3)), toFloat(c.number(4)));
+  glClearAccum(toFloat(c.number(1)), toFloat(c.number(2)), toFloat(c.number(3)),
+               toFloat(c.number(4)));
   return 0;
 }
 
 int luaGlClearColor(lua_State *L) {
   GlCall c(L, "ClearColor");
-  glClearColor(toFloat(c.number(1)), toFloat(c.number(2)), toFloat(c.number(3)), toFloat(c.number(4)));
+  glClearColor(toFloat(c.number(1)), toFloat(c.number(2)), toFloat(c.number(3)),
+               toFloat(c.number(4)));
   return 0;
 }
 

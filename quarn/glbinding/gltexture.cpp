@@ -133,8 +133,12 @@ int luaGlTexParameter(lua_State *L) {
       glTexParameterfv(target, pname, values.data);
       break;
     }
-    case ParamForm::kNumber: glTexParameterf(target, pname, static_cast<GLfloat>(c.number(3))); break;
-    case ParamForm::kEnum: glTexParameteri(target, pname, static_cast<GLint>(c.uncheckedEnum(3))); break;
+    case ParamForm::kNumber:
+      glTexParameterf(target, pname, static_cast<GLfloat>(c.number(3)));
+      break;
+    case ParamForm::kEnum:
+      glTexParameteri(target, pname, static_cast<GLint>(c.uncheckedEnum(3)));
+      break;
   }
   return 0;
 }
@@ -149,8 +153,12 @@ int luaGlTexEnv(lua_State *L) {
       glTexEnvfv(GL_TEXTURE_ENV, pname, values.data);
       break;
     }
-    case ParamForm::kNumber: glTexEnvf(GL_TEXTURE_ENV, pname, static_cast<GLfloat>(c.number(2))); break;
-    case ParamForm::kEnum: glTexEnvi(GL_TEXTURE_ENV, pname, static_cast<GLint>(c.uncheckedEnum(2))); break;
+    case ParamForm::kNumber:
+      glTexEnvf(GL_TEXTURE_ENV, pname, static_cast<GLfloat>(c.number(2)));
+      break;
+    case ParamForm::kEnum:
+      glTexEnvi(GL_TEXTURE_ENV, pname, static_cast<GLint>(c.uncheckedEnum(2)));
+      break;
   }
   return 0;
 }

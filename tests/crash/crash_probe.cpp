@@ -5,9 +5,9 @@
 #include <cstring>
 #include <string>
 
+#include "Kest/Base.h"
 #include "debug.h"
 #include "init.h"
-#include "Kest/Base.h"
 #include "os.h"
 
 namespace {

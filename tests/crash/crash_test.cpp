@@ -1,6 +1,6 @@
 // The engine's fatal path in real processes: the log, the dump, the reporter.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -36,14 +36,16 @@ class Crash : public testing::Test {
     char templ[] = "/tmp/quarn-crash-XXXXXX";
     dir_ = mkdtemp(templ);
     std::ofstream reporter(dir_ + "/reporter-release");
-    reporter << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$(dirname \"$0\")/reporter-args.txt\"\n";
+    reporter << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$(dirname "
+                "\"$0\")/reporter-args.txt\"\n";
     reporter.close();
     chmod((dir_ + "/reporter-release").c_str(), 0755);
   }
   // The reporter runs on its own and may still be writing here: try again briefly.
   void TearDown() override {
     std::error_code error;
-    for (int i = 0; i < 50 && std::filesystem::remove_all(dir_, error) == uintmax_t(-1); i++) usleep(20000);
+    for (int i = 0; i < 50 && std::filesystem::remove_all(dir_, error) == uintmax_t(-1); i++)
+      usleep(20000);
   }
 
   // Runs the probe; returns its exit code, with its log in log_.
@@ -54,11 +56,10 @@ class Crash : public testing::Test {
     std::vector<char *> argv;
     for (auto &a : argv_strings) argv.push_back(&a[0]);
     argv.push_back(nullptr);
-    std::vector<std::string> env_strings = {"CRASH_PROBE=" + way,
-                                            "PATH=" + dir_ + ":" + getenv("PATH"),
-                                            "TMPDIR=" + dir_,
-                                            // A sanitizer build leaves the faults to our handler.
-                                            "ASAN_OPTIONS=handle_segv=0:handle_sigbus=0:detect_leaks=0"};
+    std::vector<std::string> env_strings = {
+        "CRASH_PROBE=" + way, "PATH=" + dir_ + ":" + getenv("PATH"), "TMPDIR=" + dir_,
+        // A sanitizer build leaves the faults to our handler.
+        "ASAN_OPTIONS=handle_segv=0:handle_sigbus=0:detect_leaks=0"};
     std::vector<char *> env;
     for (auto &e : env_strings) env.push_back(&e[0]);
     env.push_back(nullptr);
@@ -78,7 +79,8 @@ class Crash : public testing::Test {
 
   // The reporter runs on its own; wait until it has written its arguments.
   std::vector<std::string> ReporterArgs() {
-    for (int i = 0; i < 300 && !std::filesystem::exists(dir_ + "/reporter-args.txt"); i++) usleep(10000);
+    for (int i = 0; i < 300 && !std::filesystem::exists(dir_ + "/reporter-args.txt"); i++)
+      usleep(10000);
     usleep(20000);
     return lines(readFile(dir_ + "/reporter-args.txt"));
   }

@@ -53,12 +53,12 @@ TEST(Drawing, SpritesLandOnTheScaledRectangleInDepthOrderKeyedAndMirrored) {
   ASSERT_EQ(height, 768);
   auto at = [&](int x, int y) { return pixels[size_t(y) * width + x]; };
 
-  EXPECT_EQ(at(40, 40), R);     // 640x480 scaled by 1.6: the red quadrant
+  EXPECT_EQ(at(40, 40), R);  // 640x480 scaled by 1.6: the red quadrant
   EXPECT_EQ(at(500, 370), R);
-  EXPECT_EQ(at(240, 240), R);   // red was given its depth last, so it covers yellow
+  EXPECT_EQ(at(240, 240), R);          // red was given its depth last, so it covers yellow
   EXPECT_EQ(at(600, 100), 0x0000FFu);  // keyed half: the blue layer shows through
   EXPECT_EQ(at(900, 100), G);
-  EXPECT_EQ(at(600, 500), G);   // mirrored: the green half is now on the left
+  EXPECT_EQ(at(600, 500), G);  // mirrored: the green half is now on the left
   EXPECT_EQ(at(900, 500), 0x0000FFu);
   EXPECT_EQ(at(200, 600), 0x0000FFu);  // hidden sprites draw nothing
   run.CloseWindowAsWindowManager();

@@ -224,7 +224,8 @@ TEST(Engine, F12ReloadsAndHandsTheStateOver) {
   ASSERT_EQ(run.Wait(), 0) << run.Log();
   std::string log = run.Log();
   // Every byte of the state comes back, the zero byte and what follows it too.
-  expectInOrder(log, {"lua closing", "lua closed", "restored\t1\t12\ttail", "lua closing", "exiting"});
+  expectInOrder(log,
+                {"lua closing", "lua closed", "restored\t1\t12\ttail", "lua closing", "exiting"});
 }
 
 }  // namespace

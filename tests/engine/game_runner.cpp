@@ -239,14 +239,15 @@ bool GameRun::Capture(std::vector<uint32_t> *pixels, int *width, int *height) {
   if (window == 0) return false;
   XWindowAttributes attributes;
   XGetWindowAttributes(display_, window, &attributes);
-  XImage *image = XGetImage(display_, window, 0, 0, attributes.width, attributes.height, AllPlanes,
-                            ZPixmap);
+  XImage *image =
+      XGetImage(display_, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
   if (image == nullptr) return false;
   *width = attributes.width;
   *height = attributes.height;
   pixels->resize(size_t(*width) * *height);
   for (int y = 0; y < *height; y++)
-    for (int x = 0; x < *width; x++) (*pixels)[size_t(y) * *width + x] = XGetPixel(image, x, y) & 0xFFFFFF;
+    for (int x = 0; x < *width; x++)
+      (*pixels)[size_t(y) * *width + x] = XGetPixel(image, x, y) & 0xFFFFFF;
   XDestroyImage(image);
   return true;
 }

@@ -26,7 +26,8 @@ class EngineOs : public testing::Test {
   void SetUp() override {
     for (const char *name : kVariables) {
       const char *value = getenv(name);
-      saved_.push_back(value != nullptr ? std::make_pair(true, std::string(value)) : std::make_pair(false, std::string()));
+      saved_.push_back(value != nullptr ? std::make_pair(true, std::string(value))
+                                        : std::make_pair(false, std::string()));
     }
     std::string pattern = (fs::temp_directory_path() / "quarn-os-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
@@ -139,13 +140,16 @@ TEST_F(EngineOs, SpawnsFromThePathWithExactArgumentsAndNoShell) {
   fs::path bin = scratch_ / "bin", out = scratch_ / "args.txt";
   fs::create_directory(bin);
   WriteFile(bin / "fake-reporter",
-            "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$OUT.part\"\nmv \"$OUT.part\" \"$OUT\"\n");
+            "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$OUT.part\"\nmv "
+            "\"$OUT.part\" \"$OUT\"\n");
   fs::permissions(bin / "fake-reporter", fs::perms::owner_all);
   setenv("PATH", (bin.string() + ":/usr/bin:/bin").c_str(), 1);
   setenv("OUT", out.c_str(), 1);
-  std::vector<std::string> params = {"a", "b c", "$(touch pwned)", "; touch pwned2", "", "back\\slash"};
+  std::vector<std::string> params = {"a", "b c",        "$(touch pwned)", "; touch pwned2",
+                                     "",  "back\\slash"};
   spawnProcess("fake-reporter", params);
-  for (int i = 0; i < 500 && !fs::exists(out); i++) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  for (int i = 0; i < 500 && !fs::exists(out); i++)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_EQ(ReadFile(out), "a\nb c\n$(touch pwned)\n; touch pwned2\n\nback\\slash\n");
   EXPECT_FALSE(fs::exists("pwned"));
   EXPECT_FALSE(fs::exists("pwned2"));

@@ -77,7 +77,8 @@ Reference RenderWithFreeType(const char *path, int size, char ch, bool italic) {
   }
   EXPECT_EQ(FT_Load_Char(face, (unsigned char)ch, FT_LOAD_NO_BITMAP | FT_LOAD_RENDER), 0);
   FT_GlyphSlot g = face->glyph;
-  Reference r = {g->bitmap_left, g->bitmap_top, (int)g->bitmap.width, (int)g->bitmap.rows,
+  Reference r = {g->bitmap_left,           g->bitmap_top,
+                 (int)g->bitmap.width,     (int)g->bitmap.rows,
                  (int)(g->advance.x / 64), {}};
   for (int y = 0; y < r.rows; y++)
     for (int x = 0; x < r.width; x++) r.pixels.push_back(g->bitmap.buffer[y * g->bitmap.pitch + x]);
@@ -91,8 +92,8 @@ std::vector<unsigned char> AtlasPixels(const FontBitmap *bitmap, char ch) {
   int w = bitmap->GetX2(ch) - bitmap->GetX1(ch) + 1, h = bitmap->GetY2(ch) - bitmap->GetY1(ch) + 1;
   for (int y = 0; y < h; y++)
     for (int x = 0; x < w; x++)
-      pixels.push_back(*bitmap->GetImage()->GetPixel(bitmap->GetAtlasX(ch) + x,
-                                                     bitmap->GetAtlasY(ch) + y));
+      pixels.push_back(
+          *bitmap->GetImage()->GetPixel(bitmap->GetAtlasX(ch) + x, bitmap->GetAtlasY(ch) + y));
   return pixels;
 }
 
@@ -237,7 +238,8 @@ TEST_F(OutlineTest, AtlasHoldsFreeTypesOwnRendering) {
 TEST_F(OutlineTest, ItalicLeansRightAndKeepsTheAdvance) {
   FontBitmap *plain = outline_->AcquireBitmap(40, 0);
   FontBitmap *italic = outline_->AcquireBitmap(40, kFontItalic);
-  int w = italic->GetX2('l') - italic->GetX1('l') + 1, h = italic->GetY2('l') - italic->GetY1('l') + 1;
+  int w = italic->GetX2('l') - italic->GetX1('l') + 1,
+      h = italic->GetY2('l') - italic->GetY1('l') + 1;
   std::vector<unsigned char> pixels = AtlasPixels(italic, 'l');
   EXPECT_GT(InkCenter(pixels, w, 0, h / 4) - InkCenter(pixels, w, 3 * h / 4, h), 0.3 * h / 2);
   EXPECT_GT(w, plain->GetX2('l') - plain->GetX1('l') + 1 + h / 4);

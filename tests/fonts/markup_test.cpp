@@ -78,9 +78,9 @@ TEST(MarkupTest, RunsAndStylesFromTags) {
   } cases[] = {
       {"~B~bold~/B~ plain", "bold[B]| plain"},
       {"~BIU~x~/I~y", "x[BIU]|y[BU]"},
-      {"~B~~I~x", "x[BI]"},  // blocks directly after one another
+      {"~B~~I~x", "x[BI]"},           // blocks directly after one another
       {"a~B~b\nc", "a|b[B] / c[B]"},  // a style holds across line ends
-      {"~B~\nx", " / x[B]"},  // a line end always yields a run, here an empty plain one
+      {"~B~\nx", " / x[B]"},          // a line end always yields a run, here an empty plain one
       {"", ""},
       {"x\n", "x / "},
       {"plain", "plain"},
@@ -130,20 +130,20 @@ TEST(MarkupTest, MarkupErrors) {
   std::string gone_tag = FontTag(gone);
   delete gone;
   const std::string cases[] = {
-      T("~CFF0000~x"),     // upper-case digits
-      T("~B I~x"),         // a blank inside the block
-      T("~Cff00~x"),       // 4 digits
-      T("~Cff00ff00ff~x"), // 10 digits
-      T("~S-1~x"),         // no sign
-      T("~S~x"),           // no value
-      T("~S05~x"),         // a leading zero
+      T("~CFF0000~x"),      // upper-case digits
+      T("~B I~x"),          // a blank inside the block
+      T("~Cff00~x"),        // 4 digits
+      T("~Cff00ff00ff~x"),  // 10 digits
+      T("~S-1~x"),          // no sign
+      T("~S~x"),            // no value
+      T("~S05~x"),          // a leading zero
       T("~J1.2.3~x"),
       T("~/X~x"),
-      T("~b~x"),           // lower-case letter
-      T("x~B"),            // unclosed at the end of the text
-      T("~B\n~x"),         // a line end inside a block
-      T("~F~x"),           // names no font
-      T("~F12345678~x"),   // not a live font
+      T("~b~x"),                    // lower-case letter
+      T("x~B"),                     // unclosed at the end of the text
+      T("~B\n~x"),                  // a line end inside a block
+      T("~F~x"),                    // names no font
+      T("~F12345678~x"),            // not a live font
       T("~") + gone_tag + T("~x"),  // a font that is gone
       T("~Fffffffffffffffffffff~x"),
   };
@@ -177,16 +177,16 @@ TEST(MarkupTest, SoftReturns) {
     int lines;
   } cases[] = {
       {"aaa bbb", 50, "aaa\nbbb", 2},
-      {"aaa   bbb", 50, "aaa  \nbbb", 2},       // breaks before the last blank read
-      {"aaa   bbb", 40, "aaa \nbbb", 2},        // ... and drops the blanks from there
+      {"aaa   bbb", 50, "aaa  \nbbb", 2},  // breaks before the last blank read
+      {"aaa   bbb", 40, "aaa \nbbb", 2},   // ... and drops the blanks from there
       {"aaa bbb", 70, "aaa bbb", 1},
-      {"aaa ", 30, "aaa\n", 1},                // trailing blanks end the text
-      {"abcdefgh", 35, "abc-\ndef-\ngh", 3},    // "abc-" is 36 wide: the hyphen may overhang
-      {"ab", 0, "a\nb\n", 3},                   // neither a character nor the hyphen fits
-      {"ab", 6, "a-\nb-\n", 3},                 // only the hyphen fits
-      {"one\n  two", 1000, "one\n  two", 2},    // blanks after a line end stay
+      {"aaa ", 30, "aaa\n", 1},               // trailing blanks end the text
+      {"abcdefgh", 35, "abc-\ndef-\ngh", 3},  // "abc-" is 36 wide: the hyphen may overhang
+      {"ab", 0, "a\nb\n", 3},                 // neither a character nor the hyphen fits
+      {"ab", 6, "a-\nb-\n", 3},               // only the hyphen fits
+      {"one\n  two", 1000, "one\n  two", 2},  // blanks after a line end stay
       {"a\n", 1000, "a\n", 2},
-      {"~B~abc", 0, "~B~a\nb\nc\n", 4},         // a line takes its character's tags along
+      {"~B~abc", 0, "~B~a\nb\nc\n", 4},  // a line takes its character's tags along
       {"aa ~B~bb", 30, "aa\n~B~bb", 2},
   };
   for (const Case &c : cases) {

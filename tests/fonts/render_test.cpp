@@ -5,7 +5,7 @@
 
 // Xlib's own Font type would hide ours.
 #define Font XlibFont
-#include "TestSupport.h"
+#include "test_support.h"
 #undef Font
 
 #include <GL/gl.h>
@@ -143,7 +143,8 @@ TEST_F(RenderTest, BoldAndItalicDifferAsTheAtlasSays) {
   EXPECT_EQ(bi.x2 - bi.x1, pi.x2 - pi.x1 + widen);
   EXPECT_EQ(bi.y2 - bi.y1, pi.y2 - pi.y1);
   // The italic stem leans right: its top row's ink lies right of its bottom row's.
-  Ink top = FindInk(200, ii.y1, 299, ii.y1 + 2, 128), bottom = FindInk(200, ii.y2 - 2, 299, ii.y2, 128);
+  Ink top = FindInk(200, ii.y1, 299, ii.y1 + 2, 128),
+      bottom = FindInk(200, ii.y2 - 2, 299, ii.y2, 128);
   EXPECT_GT(top.x1 - bottom.x1, (ii.y2 - ii.y1) / 5);
   EXPECT_EQ(i->GetRenderer()->GetAdvance('l'), p->GetRenderer()->GetAdvance('l'));
 }
@@ -172,7 +173,7 @@ TEST_F(RenderTest, ShadowFallsDownAndRightInTheShadowBrightness) {
   EXPECT_LE(darkest_right, 5);  // brightness 0: black
   EXPECT_LE(darkest_below, 5);
   EXPECT_NEAR(Red(stem_x2 + d + 2, mid_y), 128, 1);  // the background beyond it
-  EXPECT_NEAR(Red(stem_x - 2, mid_y), 128, 1);        // nothing up and left
+  EXPECT_NEAR(Red(stem_x - 2, mid_y), 128, 1);       // nothing up and left
   // The frame holds the shadow.
   EXPECT_GE(text->GetX2(), stem_x2 + d);
   EXPECT_GE(text->GetY2(), stem_y2 + d);
@@ -256,7 +257,8 @@ TEST_F(RenderTest, HighBytesDrawTheReplacementGlyph) {
   ASSERT_TRUE(a.Any());
   EXPECT_EQ(a.x2 - a.x1, c.x2 - c.x1);
   for (int y = 0; y <= a.y2 - a.y1; y++)
-    for (int x = 0; x <= a.x2 - a.x1; x++) ASSERT_EQ(Pixel(a.x1 + x, a.y1 + y), Pixel(c.x1 + x, c.y1 + y));
+    for (int x = 0; x <= a.x2 - a.x1; x++)
+      ASSERT_EQ(Pixel(a.x1 + x, a.y1 + y), Pixel(c.x1 + x, c.y1 + y));
 }
 
 TEST_F(RenderTest, TextSizeFollowsTheWindowHeight) {
@@ -297,8 +299,14 @@ TEST_F(RenderTest, TextFrameSizeIgnoresTheRecommendationAndFollowsItsText) {
 }
 
 TEST_F(RenderTest, FancyTextRunsOnSharedBaselines) {
-  std::string text = "\x01" "Cff0000\x01red \x01" "BS2C0000ff\x01" "Big\nnext";
-  FancyTextFrame *fancy = Show(new FancyTextFrame(text, false, 0, GuiTextStyle(kWhite, SizeFor(20), PlainFont(), 0)), 20, 20);
+  std::string text =
+      "\x01"
+      "Cff0000\x01red \x01"
+      "BS2C0000ff\x01"
+      "Big\nnext";
+  FancyTextFrame *fancy =
+      Show(new FancyTextFrame(text, false, 0, GuiTextStyle(kWhite, SizeFor(20), PlainFont(), 0)),
+           20, 20);
   Draw();
   const auto &lines = fancy->GetRunPositions();
   ASSERT_EQ(lines.size(), 2u);
@@ -309,7 +317,8 @@ TEST_F(RenderTest, FancyTextRunsOnSharedBaselines) {
   EXPECT_EQ(big->GetRenderer()->GetSize(), TextSizeToPixels(2 * SizeFor(20)));
   EXPECT_EQ(big->GetStyle().flags, kFontBold);
   // Both runs end on one baseline; the second starts where the first ends.
-  EXPECT_EQ(red->GetY() + red->GetRenderer()->GetAscent(), big->GetY() + big->GetRenderer()->GetAscent());
+  EXPECT_EQ(red->GetY() + red->GetRenderer()->GetAscent(),
+            big->GetY() + big->GetRenderer()->GetAscent());
   EXPECT_EQ(big->GetX(), red->GetX() + red->GetRenderer()->GetTextWidth("red ", true, false));
   EXPECT_EQ(fancy->GetRun(lines[1][0])->GetY(), big->GetY2() + 1);
   EXPECT_EQ(fancy->GetHeight(), big->GetHeight() + fancy->GetRun(lines[1][0])->GetHeight());
@@ -346,8 +355,16 @@ TEST_F(RenderTest, FancyTextWrapsJustifiesAndFailsCleanly) {
   fancy.UpdateSize(width, 1000);
   EXPECT_EQ(fancy.GetRun(fancy.GetRunPositions()[0][0]), first);
 
-  for (const char *bad : {"\x01" "CFF0000\x01x", "\x01" "B I\x01x", "\x01" "S-1\x01x", "x\x01" "B",
-                          "\x01" "F12345678\x01x"}) {
+  for (const char *bad : {"\x01"
+                          "CFF0000\x01x",
+                          "\x01"
+                          "B I\x01x",
+                          "\x01"
+                          "S-1\x01x",
+                          "x\x01"
+                          "B",
+                          "\x01"
+                          "F12345678\x01x"}) {
     fancy.SetText(bad);
     fancy.UpdateSize(width, 1000);
     EXPECT_EQ(fancy.GetNumChildren(), 0) << bad;
@@ -405,7 +422,8 @@ TEST_F(RenderTest, SolidBoxFillsBordersAndHoldsItsChild) {
 
 TEST_F(RenderTest, ShadowToTheLeftStartsAtX) {
   std::unique_ptr<ShadowFont> left(new ShadowFont(Shadowed()->GetOutline(), false, -0.1f, 0, 0.5f));
-  TextFrame *text = Show(new TextFrame("I", GuiTextStyle(kWhite, SizeFor(40), left.get(), 0)), 100, 45);
+  TextFrame *text =
+      Show(new TextFrame("I", GuiTextStyle(kWhite, SizeFor(40), left.get(), 0)), 100, 45);
   Draw();
   const FontBitmap *b = text->GetRenderer()->GetBitmap();
   int dx = left->GetShadowDx(b);

@@ -32,7 +32,8 @@ FlagDeclaration nocturnal_flag("nocturnal", &nocturnal, nullptr, true, "Named wi
 int replaced = 0;
 FlagDeclaration replaced_first("re-placed", &replaced, nullptr, 1, "first");
 FlagDeclaration replaced_second("replaced", &replaced, nullptr, 2, "second");
-FlagDeclaration unlinked_flag("unlinked", static_cast<bool *>(nullptr), nullptr, true, "No variable");
+FlagDeclaration unlinked_flag("unlinked", static_cast<bool *>(nullptr), nullptr, true,
+                              "No variable");
 
 const auto kEngineFatal = testing::ExitedWithCode(1);
 
@@ -95,9 +96,9 @@ TEST_F(FlagsTest, BooleanForms) {
   const struct {
     const char *arg;
     bool value;
-  } cases[] = {{"--alpha", true},        {"--noalpha", false},       {"--no-alpha", false},
-               {"--NoAlpha", false},     {"--No_Alpha", false},      {"--alpha=true", true},
-               {"--alpha=false", false}, {"--ALPHA", true},          {"--al-pha", true},
+  } cases[] = {{"--alpha", true},        {"--noalpha", false},  {"--no-alpha", false},
+               {"--NoAlpha", false},     {"--No_Alpha", false}, {"--alpha=true", true},
+               {"--alpha=false", false}, {"--ALPHA", true},     {"--al-pha", true},
                {"--alp_ha", true},       {"--alpha9", true}};
   for (const auto &c : cases) {
     alpha = !c.value;
@@ -152,8 +153,8 @@ TEST_F(FlagsTest, ListsEveryFlagInNameOrder) {
   auto flags = listFlags();
   std::vector<std::string> names;
   for (const auto &f : flags) names.push_back(f.first);
-  const std::vector<std::string> ours = {"alpha",    "betagamma", "count",   "nocturnal",
-                                         "replaced", "scale",     "title",   "unlinked"};
+  const std::vector<std::string> ours = {"alpha",    "betagamma", "count", "nocturnal",
+                                         "replaced", "scale",     "title", "unlinked"};
   std::vector<std::string> seen;
   for (const auto &n : names)
     if (std::find(ours.begin(), ours.end(), n) != ours.end()) seen.push_back(n);
@@ -174,7 +175,8 @@ TEST_F(FlagsTest, SettersRunAfterTheEntries) {
 
 TEST_F(FlagsTest, BadEntriesAreFatal) {
   const std::string at = "Error at quarn/args.cpp:[0-9]+ - ";
-  const std::string bad_bool = "!eq \\|\\| string\\(eq\\) == \"true\" \\|\\| string\\(eq\\) == \"false\"";
+  const std::string bad_bool =
+      "!eq \\|\\| string\\(eq\\) == \"true\" \\|\\| string\\(eq\\) == \"false\"";
   const struct {
     const char *settings;
     std::vector<std::string> args;

@@ -2,12 +2,12 @@
 // logging state (first line, sink, file) runs in a child process.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 
 #include "Kest/Base.h"
 
@@ -58,7 +58,8 @@ TEST(LogDeath, FormatterGetsBaseNameLineAndMessage) {
       },
       kCleanExit,
       "\n<c.cpp\\|3\\|m><plain.cpp\\|3\\|m><\\|3\\|m><\\|3\\|m>"
-      "<base_test.cpp\\|" + std::to_string(kLogLine) + "\\|value 5 of seven>$");
+      "<base_test.cpp\\|" +
+          std::to_string(kLogLine) + "\\|value 5 of seven>$");
   EXPECT_EQ(DefaultLogFormatter("f.cpp", 9, "hi"), "[f.cpp:9] hi\n");
 }
 
@@ -155,7 +156,9 @@ TEST(FatalDeath, AssertEvaluatesOnceAndPassesQuietly) {
   EXPECT_EQ(calls, 1);
 }
 
-void ShoutingHandler(const std::string &message) { fprintf(stderr, "handled<%s>", message.c_str()); }
+void ShoutingHandler(const std::string &message) {
+  fprintf(stderr, "handled<%s>", message.c_str());
+}
 
 TEST(FatalDeath, HandlerSeesMessageOnce) {
   EXPECT_EXIT(

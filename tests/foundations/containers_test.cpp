@@ -105,9 +105,8 @@ TEST(Color, ComponentsAndConstants) {
   const struct {
     Color color;
     float r, g, b;
-  } constants[] = {{kWhite, 1, 1, 1},   {kBlack, 0, 0, 0},   {kRed, 1, 0, 0},
-                   {kGreen, 0, 1, 0},   {kBlue, 0, 0, 1},    {kYellow, 1, 1, 0},
-                   {kMagenta, 1, 0, 1}, {kCyan, 0, 1, 1}};
+  } constants[] = {{kWhite, 1, 1, 1}, {kBlack, 0, 0, 0},  {kRed, 1, 0, 0},     {kGreen, 0, 1, 0},
+                   {kBlue, 0, 0, 1},  {kYellow, 1, 1, 0}, {kMagenta, 1, 0, 1}, {kCyan, 0, 1, 1}};
   for (const auto &k : constants) {
     EXPECT_EQ(k.color.r, k.r);
     EXPECT_EQ(k.color.g, k.g);

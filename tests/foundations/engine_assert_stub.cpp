@@ -1,8 +1,8 @@
 // The engine's failed-check contract, the failure line and exit code 1, without its
 // crash report: the flag parser turns the "report" flag on before it can fail, and
 // these tests must not write crash dumps or start the reporter.
-#include <cstdio>
 #include <unistd.h>
+#include <cstdio>
 
 #include "Kest/Base.h"
 #include "debug.h"

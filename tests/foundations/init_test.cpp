@@ -23,7 +23,8 @@ InitCallbackRegistration zero_a(zeroA, 0);
 InitCallbackRegistration zero_b(zeroB, 0);
 
 bool gamma_flag = false;
-FlagDeclaration gamma_declaration("gamma", &gamma_flag, nullptr, false, "Set from the command line");
+FlagDeclaration gamma_declaration("gamma", &gamma_flag, nullptr, false,
+                                  "Set from the command line");
 
 TEST(InitRegistry, AscendingPriorityThenRegistrationOrder) {
   // This file's static initialisation runs before init_order_test.cpp's, whose

@@ -152,7 +152,8 @@ TEST(KvDataDeath, LookupsAndWritesThatCannotWork) {
         r.consume("k");
       },
       kEngineFatal, "Failed to read key \"k\" in object \"obj\"\n.*kv.count\\(key\\) == 1");
-  EXPECT_EXIT(r.read("zz"), kEngineFatal, "Couldn't find key zz in kvdata obj \\{\n  k=v\n\\}\n.*kv.count\\(key\\)");
+  EXPECT_EXIT(r.read("zz"), kEngineFatal,
+              "Couldn't find key zz in kvdata obj \\{\n  k=v\n\\}\n.*kv.count\\(key\\)");
   EXPECT_EXIT(r.checkDone(), kEngineFatal, "isDone\\(\\)");
   const struct {
     const char *value, *expression;
@@ -165,7 +166,8 @@ TEST(KvDataDeath, LookupsAndWritesThatCannotWork) {
     KvData w;
     w.name = "w";
     w.kv["k"] = b.value;
-    EXPECT_EXIT(writeKvData(w), kEngineFatal, std::string("quarn/parse.cpp:[0-9]+ - ") + b.expression)
+    EXPECT_EXIT(writeKvData(w), kEngineFatal,
+                std::string("quarn/parse.cpp:[0-9]+ - ") + b.expression)
         << b.value;
   }
   KvData fine;

@@ -63,9 +63,16 @@ class StreamTest : public testing::Test {
 
 Bytes Record() {
   return Bytes()
-      .Put<char>(1).Put<char>('x').Put<short>(-2).Put<int>(0x12345678)
-      .Put<int64_t>(-9000000000LL).Put<float>(1.5f).Put<double>(-0.125)
-      .Put<short>(5).Text("hello").Put<unsigned char>(7);
+      .Put<char>(1)
+      .Put<char>('x')
+      .Put<short>(-2)
+      .Put<int>(0x12345678)
+      .Put<int64_t>(-9000000000LL)
+      .Put<float>(1.5f)
+      .Put<double>(-0.125)
+      .Put<short>(5)
+      .Text("hello")
+      .Put<unsigned char>(7);
 }
 
 void ExpectRecord(InputStream &in) {
@@ -181,7 +188,8 @@ TEST_F(StreamTest, TruncatedTypedReadsAreFatal) {
           in.SkipBytes(1);
           r.read(in);
         },
-        kFatal, std::string("^Error reading ") + r.type + " value from input stream at position 1\\.\n$");
+        kFatal,
+        std::string("^Error reading ") + r.type + " value from input stream at position 1\\.\n$");
   }
   EXPECT_EXIT(Memory("ab").PeekShort(1), kFatal, "short value from input stream at position 1\\.");
   EXPECT_EXIT(Memory(Bytes().Put<short>(9).Text("x").data).ReadString(), kFatal,

@@ -103,7 +103,7 @@ TEST(RingBuffer, WrapsAroundAndCountsBytes) {
   EXPECT_EQ(ring.GetCapacity(), 4);
   char out[4];
   ring.Write("abc", 3);
-  ring.Read(out, 3);  // both positions at 3 of 5 slots
+  ring.Read(out, 3);     // both positions at 3 of 5 slots
   ring.Write("xyz", 3);  // 2 bytes at the end, 1 at the start
   EXPECT_EQ(ring.GetSize(), 3);
   ring.Write("w", 1);

@@ -27,16 +27,20 @@ TEST(FormatNumber, DisplayForms) {
   const struct {
     float x;
     const char *text;
-  } cases[] = {{0, "0.00"},         {1.5f, "1.50"},          {12.345f, "12.3"},
-               {999.99f, "999"},    {1234.5f, "1,234"},      {1234567, "1,234,567"},
-               {100000, "100,000"}, {-1234, "-1,234"},       {-123, "-123"},
-               {-123456, "-123,456"}};
+  } cases[] = {{0, "0.00"},        {1.5f, "1.50"},         {12.345f, "12.3"},   {999.99f, "999"},
+               {1234.5f, "1,234"}, {1234567, "1,234,567"}, {100000, "100,000"}, {-1234, "-1,234"},
+               {-123, "-123"},     {-123456, "-123,456"}};
   for (const auto &c : cases) EXPECT_EQ(formatNumber(c.x), c.text) << c.x;
 }
 
 TEST(PositiveMod, NeverNegative) {
-  const int cases[][3] = {{-7, 3, 2}, {-6, 3, 0}, {7, 3, 1}, {0, 5, 0}, {-1, 1, 0},
-                          {-2147483647 - 1, 7, 5}, {-2000000000, 2000000001, 1}};
+  const int cases[][3] = {{-7, 3, 2},
+                          {-6, 3, 0},
+                          {7, 3, 1},
+                          {0, 5, 0},
+                          {-1, 1, 0},
+                          {-2147483647 - 1, 7, 5},
+                          {-2000000000, 2000000001, 1}};
   for (const auto &c : cases) EXPECT_EQ(positiveMod(c[0], c[1]), c[2]) << c[0] << " mod " << c[1];
   EXPECT_EXIT(positiveMod(5, 0), kEngineFatal, "Error at quarn/util.cpp:[0-9]+ - b > 0");
 }
@@ -58,7 +62,8 @@ TEST(RawFloat, ExactRoundTripAndStrictText) {
              {"        ", "v >= 0 && v < 256"},
              {" 000803f", "rawstrFromFloat\\(rv\\) == x"}};
   for (const auto &b : bad)
-    EXPECT_EXIT(floatFromRawstr(b.text), kEngineFatal, std::string("quarn/util.cpp:[0-9]+ - ") + b.expression)
+    EXPECT_EXIT(floatFromRawstr(b.text), kEngineFatal,
+                std::string("quarn/util.cpp:[0-9]+ - ") + b.expression)
         << b.text;
 }
 

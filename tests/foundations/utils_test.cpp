@@ -16,7 +16,8 @@ TEST(ToBool, OnlyTheTwoWords) {
   EXPECT_TRUE(value);
   EXPECT_TRUE(ToBool("false", &value));
   EXPECT_FALSE(value);
-  for (const char *bad : {"True", "1", "", "true ", "FALSE"}) EXPECT_FALSE(ToBool(bad, &value)) << bad;
+  for (const char *bad : {"True", "1", "", "true ", "FALSE"})
+    EXPECT_FALSE(ToBool(bad, &value)) << bad;
 }
 
 TEST(ToChar, QuotedOrDecimalCode) {
@@ -25,10 +26,10 @@ TEST(ToChar, QuotedOrDecimalCode) {
     bool leading_zeros, ok;
     char value;
   } cases[] = {
-      {"'x'", false, true, 'x'},  {"'\\'", false, true, '\\'}, {"'''", false, true, '\''},
-      {"'\n'", false, true, '\n'}, {"65", false, true, 'A'},    {"0", false, true, 0},
-      {"255", false, true, (char)255}, {"256", false, false, 0}, {"-1", false, false, 0},
-      {"065", false, false, 0},   {"065", true, true, 'A'},    {"'xy'", false, false, 0},
+      {"'x'", false, true, 'x'},       {"'\\'", false, true, '\\'}, {"'''", false, true, '\''},
+      {"'\n'", false, true, '\n'},     {"65", false, true, 'A'},    {"0", false, true, 0},
+      {"255", false, true, (char)255}, {"256", false, false, 0},    {"-1", false, false, 0},
+      {"065", false, false, 0},        {"065", true, true, 'A'},    {"'xy'", false, false, 0},
       {"", false, false, 0},
   };
   for (const auto &c : cases) {

@@ -46,8 +46,7 @@ Compiled Finish(lua_State* L, int status) {
 
 bool AnyVararg(const Proto* p) {
   for (int i = 0; i < p->sizep; i++)
-    if (p->p[i]->is_vararg || AnyVararg(p->p[i]))
-      return true;
+    if (p->p[i]->is_vararg || AnyVararg(p->p[i])) return true;
   return false;
 }
 
@@ -66,8 +65,7 @@ Compiled CompileBuffer(const std::string& source, const std::string& chunkname) 
 bool HasVarargFunction(const std::string& path) {
   lua_State* L = luaL_newstate();
   bool result = false;
-  if (luaL_loadfile(L, path.c_str()) == 0)
-    result = AnyVararg(clvalue(L->top - 1)->l.p);
+  if (luaL_loadfile(L, path.c_str()) == 0) result = AnyVararg(clvalue(L->top - 1)->l.p);
   lua_close(L);
   return result;
 }
@@ -81,8 +79,7 @@ ProcessResult Run(const std::vector<std::string>& argv) {
   posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   std::vector<char*> args;
-  for (const std::string& a : argv)
-    args.push_back(const_cast<char*>(a.c_str()));
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
   ProcessResult r;
   pid_t pid;
@@ -124,8 +121,7 @@ std::vector<Compiled> StockCompileChunks(const std::vector<std::string>& chunks)
   }
   WriteFile(dir.File("in"), in);
   ProcessResult r = Run({FRONTEND_REF, "chunks", dir.File("in"), dir.File("out")});
-  if (r.exit_code != 0)
-    return {};
+  if (r.exit_code != 0) return {};
   return ParseOutcomes(ReadFile(dir.File("out")));
 }
 
@@ -134,8 +130,7 @@ std::vector<Compiled> StockCompileFiles(const std::vector<std::string>& files) {
   std::vector<std::string> argv = {FRONTEND_REF, "files", dir.File("out")};
   argv.insert(argv.end(), files.begin(), files.end());
   ProcessResult r = Run(argv);
-  if (r.exit_code != 0)
-    return {};
+  if (r.exit_code != 0) return {};
   return ParseOutcomes(ReadFile(dir.File("out")));
 }
 
@@ -157,8 +152,7 @@ class DumpWalker {
 
   // A function: its head, its sub-functions, its debug information.
   void Function() {
-    for (uint64_t n = Head(); n > 0 && ok_; n--)
-      Function();
+    for (uint64_t n = Head(); n > 0 && ok_; n--) Function();
     Debug();
   }
 
@@ -170,10 +164,14 @@ class DumpWalker {
     Skip(Count() * instruction_size_);
     for (uint64_t n = Count(); n > 0 && ok_; n--) {
       char type = Byte();
-      if (type == LUA_TBOOLEAN) Skip(1);
-      else if (type == LUA_TNUMBER) Skip(number_size_);
-      else if (type == LUA_TSTRING) String();
-      else if (type != LUA_TNIL) ok_ = false;
+      if (type == LUA_TBOOLEAN)
+        Skip(1);
+      else if (type == LUA_TNUMBER)
+        Skip(number_size_);
+      else if (type == LUA_TSTRING)
+        String();
+      else if (type != LUA_TNIL)
+        ok_ = false;
     }
     return Count();
   }
@@ -184,8 +182,7 @@ class DumpWalker {
       String();
       Skip(2 * int_size_);
     }
-    for (uint64_t n = Count(); n > 0 && ok_; n--)
-      String();
+    for (uint64_t n = Count(); n > 0 && ok_; n--) String();
   }
 
  private:
@@ -203,8 +200,10 @@ class DumpWalker {
   char Byte() { return static_cast<char>(Unsigned(1)); }
   void String() { Skip(Unsigned(size_t_size_)); }
   void Skip(uint64_t n) {
-    if (n > d_.size() - pos_) ok_ = false;
-    else pos_ += n;
+    if (n > d_.size() - pos_)
+      ok_ = false;
+    else
+      pos_ += n;
   }
 
   const std::string& d_;
@@ -222,8 +221,7 @@ std::vector<std::string> SplitCombinedDump(const std::string& dump) {
   for (uint64_t i = 0; i < count && w.ok(); i++) {
     size_t start = w.pos();
     w.Function();
-    if (w.ok())
-      parts.push_back(dump.substr(0, 12) + dump.substr(start, w.pos() - start));
+    if (w.ok()) parts.push_back(dump.substr(0, 12) + dump.substr(start, w.pos() - start));
   }
   return parts;
 }
@@ -233,8 +231,7 @@ TempDir::TempDir() {
   std::string pattern = std::string(base && *base ? base : "/tmp") + "/frontend-test-XXXXXX";
   std::vector<char> buf(pattern.begin(), pattern.end());
   buf.push_back('\0');
-  if (mkdtemp(buf.data()))
-    path_ = buf.data();
+  if (mkdtemp(buf.data())) path_ = buf.data();
 }
 
 TempDir::~TempDir() {
@@ -261,23 +258,19 @@ std::vector<std::string> CorpusFiles(std::vector<std::string>* missing) {
   std::ifstream list(QUARN_SOURCE_DIR "/tests/frontend/corpus.txt");
   std::string line;
   auto add = [&](const fs::path& p) {
-    if (p.extension() == ".lua" && fs::is_regular_file(p))
-      files.insert(fs::canonical(p).string());
+    if (p.extension() == ".lua" && fs::is_regular_file(p)) files.insert(fs::canonical(p).string());
   };
   while (std::getline(list, line)) {
-    if (line.empty() || line[0] == '#')
-      continue;
+    if (line.empty() || line[0] == '#') continue;
     if (line == "$LUA_TEST")
       line = LUA_TEST_DIR;
     else if (line == "$OWN")
       line = QUARN_SOURCE_DIR "/tests/frontend/lua";
     fs::path p(line);
     if (!fs::exists(p)) {
-      if (missing)
-        missing->push_back(line);
+      if (missing) missing->push_back(line);
     } else if (fs::is_directory(p)) {
-      for (const auto& e : fs::recursive_directory_iterator(p))
-        add(e.path());
+      for (const auto& e : fs::recursive_directory_iterator(p)) add(e.path());
     } else {
       add(p);
     }

@@ -29,8 +29,7 @@ TEST(Identity, CorpusIsLargeAndComplete) {
   std::vector<std::string> files = CorpusFiles(&missing);
   EXPECT_TRUE(missing.empty()) << "not installed: " << missing.front();
   size_t lines = 0;
-  for (const std::string& f : files)
-    lines += CountLines(f);
+  for (const std::string& f : files) lines += CountLines(f);
   EXPECT_GE(files.size(), 100u);
   EXPECT_GE(lines, 20000u);
 }
@@ -105,9 +104,10 @@ TEST(Identity, DamagedCorpusGivesStockOutcome) {
   }
   // Damage can turn text in strings or comments into code: leave out the
   // chunks where that could expose the word this language reserves.
-  chunks.erase(std::remove_if(chunks.begin(), chunks.end(),
-                              [](const std::string& c) { return c.find("continue") != std::string::npos; }),
-               chunks.end());
+  chunks.erase(
+      std::remove_if(chunks.begin(), chunks.end(),
+                     [](const std::string& c) { return c.find("continue") != std::string::npos; }),
+      chunks.end());
   std::vector<Compiled> stock = StockCompileChunks(chunks);
   ASSERT_EQ(stock.size(), chunks.size());
   int failed = 0, compiled = 0;

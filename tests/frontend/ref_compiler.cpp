@@ -25,12 +25,10 @@ namespace {
 
 bool ReadAll(const char* path, std::string* data) {
   FILE* f = fopen(path, "rb");
-  if (!f)
-    return false;
+  if (!f) return false;
   char buf[65536];
   size_t n;
-  while ((n = fread(buf, 1, sizeof buf, f)) > 0)
-    data->append(buf, n);
+  while ((n = fread(buf, 1, sizeof buf, f)) > 0) data->append(buf, n);
   fclose(f);
   return true;
 }
@@ -58,22 +56,19 @@ void PutOutcome(std::string* out, lua_State* L, int status) {
 
 int WriteAll(const char* out_path, const std::string& out) {
   FILE* f = fopen(out_path, "wb");
-  if (!f || fwrite(out.data(), 1, out.size(), f) != out.size())
-    return 2;
+  if (!f || fwrite(out.data(), 1, out.size(), f) != out.size()) return 2;
   return fclose(f) == 0 ? 0 : 2;
 }
 
 int CompileChunks(const char* in_path, const char* out_path) {
   std::string in, out;
-  if (!ReadAll(in_path, &in))
-    return 2;
+  if (!ReadAll(in_path, &in)) return 2;
   size_t pos = 0;
   while (pos + 4 <= in.size()) {
     uint32_t len;
     memcpy(&len, in.data() + pos, 4);
     pos += 4;
-    if (len > in.size() - pos)
-      return 2;
+    if (len > in.size() - pos) return 2;
     lua_State* L = luaL_newstate();
     PutOutcome(&out, L, luaL_loadbuffer(L, in.data() + pos, len, "=chunk"));
     lua_close(L);
@@ -101,8 +96,7 @@ double Now() {
 int TimeFiles(int repeat, int nfiles, char** paths) {
   std::vector<std::string> sources(nfiles);
   for (int i = 0; i < nfiles; i++)
-    if (!ReadAll(paths[i], &sources[i]))
-      return 2;
+    if (!ReadAll(paths[i], &sources[i])) return 2;
   lua_State* L = luaL_newstate();
   double start = Now();
   for (int r = 0; r < repeat; r++) {
@@ -120,10 +114,8 @@ int TimeFiles(int repeat, int nfiles, char** paths) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 4 && strcmp(argv[1], "chunks") == 0)
-    return CompileChunks(argv[2], argv[3]);
-  if (argc >= 3 && strcmp(argv[1], "files") == 0)
-    return CompileFiles(argv[2], argc - 3, argv + 3);
+  if (argc == 4 && strcmp(argv[1], "chunks") == 0) return CompileChunks(argv[2], argv[3]);
+  if (argc >= 3 && strcmp(argv[1], "files") == 0) return CompileFiles(argv[2], argc - 3, argv + 3);
   if (argc >= 4 && strcmp(argv[1], "time") == 0)
     return TimeFiles(atoi(argv[2]), argc - 3, argv + 3);
   fprintf(stderr, "usage: frontend_ref chunks IN OUT | files OUT FILE... | time N FILE...\n");

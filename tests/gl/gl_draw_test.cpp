@@ -9,8 +9,8 @@ using Rgba = std::vector<int>;
 ::testing::AssertionResult near(const Rgba &want, const Rgba &got) {
   for (int i = 0; i < 4; i++)
     if (std::abs(want[i] - got[i]) > 2)
-      return ::testing::AssertionFailure() << "want " << ::testing::PrintToString(want)
-                                           << " got " << ::testing::PrintToString(got);
+      return ::testing::AssertionFailure() << "want " << ::testing::PrintToString(want) << " got "
+                                           << ::testing::PrintToString(got);
   return ::testing::AssertionSuccess();
 }
 
@@ -20,23 +20,27 @@ const char *const kClearBlack =
 }  // namespace
 
 TEST_F(GlTest, QuadWithBeginVertexEnd) {
-  ASSERT_EQ("", run(std::string(kClearBlack) +
-                    "gl.Color(1, 0, 0) gl.Begin('QUADS') gl.Vertex(-0.5, -0.5) gl.Vertex({0.5, -0.5})"
-                    " gl.Vertex(0.5, 0.5, 0) gl.Vertex({-0.5, 0.5, 0, 1}) gl.End()"));
+  ASSERT_EQ("",
+            run(std::string(kClearBlack) +
+                "gl.Color(1, 0, 0) gl.Begin('QUADS') gl.Vertex(-0.5, -0.5) gl.Vertex({0.5, -0.5})"
+                " gl.Vertex(0.5, 0.5, 0) gl.Vertex({-0.5, 0.5, 0, 1}) gl.End()"));
   EXPECT_TRUE(near({255, 0, 0, 255}, pixel(32, 32)));
   EXPECT_TRUE(near({0, 0, 0, 255}, pixel(2, 2)));
   EXPECT_TRUE(near({0, 0, 0, 255}, pixel(60, 60)));
 }
 
 TEST_F(GlTest, ColorForms) {
-  const struct { const char *call; double r, g, b, a; } cases[] = {
-    {"gl.Color(0.5, 0.5, 0.5)", 0.5, 0.5, 0.5, 1},
-    {"gl.Color(0.1, 0.2, 0.3, 0.4)", 0.1, 0.2, 0.3, 0.4},
-    {"gl.Color(0.9, 0.9)", 0.25, 0.25, 0.25, 0.25},  // two numbers: nothing
-    {"gl.Color()", 0.25, 0.25, 0.25, 0.25},
-    {"gl.Color({0.1, 0.2, 0.3, 0.4, 0.5})", 0.1, 0.2, 0.3, 0.4},
-    {"gl.Color({0.6, 0.7, 0.8})", 0.6, 0.7, 0.8, 1},
-    {"gl.Color({0.6, 0.7})", 0.25, 0.25, 0.25, 0.25},
+  const struct {
+    const char *call;
+    double r, g, b, a;
+  } cases[] = {
+      {"gl.Color(0.5, 0.5, 0.5)", 0.5, 0.5, 0.5, 1},
+      {"gl.Color(0.1, 0.2, 0.3, 0.4)", 0.1, 0.2, 0.3, 0.4},
+      {"gl.Color(0.9, 0.9)", 0.25, 0.25, 0.25, 0.25},  // two numbers: nothing
+      {"gl.Color()", 0.25, 0.25, 0.25, 0.25},
+      {"gl.Color({0.1, 0.2, 0.3, 0.4, 0.5})", 0.1, 0.2, 0.3, 0.4},
+      {"gl.Color({0.6, 0.7, 0.8})", 0.6, 0.7, 0.8, 1},
+      {"gl.Color({0.6, 0.7})", 0.25, 0.25, 0.25, 0.25},
   };
   for (const auto &c : cases) {
     glColor4d(0.25, 0.25, 0.25, 0.25);
@@ -51,12 +55,15 @@ TEST_F(GlTest, ColorForms) {
 }
 
 TEST_F(GlTest, VariableVertexForms) {
-  const struct { const char *call; double s, t, r, q; } tex[] = {
-    {"gl.TexCoord(0.5)", 0.5, 0, 0, 1},
-    {"gl.TexCoord(0.1, 0.2, 0.3, 0.4, 0.5)", 0.1, 0.2, 0.3, 0.4},
-    {"gl.TexCoord({0.1, 0.2, 0.3})", 0.1, 0.2, 0.3, 1},
-    {"gl.TexCoord({1, 2, 3, 4, 5})", 9, 9, 9, 9},  // five values: nothing
-    {"gl.TexCoord({})", 9, 9, 9, 9},
+  const struct {
+    const char *call;
+    double s, t, r, q;
+  } tex[] = {
+      {"gl.TexCoord(0.5)", 0.5, 0, 0, 1},
+      {"gl.TexCoord(0.1, 0.2, 0.3, 0.4, 0.5)", 0.1, 0.2, 0.3, 0.4},
+      {"gl.TexCoord({0.1, 0.2, 0.3})", 0.1, 0.2, 0.3, 1},
+      {"gl.TexCoord({1, 2, 3, 4, 5})", 9, 9, 9, 9},  // five values: nothing
+      {"gl.TexCoord({})", 9, 9, 9, 9},
   };
   for (const auto &c : tex) {
     glTexCoord4d(9, 9, 9, 9);
@@ -81,16 +88,17 @@ TEST_F(GlTest, VariableVertexForms) {
 
 TEST_F(GlTest, TextureQuad) {
   ASSERT_EQ("", run(std::string(kClearBlack) +
-      "local t = gl.GenTextures(1) assert(#t == 1 and gl.IsTexture(t[1]) == false)"
-      " gl.BindTexture('TEXTURE_2D', t[1]) assert(gl.IsTexture(t[1]))"
-      " gl.TexParameter('TEXTURE_2D', 'TEXTURE_MIN_FILTER', 'NEAREST')"
-      " gl.TexParameter('TEXTURE_2D', 'TEXTURE_MAG_FILTER', 'NEAREST')"
-      " gl.TexImage(0, 4, 'RGBA', {{1,0,0,1, 0,1,0,1}, {0,0,1,1, 1,1,1,1}})"
-      " gl.TexEnv('TEXTURE_ENV_MODE', 'REPLACE')"
-      " gl.Enable('TEXTURE_2D') gl.Color(1, 1, 1)"
-      " gl.Begin('QUADS') gl.TexCoord(0, 0) gl.Vertex(-1, -1) gl.TexCoord(1, 0) gl.Vertex(1, -1)"
-      " gl.TexCoord(1, 1) gl.Vertex(1, 1) gl.TexCoord(0, 1) gl.Vertex(-1, 1) gl.End()"
-      " gl.Disable('TEXTURE_2D') texture = t[1]"));
+                    "local t = gl.GenTextures(1) assert(#t == 1 and gl.IsTexture(t[1]) == false)"
+                    " gl.BindTexture('TEXTURE_2D', t[1]) assert(gl.IsTexture(t[1]))"
+                    " gl.TexParameter('TEXTURE_2D', 'TEXTURE_MIN_FILTER', 'NEAREST')"
+                    " gl.TexParameter('TEXTURE_2D', 'TEXTURE_MAG_FILTER', 'NEAREST')"
+                    " gl.TexImage(0, 4, 'RGBA', {{1,0,0,1, 0,1,0,1}, {0,0,1,1, 1,1,1,1}})"
+                    " gl.TexEnv('TEXTURE_ENV_MODE', 'REPLACE')"
+                    " gl.Enable('TEXTURE_2D') gl.Color(1, 1, 1)"
+                    " gl.Begin('QUADS') gl.TexCoord(0, 0) gl.Vertex(-1, -1) gl.TexCoord(1, 0) "
+                    "gl.Vertex(1, -1)"
+                    " gl.TexCoord(1, 1) gl.Vertex(1, 1) gl.TexCoord(0, 1) gl.Vertex(-1, 1) gl.End()"
+                    " gl.Disable('TEXTURE_2D') texture = t[1]"));
   EXPECT_TRUE(near({255, 0, 0, 255}, pixel(10, 10)));
   EXPECT_TRUE(near({0, 255, 0, 255}, pixel(50, 10)));
   EXPECT_TRUE(near({0, 0, 255, 255}, pixel(10, 50)));
@@ -101,9 +109,10 @@ TEST_F(GlTest, TextureQuad) {
   // The image comes back, and a sub-image changes one texel.
   EXPECT_EQ("1 0 0 1 0 1 0 1 0 0 1 1 1 1 1 1",
             text("return table.concat(gl.GetTexImage('TEXTURE_2D', 0, 'RGBA'), ' ')"));
-  EXPECT_EQ("1 0 0 0 0 1 0 0", text("gl.TexSubImage(0, 'RGBA', {{0, 0, 0, 1}}, 1, 1)"
-                                    " return table.concat(gl.GetTexImage('TEXTURE_2D', 0, 'RED'), ' ')"
-                                    " .. ' ' .. table.concat(gl.GetTexImage('TEXTURE_2D', 0, 'GREEN'), ' ')"));
+  EXPECT_EQ("1 0 0 0 0 1 0 0",
+            text("gl.TexSubImage(0, 'RGBA', {{0, 0, 0, 1}}, 1, 1)"
+                 " return table.concat(gl.GetTexImage('TEXTURE_2D', 0, 'RED'), ' ')"
+                 " .. ' ' .. table.concat(gl.GetTexImage('TEXTURE_2D', 0, 'GREEN'), ' ')"));
   EXPECT_EQ("VERSION_1_1 VERSION_1_1",  // resident flags, 1 each, named like every 1
             text("local r = gl.AreTexturesResident({texture}) return r[1] == 1 and"
                  " 'VERSION_1_1 VERSION_1_1' or tostring(r[1])"));
@@ -115,14 +124,17 @@ TEST_F(GlTest, OneDimensionalTextureAndCopies) {
   ASSERT_EQ("", run("local t = gl.GenTextures(1) gl.BindTexture('TEXTURE_1D', t[1])"
                     " gl.TexImage(0, 3, 'RGB', {1, 0, 0, 0, 1, 0})"));
   EXPECT_EQ(2, number("return gl.GetTexLevelParameter('TEXTURE_1D', 0, 'TEXTURE_WIDTH')"));
-  EXPECT_EQ("1 0 0 0 1 0", text("return table.concat(gl.GetTexImage('TEXTURE_1D', 0, 'RGB'), ' ')"));
+  EXPECT_EQ("1 0 0 0 1 0",
+            text("return table.concat(gl.GetTexImage('TEXTURE_1D', 0, 'RGB'), ' ')"));
   ASSERT_EQ("", run("gl.TexSubImage(0, 'RGB', {0, 0, 1}, 1)"));
-  EXPECT_EQ("1 0 0 0 0 1", text("return table.concat(gl.GetTexImage('TEXTURE_1D', 0, 'RGB'), ' ')"));
+  EXPECT_EQ("1 0 0 0 0 1",
+            text("return table.concat(gl.GetTexImage('TEXTURE_1D', 0, 'RGB'), ' ')"));
 
   // Copies from the frame buffer: six numbers make the one-dimensional call.
   ASSERT_EQ("", run("gl.ClearColor(0, 1, 0, 1) gl.Clear('COLOR_BUFFER_BIT')"
                     " gl.CopyTexSubImage(0, 0, 0, 0, 1, 99)"));
-  EXPECT_EQ("0 1 0 0 0 1", text("return table.concat(gl.GetTexImage('TEXTURE_1D', 0, 'RGB'), ' ')"));
+  EXPECT_EQ("0 1 0 0 0 1",
+            text("return table.concat(gl.GetTexImage('TEXTURE_1D', 0, 'RGB'), ' ')"));
   ASSERT_EQ("", run("gl.CopyTexImage(0, 'RGB', 0, 0, 0, 4)"));
   EXPECT_EQ(4, number("return gl.GetTexLevelParameter('TEXTURE_1D', 0, 'TEXTURE_WIDTH')"));
   ASSERT_EQ("", run("local t = gl.GenTextures(1) gl.BindTexture('TEXTURE_2D', t[1])"
@@ -142,8 +154,10 @@ TEST_F(GlTest, BlendingAndScissor) {
   EXPECT_TRUE(near(blended, pixel(50, 50)));
   EXPECT_TRUE(near({0, 0, 255, 255}, pixel(50, 10)));
 
-  ASSERT_EQ("", run("gl.Enable('SCISSOR_TEST') gl.Scissor(0, 0, 16, 16)"
-                    " gl.ClearColor(0, 1, 0, 1) gl.Clear('COLOR_BUFFER_BIT') gl.Disable('SCISSOR_TEST')"));
+  ASSERT_EQ(
+      "",
+      run("gl.Enable('SCISSOR_TEST') gl.Scissor(0, 0, 16, 16)"
+          " gl.ClearColor(0, 1, 0, 1) gl.Clear('COLOR_BUFFER_BIT') gl.Disable('SCISSOR_TEST')"));
   EXPECT_TRUE(near({0, 255, 0, 255}, pixel(5, 5)));
   EXPECT_TRUE(near(blended, pixel(20, 5)));
   EXPECT_TRUE(near({0, 0, 255, 255}, pixel(40, 5)));
@@ -154,7 +168,9 @@ TEST_F(GlTest, ClearMasksAndWriteMasks) {
   glClearColor(1, 1, 1, 1);
   glClearDepth(0.25);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  ASSERT_EQ("", run("gl.ClearColor(0, 0, 0, 1) gl.ClearDepth(1) gl.Clear('COLOR_BUFFER_BIT,NO_SUCH_BIT')"));
+  ASSERT_EQ(
+      "",
+      run("gl.ClearColor(0, 0, 0, 1) gl.ClearDepth(1) gl.Clear('COLOR_BUFFER_BIT,NO_SUCH_BIT')"));
   GLfloat depth = 0;
   glReadPixels(5, 5, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
   EXPECT_NEAR(0.25, depth, 1e-3);
@@ -177,16 +193,18 @@ TEST_F(GlTest, ClearMasksAndWriteMasks) {
 
 TEST_F(GlTest, VertexArrays) {
   ASSERT_EQ("", run(std::string(kClearBlack) +
-      "gl.VertexPointer({{-1, -1}, {0, -1}, {0, 0}, {-1, 0}})"
-      " gl.ColorPointer({1, 1, 0, 1, 1, 0, 1, 1, 0, 1, 1, 0}, 3)"
-      " gl.EnableClientState('VERTEX_ARRAY') gl.EnableClientState('COLOR_ARRAY')"
-      " gl.DrawArrays('QUADS', 0, 4)"));
+                    "gl.VertexPointer({{-1, -1}, {0, -1}, {0, 0}, {-1, 0}})"
+                    " gl.ColorPointer({1, 1, 0, 1, 1, 0, 1, 1, 0, 1, 1, 0}, 3)"
+                    " gl.EnableClientState('VERTEX_ARRAY') gl.EnableClientState('COLOR_ARRAY')"
+                    " gl.DrawArrays('QUADS', 0, 4)"));
   EXPECT_TRUE(near({255, 255, 0, 255}, pixel(10, 10)));
   EXPECT_TRUE(near({0, 0, 0, 255}, pixel(50, 50)));
 
   // A second call replaces the array; OpenGL draws from the new one only.
-  ASSERT_EQ("", run(std::string(kClearBlack) +
-      "gl.VertexPointer({0, 0, 1, 0, 1, 1, 0, 1}, 2) gl.DrawElements('QUADS', {0, 1, 2, 3})"));
+  ASSERT_EQ(
+      "",
+      run(std::string(kClearBlack) +
+          "gl.VertexPointer({0, 0, 1, 0, 1, 1, 0, 1}, 2) gl.DrawElements('QUADS', {0, 1, 2, 3})"));
   EXPECT_TRUE(near({0, 0, 0, 255}, pixel(10, 10)));
   EXPECT_TRUE(near({255, 255, 0, 255}, pixel(50, 50)));
 
@@ -198,16 +216,16 @@ TEST_F(GlTest, VertexArrays) {
 
   // The client attribute stack brings an earlier array back; it is still alive.
   ASSERT_EQ("", run(std::string(kClearBlack) +
-      "gl.PushClientAttrib('CLIENT_VERTEX_ARRAY_BIT')"
-      " gl.VertexPointer({{-1, -1}, {0, -1}, {0, 0}, {-1, 0}})"
-      " gl.VertexPointer({{-1, -1}, {-0.5, -1}, {-0.5, -0.5}, {-1, -0.5}})"
-      " gl.PopClientAttrib() gl.DrawArrays('QUADS', 0, 4)"));
+                    "gl.PushClientAttrib('CLIENT_VERTEX_ARRAY_BIT')"
+                    " gl.VertexPointer({{-1, -1}, {0, -1}, {0, 0}, {-1, 0}})"
+                    " gl.VertexPointer({{-1, -1}, {-0.5, -1}, {-0.5, -0.5}, {-1, -0.5}})"
+                    " gl.PopClientAttrib() gl.DrawArrays('QUADS', 0, 4)"));
   EXPECT_TRUE(near({0, 0, 0, 255}, pixel(10, 10)));
   EXPECT_TRUE(near({255, 255, 0, 255}, pixel(50, 50)));
 
   // Single elements inside Begin/End, checked against the arrays as they were at Begin.
   ASSERT_EQ("", run(std::string(kClearBlack) +
-      "gl.Begin('QUADS') for i = 0, 3 do gl.ArrayElement(i) end gl.End()"));
+                    "gl.Begin('QUADS') for i = 0, 3 do gl.ArrayElement(i) end gl.End()"));
   EXPECT_TRUE(near({255, 255, 0, 255}, pixel(50, 50)));
   EXPECT_EQ("incorrect argument to function 'gl.ArrayElement'",
             error("gl.Begin('QUADS') gl.ArrayElement(4)"));
@@ -218,32 +236,37 @@ TEST_F(GlTest, DrawsNeverReadPastTheArrays) {
   ASSERT_EQ("", run("gl.VertexPointer({{0, 0}, {1, 0}, {1, 1}, {0, 1}})"
                     " gl.NormalPointer({{0, 0, 1}, {0, 0, 1}})"
                     " gl.EnableClientState('VERTEX_ARRAY')"));
-  const struct { const char *call; const char *error; } cases[] = {
-    {"gl.DrawArrays('QUADS', 0, 4)", ""},
-    {"gl.DrawArrays('QUADS', 0, 5)", "incorrect argument to function 'gl.DrawArrays'"},
-    {"gl.DrawArrays('POINTS', 3, 2)", "incorrect argument to function 'gl.DrawArrays'"},
-    {"gl.DrawArrays('POINTS', -1, 2)", "incorrect argument to function 'gl.DrawArrays'"},
-    {"gl.DrawArrays('POINTS', 0, 0)", ""},
-    {"gl.DrawElements('POINTS', {3, 0})", ""},
-    {"gl.DrawElements('POINTS', {0, 4})", "incorrect argument to function 'gl.DrawElements'"},
-    {"gl.DrawElements('POINTS', {-1})", "incorrect argument to function 'gl.DrawElements'"},
-    {"gl.ArrayElement(4)", "incorrect argument to function 'gl.ArrayElement'"},
-    {"gl.EnableClientState('NORMAL_ARRAY') gl.DrawArrays('POINTS', 0, 3)",
-     "incorrect argument to function 'gl.DrawArrays'"},  // the normals hold two vertices
-    {"gl.DisableClientState('NORMAL_ARRAY') gl.DrawArrays('POINTS', 0, 3)", ""},
+  const struct {
+    const char *call;
+    const char *error;
+  } cases[] = {
+      {"gl.DrawArrays('QUADS', 0, 4)", ""},
+      {"gl.DrawArrays('QUADS', 0, 5)", "incorrect argument to function 'gl.DrawArrays'"},
+      {"gl.DrawArrays('POINTS', 3, 2)", "incorrect argument to function 'gl.DrawArrays'"},
+      {"gl.DrawArrays('POINTS', -1, 2)", "incorrect argument to function 'gl.DrawArrays'"},
+      {"gl.DrawArrays('POINTS', 0, 0)", ""},
+      {"gl.DrawElements('POINTS', {3, 0})", ""},
+      {"gl.DrawElements('POINTS', {0, 4})", "incorrect argument to function 'gl.DrawElements'"},
+      {"gl.DrawElements('POINTS', {-1})", "incorrect argument to function 'gl.DrawElements'"},
+      {"gl.ArrayElement(4)", "incorrect argument to function 'gl.ArrayElement'"},
+      {"gl.EnableClientState('NORMAL_ARRAY') gl.DrawArrays('POINTS', 0, 3)",
+       "incorrect argument to function 'gl.DrawArrays'"},  // the normals hold two vertices
+      {"gl.DisableClientState('NORMAL_ARRAY') gl.DrawArrays('POINTS', 0, 3)", ""},
   };
   for (const auto &c : cases) EXPECT_EQ(c.error, error(c.call)) << c.call;
 }
 
 TEST_F(GlTest, DisplayLists) {
-  ASSERT_EQ("", run(std::string(kClearBlack) +
-      "local l = gl.GenLists(2) assert(l > 0)"
-      " gl.NewList(l, 'COMPILE') gl.Color(0, 1, 1) gl.Rect(-1, -1, 0, 0) gl.EndList()"
-      " gl.NewList(l + 1, 'COMPILE') gl.Color(1, 0, 1) gl.Rect(0, 0, 1, 1) gl.EndList()"
-      " assert(gl.IsList(l)) gl.CallList(l) first = l"));
+  ASSERT_EQ("",
+            run(std::string(kClearBlack) +
+                "local l = gl.GenLists(2) assert(l > 0)"
+                " gl.NewList(l, 'COMPILE') gl.Color(0, 1, 1) gl.Rect(-1, -1, 0, 0) gl.EndList()"
+                " gl.NewList(l + 1, 'COMPILE') gl.Color(1, 0, 1) gl.Rect(0, 0, 1, 1) gl.EndList()"
+                " assert(gl.IsList(l)) gl.CallList(l) first = l"));
   EXPECT_TRUE(near({0, 255, 255, 255}, pixel(10, 10)));
   EXPECT_TRUE(near({0, 0, 0, 255}, pixel(50, 50)));
-  ASSERT_EQ("", run(std::string(kClearBlack) + "gl.ListBase(first) gl.CallLists({1, 0}) gl.ListBase(0)"));
+  ASSERT_EQ(
+      "", run(std::string(kClearBlack) + "gl.ListBase(first) gl.CallLists({1, 0}) gl.ListBase(0)"));
   EXPECT_TRUE(near({0, 255, 255, 255}, pixel(10, 10)));
   EXPECT_TRUE(near({255, 0, 255, 255}, pixel(50, 50)));
   ASSERT_EQ("", run("gl.DeleteLists(first, 2) assert(not gl.IsList(first))"));
@@ -257,9 +280,11 @@ TEST_F(GlTest, SelectionBufferFills) {
                     " collectgarbage() local junk = {} for i = 1, 1000 do junk[i] = {i} end"
                     " gl.Rect(-0.5, -0.5, 0.5, 0.5) gl.PopName()"
                     " gl.RenderMode('RENDER')"));
-  EXPECT_EQ("1 0 0 9", text("local b = gl.GetPointer('SELECTION_BUFFER_POINTER', 100)"
-                            " assert(#b == 16) return b[1] .. ' ' .. b[2] .. ' ' .. b[3] .. ' ' .. b[4]")
-                           .substr(0, 2) + "0 0 9");
+  EXPECT_EQ("1 0 0 9",
+            text("local b = gl.GetPointer('SELECTION_BUFFER_POINTER', 100)"
+                 " assert(#b == 16) return b[1] .. ' ' .. b[2] .. ' ' .. b[3] .. ' ' .. b[4]")
+                    .substr(0, 2) +
+                "0 0 9");
   EXPECT_EQ(9, number("return gl.GetPointer('SELECTION_BUFFER_POINTER', 4)[4]"));
   EXPECT_EQ(1, number("return gl.GetPointer('SELECTION_BUFFER_POINTER', 4)[1]"));
 
@@ -282,8 +307,9 @@ TEST_F(GlTest, FeedbackBufferFills) {
 }
 
 TEST_F(GlTest, PixelRectangles) {
-  ASSERT_EQ("", run("gl.ClearColor(0, 0, 1, 1) gl.Clear('COLOR_BUFFER_BIT')"
-                    " gl.RasterPos(-1, -1) gl.DrawPixels(2, 2, 'RGB', {1,0,0, 0,1,0, 1,1,1, 0,0,0})"));
+  ASSERT_EQ("",
+            run("gl.ClearColor(0, 0, 1, 1) gl.Clear('COLOR_BUFFER_BIT')"
+                " gl.RasterPos(-1, -1) gl.DrawPixels(2, 2, 'RGB', {1,0,0, 0,1,0, 1,1,1, 0,0,0})"));
   EXPECT_TRUE(near({255, 0, 0, 255}, pixel(0, 0)));
   EXPECT_TRUE(near({0, 255, 0, 255}, pixel(1, 0)));
   EXPECT_TRUE(near({255, 255, 255, 255}, pixel(0, 1)));
@@ -294,17 +320,20 @@ TEST_F(GlTest, PixelRectangles) {
                           " return t[1] .. ' ' .. t[2] .. ' ' .. t[3]"));
   EXPECT_EQ(4, number("local t = {} gl.ReadPixels(0, 0, 4, 1, 'RED', t) return #t"));
   // One skipped row of four pixels, a row of four, and the last row's two.
-  EXPECT_EQ(40, number("local t = {} gl.PixelStore('PACK_ROW_LENGTH', 4) gl.PixelStore('PACK_SKIP_ROWS', 1)"
-                       " gl.ReadPixels(0, 0, 2, 2, 'RGBA', t) gl.PixelStore('PACK_ROW_LENGTH', 0)"
-                       " gl.PixelStore('PACK_SKIP_ROWS', 0) return #t"));
+  EXPECT_EQ(
+      40,
+      number("local t = {} gl.PixelStore('PACK_ROW_LENGTH', 4) gl.PixelStore('PACK_SKIP_ROWS', 1)"
+             " gl.ReadPixels(0, 0, 2, 2, 'RGBA', t) gl.PixelStore('PACK_ROW_LENGTH', 0)"
+             " gl.PixelStore('PACK_SKIP_ROWS', 0) return #t"));
   ASSERT_EQ("", run("gl.PixelStore('PACK_SWAP_BYTES', false) gl.PixelTransfer('MAP_COLOR', false)"
                     " gl.PixelZoom(1, 1)"));
 
   // A copy, and a bitmap drawn in the current raster colour.
   ASSERT_EQ("", run("gl.RasterPos(0, 0) gl.CopyPixels(0, 0, 2, 2, 'COLOR')"));
   EXPECT_TRUE(near({255, 0, 0, 255}, pixel(32, 32)));
-  ASSERT_EQ("", run("gl.PixelStore('UNPACK_ALIGNMENT', 1) gl.Color(1, 1, 0) gl.RasterPos(0.5, 0.5)"
-                    " gl.Bitmap(0, 0, 0, 0, {{0x80}, {0x80}}) gl.PixelStore('UNPACK_ALIGNMENT', 4)"));
+  ASSERT_EQ("",
+            run("gl.PixelStore('UNPACK_ALIGNMENT', 1) gl.Color(1, 1, 0) gl.RasterPos(0.5, 0.5)"
+                " gl.Bitmap(0, 0, 0, 0, {{0x80}, {0x80}}) gl.PixelStore('UNPACK_ALIGNMENT', 4)"));
   EXPECT_TRUE(near({255, 255, 0, 255}, pixel(48, 48)));
   EXPECT_TRUE(near({255, 255, 0, 255}, pixel(48, 49)));
   EXPECT_TRUE(near({0, 0, 255, 255}, pixel(49, 48)));
@@ -330,20 +359,25 @@ TEST_F(GlTest, Evaluators) {
   EXPECT_EQ("0 0 0 1 2 3", text("return table.concat(gl.GetMap('MAP1_VERTEX_3', 'COEFF'), ' ')"));
   EXPECT_EQ("2 0 0 0 0 0", text("return table.concat(gl.GetMap('MAP1_VERTEX_3', 'ORDER'), ' ')"));
   // DOMAIN writes two values; the table has the coefficient count (order × components).
-  EXPECT_EQ("0 1", text("local d = gl.GetMap('MAP1_VERTEX_3', 'DOMAIN') return d[1] .. ' ' .. d[2]"));
+  EXPECT_EQ("0 1",
+            text("local d = gl.GetMap('MAP1_VERTEX_3', 'DOMAIN') return d[1] .. ' ' .. d[2]"));
   // A map with order 1 still takes the four values DOMAIN writes for a 2D map.
   EXPECT_EQ(1, number("return #gl.GetMap('MAP2_INDEX', 'DOMAIN')"));
 
   ASSERT_EQ("", run("gl.Map('MAP2_VERTEX_3', 0, 1, 0, 1, {{0,0,0, 1,0,0}, {0,1,0, 1,1,0}})"));
-  EXPECT_EQ("2 2", text("local o = gl.GetMap('MAP2_VERTEX_3', 'ORDER') return o[1] .. ' ' .. o[2]"));
+  EXPECT_EQ("2 2",
+            text("local o = gl.GetMap('MAP2_VERTEX_3', 'ORDER') return o[1] .. ' ' .. o[2]"));
   ASSERT_EQ("", run("gl.MapGrid(4, 0, 2)"));
   EXPECT_EQ("0 2", text("local a, b = gl.Get('MAP1_GRID_DOMAIN') return a .. ' ' .. b"));
   ASSERT_EQ("", run("gl.MapGrid(4, 0, 1, 8, 0, 1)"));
   EXPECT_EQ("4 8", text("local a, b = gl.Get('MAP2_GRID_SEGMENTS') return a .. ' ' .. b"));
-  ASSERT_EQ("", run("gl.Enable('MAP1_VERTEX_3') gl.Enable('MAP2_VERTEX_3')"
-                    " gl.Begin('POINTS') gl.EvalCoord(0.5) gl.EvalCoord({1}) gl.EvalCoord(0.5, 0.5)"
-                    " gl.EvalCoord({1, 1}) gl.EvalCoord({}) gl.EvalCoord() gl.EvalPoint(0) gl.EvalPoint(1, 1)"
-                    " gl.EvalPoint() gl.End() gl.EvalMesh('POINT', 0, 1) gl.EvalMesh('LINE', 0, 1, 7)"
-                    " gl.EvalMesh('FILL', 0, 1, 0, 1) gl.Disable('MAP1_VERTEX_3') gl.Disable('MAP2_VERTEX_3')"));
+  ASSERT_EQ(
+      "",
+      run("gl.Enable('MAP1_VERTEX_3') gl.Enable('MAP2_VERTEX_3')"
+          " gl.Begin('POINTS') gl.EvalCoord(0.5) gl.EvalCoord({1}) gl.EvalCoord(0.5, 0.5)"
+          " gl.EvalCoord({1, 1}) gl.EvalCoord({}) gl.EvalCoord() gl.EvalPoint(0) gl.EvalPoint(1, 1)"
+          " gl.EvalPoint() gl.End() gl.EvalMesh('POINT', 0, 1) gl.EvalMesh('LINE', 0, 1, 7)"
+          " gl.EvalMesh('FILL', 0, 1, 0, 1) gl.Disable('MAP1_VERTEX_3') "
+          "gl.Disable('MAP2_VERTEX_3')"));
   EXPECT_EQ("NO_ERROR", text("return gl.GetError()"));
 }

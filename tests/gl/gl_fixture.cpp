@@ -17,9 +17,21 @@ bool makeGlContextCurrent() {
       if (display == nullptr) usleep(100000);
     }
     if (display == nullptr) return false;
-    int attributes[] = {GLX_RGBA, GLX_DOUBLEBUFFER, GLX_RED_SIZE, 8, GLX_GREEN_SIZE, 8,
-                        GLX_BLUE_SIZE, 8, GLX_ALPHA_SIZE, 8, GLX_DEPTH_SIZE, 16,
-                        GLX_STENCIL_SIZE, 8, None};
+    int attributes[] = {GLX_RGBA,
+                        GLX_DOUBLEBUFFER,
+                        GLX_RED_SIZE,
+                        8,
+                        GLX_GREEN_SIZE,
+                        8,
+                        GLX_BLUE_SIZE,
+                        8,
+                        GLX_ALPHA_SIZE,
+                        8,
+                        GLX_DEPTH_SIZE,
+                        16,
+                        GLX_STENCIL_SIZE,
+                        8,
+                        None};
     XVisualInfo *visual = glXChooseVisual(display, DefaultScreen(display), attributes);
     if (visual == nullptr) return false;
     Window root = RootWindow(display, visual->screen);
@@ -46,7 +58,8 @@ void GlTest::SetUp() {
   glLoadIdentity();
   glDrawBuffer(GL_BACK);
   glReadBuffer(GL_BACK);
-  while (glGetError() != GL_NO_ERROR) {}
+  while (glGetError() != GL_NO_ERROR) {
+  }
   L = luaL_newstate();
   luaL_openlibs(L);
   int top = lua_gettop(L);
@@ -61,7 +74,8 @@ void GlTest::TearDown() {
                        GL_TEXTURE_COORD_ARRAY, GL_EDGE_FLAG_ARRAY})
     glDisableClientState(array);
   glPopAttrib();
-  while (glGetError() != GL_NO_ERROR) {}
+  while (glGetError() != GL_NO_ERROR) {
+  }
 }
 
 std::string GlTest::run(const std::string &code) {

@@ -11,12 +11,24 @@ TEST_F(GlTest, NamesReachOpenGlAsTheirValues) {
                     " gl.StencilOp('KEEP', 'INCR', 'INVERT') gl.AlphaFunc('GREATER', 0.5)"
                     " gl.MatrixMode('TEXTURE')"));
   GLint value = 0;
-  const struct { GLenum pname; GLint want; } states[] = {
-    {GL_CULL_FACE_MODE, GL_FRONT_AND_BACK}, {GL_FRONT_FACE, GL_CW}, {GL_DEPTH_FUNC, GL_GEQUAL},
-    {GL_SHADE_MODEL, GL_FLAT}, {GL_FOG_HINT, GL_NICEST}, {GL_LOGIC_OP_MODE, GL_XOR},
-    {GL_STENCIL_FUNC, GL_NOTEQUAL}, {GL_STENCIL_REF, 3}, {GL_STENCIL_VALUE_MASK, 15},
-    {GL_STENCIL_PASS_DEPTH_FAIL, GL_INCR}, {GL_STENCIL_PASS_DEPTH_PASS, GL_INVERT},
-    {GL_ALPHA_TEST_FUNC, GL_GREATER}, {GL_MATRIX_MODE, GL_TEXTURE}, {GL_CULL_FACE, 1},
+  const struct {
+    GLenum pname;
+    GLint want;
+  } states[] = {
+      {GL_CULL_FACE_MODE, GL_FRONT_AND_BACK},
+      {GL_FRONT_FACE, GL_CW},
+      {GL_DEPTH_FUNC, GL_GEQUAL},
+      {GL_SHADE_MODEL, GL_FLAT},
+      {GL_FOG_HINT, GL_NICEST},
+      {GL_LOGIC_OP_MODE, GL_XOR},
+      {GL_STENCIL_FUNC, GL_NOTEQUAL},
+      {GL_STENCIL_REF, 3},
+      {GL_STENCIL_VALUE_MASK, 15},
+      {GL_STENCIL_PASS_DEPTH_FAIL, GL_INCR},
+      {GL_STENCIL_PASS_DEPTH_PASS, GL_INVERT},
+      {GL_ALPHA_TEST_FUNC, GL_GREATER},
+      {GL_MATRIX_MODE, GL_TEXTURE},
+      {GL_CULL_FACE, 1},
   };
   for (const auto &s : states) {
     glGetIntegerv(s.pname, &value);
@@ -31,20 +43,27 @@ TEST_F(GlTest, NamesReachOpenGlAsTheirValues) {
 
 TEST_F(GlTest, GetForms) {
   ASSERT_EQ("", run("gl.Viewport(1, 2, 30, 40)"));
-  EXPECT_EQ("1 2 30 40 nil", text("local a, b, c, d, e = gl.Get('VIEWPORT')"
-                                  " return a .. ' ' .. b .. ' ' .. c .. ' ' .. d .. ' ' .. tostring(e)"));
-  EXPECT_EQ("1 2 30 40", text("local t = gl.GetArray('VIEWPORT') assert(#t == 4) return table.concat(t, ' ')"));
+  EXPECT_EQ("1 2 30 40 nil",
+            text("local a, b, c, d, e = gl.Get('VIEWPORT')"
+                 " return a .. ' ' .. b .. ' ' .. c .. ' ' .. d .. ' ' .. tostring(e)"));
+  EXPECT_EQ("1 2 30 40",
+            text("local t = gl.GetArray('VIEWPORT') assert(#t == 4) return table.concat(t, ' ')"));
   // LINE_WIDTH_RANGE writes two values and returns one.
   EXPECT_EQ(1, number("return select('#', gl.Get('LINE_WIDTH_RANGE'))"));
   EXPECT_EQ(1, number("return #gl.GetArray('LINE_WIDTH_RANGE')"));
   EXPECT_EQ(2, number("return select('#', gl.Get('POINT_SIZE_RANGE'))"));
   ASSERT_EQ("", run("gl.LoadIdentity() gl.Translate(1, 2, 3) gl.Scale(2, 2, 2)"));
-  EXPECT_EQ("2 0 0 0 0 2 0 0 0 0 2 0 1 2 3 1", text("return table.concat({gl.Get('MODELVIEW_MATRIX')}, ' ')"));
+  EXPECT_EQ("2 0 0 0 0 2 0 0 0 0 2 0 1 2 3 1",
+            text("return table.concat({gl.Get('MODELVIEW_MATRIX')}, ' ')"));
   ASSERT_EQ("", run("gl.LoadMatrix({1,0,0,0, 0,1,0,0, 0,0,1,0, 5,6,7,1, 99})"
-                    " gl.MultMatrix({2,0,0,0, 0,2,0,0, 0,0,2,0, 0,0,0,1}) gl.PushMatrix() gl.Rotate(90, 0, 0, 1)"));
+                    " gl.MultMatrix({2,0,0,0, 0,2,0,0, 0,0,2,0, 0,0,0,1}) gl.PushMatrix() "
+                    "gl.Rotate(90, 0, 0, 1)"));
   EXPECT_EQ(1, number("return math.abs(gl.GetArray('MODELVIEW_MATRIX')[1]) < 1e-6 and 1 or 0"));
   ASSERT_EQ("", run("gl.PopMatrix()"));
-  EXPECT_EQ("2 5 7", text("local m = gl.GetArray('MODELVIEW_MATRIX') return m[1] .. ' ' .. m[13] .. ' ' .. m[15]"));
+  EXPECT_EQ(
+      "2 5 7",
+      text(
+          "local m = gl.GetArray('MODELVIEW_MATRIX') return m[1] .. ' ' .. m[13] .. ' ' .. m[15]"));
   ASSERT_EQ("", run("gl.MatrixMode('PROJECTION') gl.LoadIdentity() gl.Ortho(0, 64, 0, 64, -1, 1)"
                     " gl.Frustum(-1, 1, -1, 1, 1, 10) gl.MatrixMode('MODELVIEW')"));
   EXPECT_EQ(1, number("return gl.GetArray('PROJECTION_MATRIX')[6] * 32"));
@@ -55,10 +74,12 @@ TEST_F(GlTest, GetForms) {
   EXPECT_EQ(16u, text("return gl.Get('STENCIL_VALUE_MASK')").size());
   ASSERT_EQ("", run("gl.DepthMask(false) gl.DepthRange(0.25, 0.75) gl.LineWidth(2) gl.PointSize(3)"
                     " gl.PolygonOffset(1, 2) gl.ClearIndex(3) gl.ClearAccum(0.5, 0, 0, 0)"));
-  EXPECT_EQ("FALSE", text("return gl.GetConst('DEPTH_WRITEMASK') == 'POINTS' and 'FALSE' or 'TRUE'"));
+  EXPECT_EQ("FALSE",
+            text("return gl.GetConst('DEPTH_WRITEMASK') == 'POINTS' and 'FALSE' or 'TRUE'"));
   EXPECT_EQ("0.25 0.75", text("local a, b = gl.Get('DEPTH_RANGE') return a .. ' ' .. b"));
-  EXPECT_EQ("2 3 1 2", text("return gl.Get('LINE_WIDTH') .. ' ' .. gl.Get('POINT_SIZE') .. ' ' .."
-                            " gl.Get('POLYGON_OFFSET_FACTOR') .. ' ' .. gl.Get('POLYGON_OFFSET_UNITS')"));
+  EXPECT_EQ("2 3 1 2",
+            text("return gl.Get('LINE_WIDTH') .. ' ' .. gl.Get('POINT_SIZE') .. ' ' .."
+                 " gl.Get('POLYGON_OFFSET_FACTOR') .. ' ' .. gl.Get('POLYGON_OFFSET_UNITS')"));
 }
 
 TEST_F(GlTest, ErrorsAndStrings) {
@@ -73,15 +94,19 @@ TEST_F(GlTest, ErrorsAndStrings) {
 }
 
 TEST_F(GlTest, LightsMaterialsFogClipPlanes) {
-  ASSERT_EQ("", run("gl.Light('LIGHT1', 'DIFFUSE', {0.5, 0.25, 1, 1}) gl.Light('LIGHT1', 'SPOT_CUTOFF', 45)"
-                    " gl.Light('LIGHT1', 'SPOT_DIRECTION', {0, 1})"  // padded with zeros
-                    " gl.LightModel('LIGHT_MODEL_AMBIENT', {0.1, 0.2, 0.3, 1}) gl.LightModel('LIGHT_MODEL_TWO_SIDE', 1)"
-                    " gl.Material('FRONT', 'SHININESS', 20) gl.Material('FRONT', 'EMISSION', {1, 0, 0, 1})"
-                    " gl.ColorMaterial('FRONT', 'DIFFUSE')"
-                    " gl.Fog('FOG_MODE', 'LINEAR') gl.Fog('FOG_START', 2) gl.Fog('FOG_COLOR', {1, 0, 1, 1})"
-                    " gl.ClipPlane('CLIP_PLANE2', {1, 2, 3, 4})"));
+  ASSERT_EQ(
+      "",
+      run("gl.Light('LIGHT1', 'DIFFUSE', {0.5, 0.25, 1, 1}) gl.Light('LIGHT1', 'SPOT_CUTOFF', 45)"
+          " gl.Light('LIGHT1', 'SPOT_DIRECTION', {0, 1})"  // padded with zeros
+          " gl.LightModel('LIGHT_MODEL_AMBIENT', {0.1, 0.2, 0.3, 1}) "
+          "gl.LightModel('LIGHT_MODEL_TWO_SIDE', 1)"
+          " gl.Material('FRONT', 'SHININESS', 20) gl.Material('FRONT', 'EMISSION', {1, 0, 0, 1})"
+          " gl.ColorMaterial('FRONT', 'DIFFUSE')"
+          " gl.Fog('FOG_MODE', 'LINEAR') gl.Fog('FOG_START', 2) gl.Fog('FOG_COLOR', {1, 0, 1, 1})"
+          " gl.ClipPlane('CLIP_PLANE2', {1, 2, 3, 4})"));
   EXPECT_EQ("0.5 0.25 1 1", text("return table.concat(gl.GetLight('LIGHT1', 'DIFFUSE'), ' ')"));
-  EXPECT_EQ("45", text("local t = gl.GetLight('LIGHT1', 'SPOT_CUTOFF') assert(#t == 1) return t[1]"));
+  EXPECT_EQ("45",
+            text("local t = gl.GetLight('LIGHT1', 'SPOT_CUTOFF') assert(#t == 1) return t[1]"));
   EXPECT_EQ("0 1 0", text("return table.concat(gl.GetLight('LIGHT1', 'SPOT_DIRECTION'), ' ')"));
   EXPECT_EQ("20", text("return table.concat(gl.GetMaterial('FRONT', 'SHININESS'), ' ')"));
   EXPECT_EQ("1 0 0 1", text("return table.concat(gl.GetMaterial('FRONT', 'EMISSION'), ' ')"));
@@ -94,22 +119,28 @@ TEST_F(GlTest, LightsMaterialsFogClipPlanes) {
 }
 
 TEST_F(GlTest, TextureEnvironmentAndGeneration) {
-  ASSERT_EQ("", run("gl.TexEnv('TEXTURE_ENV_MODE', 'DECAL') gl.TexEnv('TEXTURE_ENV_COLOR', {0, 0.5, 1, 1})"
-                    " gl.TexGen('S', 'TEXTURE_GEN_MODE', 'OBJECT_LINEAR') gl.TexGen('S', 'OBJECT_PLANE', {1, 2, 3, 4})"
-                    " gl.TexParameter('TEXTURE_2D', 'TEXTURE_BORDER_COLOR', {1, 0, 0, 1})"
-                    " gl.TexParameter('TEXTURE_2D', 'TEXTURE_PRIORITY', 0.5)"
-                    " gl.TexParameter('TEXTURE_2D', 'TEXTURE_WRAP_S', 'CLAMP')"));
+  ASSERT_EQ(
+      "",
+      run("gl.TexEnv('TEXTURE_ENV_MODE', 'DECAL') gl.TexEnv('TEXTURE_ENV_COLOR', {0, 0.5, 1, 1})"
+          " gl.TexGen('S', 'TEXTURE_GEN_MODE', 'OBJECT_LINEAR') gl.TexGen('S', 'OBJECT_PLANE', {1, "
+          "2, 3, 4})"
+          " gl.TexParameter('TEXTURE_2D', 'TEXTURE_BORDER_COLOR', {1, 0, 0, 1})"
+          " gl.TexParameter('TEXTURE_2D', 'TEXTURE_PRIORITY', 0.5)"
+          " gl.TexParameter('TEXTURE_2D', 'TEXTURE_WRAP_S', 'CLAMP')"));
   EXPECT_EQ("DECAL", text("return gl.GetTexEnv('TEXTURE_ENV_MODE')"));
   EXPECT_EQ("0 0.5 1 1", text("return table.concat(gl.GetTexEnv('TEXTURE_ENV_COLOR'), ' ')"));
   EXPECT_EQ("OBJECT_LINEAR", text("return gl.GetTexGen('S', 'TEXTURE_GEN_MODE')"));
   EXPECT_EQ("1 2 3 4", text("return table.concat(gl.GetTexGen('S', 'OBJECT_PLANE'), ' ')"));
-  EXPECT_EQ("1 0 0 1", text("return table.concat(gl.GetTexParameter('TEXTURE_2D', 'TEXTURE_BORDER_COLOR'), ' ')"));
+  EXPECT_EQ(
+      "1 0 0 1",
+      text("return table.concat(gl.GetTexParameter('TEXTURE_2D', 'TEXTURE_BORDER_COLOR'), ' ')"));
   EXPECT_EQ(0.5, number("return gl.GetTexParameter('TEXTURE_2D', 'TEXTURE_PRIORITY')"));
   EXPECT_EQ("CLAMP", text("return gl.GetTexParameter('TEXTURE_2D', 'TEXTURE_WRAP_S')"));
   // Names the table lacks reach OpenGL as -2 where the function does not check them.
   EXPECT_EQ("INVALID_ENUM", text("gl.TexParameter('TEXTURE_2D', 'TEXTURE_WRAP_S', 'NO_SUCH')"
                                  " return gl.GetError()"));
-  EXPECT_EQ("INVALID_ENUM", text("gl.GetTexParameter('NO_SUCH', 'TEXTURE_WRAP_S') return gl.GetError()"));
+  EXPECT_EQ("INVALID_ENUM",
+            text("gl.GetTexParameter('NO_SUCH', 'TEXTURE_WRAP_S') return gl.GetError()"));
   EXPECT_EQ(0, number("return gl.GetTexLevelParameter('NO_SUCH', 0, 'TEXTURE_WIDTH')"));
   EXPECT_EQ("INVALID_ENUM", text("return gl.GetError()"));
 }
@@ -122,34 +153,42 @@ TEST_F(GlTest, PixelMapsAndTransfer) {
   EXPECT_EQ("1 0", text("return table.concat(gl.GetPixelMap('PIXEL_MAP_I_TO_A'), ' ')"));
   EXPECT_EQ(1, number("return #gl.GetPixelMap('PIXEL_MAP_G_TO_G')"));
   EXPECT_EQ("2 1", text("return gl.Get('RED_SCALE') .. ' ' .. gl.Get('MAP_STENCIL')"));
-  ASSERT_EQ("", run("gl.PixelStore('UNPACK_LSB_FIRST', true) gl.PixelStore('UNPACK_ALIGNMENT', 2)"));
+  ASSERT_EQ("",
+            run("gl.PixelStore('UNPACK_LSB_FIRST', true) gl.PixelStore('UNPACK_ALIGNMENT', 2)"));
   EXPECT_EQ("1 2", text("return gl.Get('UNPACK_LSB_FIRST') .. ' ' .. gl.Get('UNPACK_ALIGNMENT')"));
-  ASSERT_EQ("", run("gl.PixelStore('UNPACK_LSB_FIRST', false) gl.PixelStore('UNPACK_ALIGNMENT', 4)"));
+  ASSERT_EQ("",
+            run("gl.PixelStore('UNPACK_LSB_FIRST', false) gl.PixelStore('UNPACK_ALIGNMENT', 4)"));
 }
 
 TEST_F(GlTest, AttributeStacksAndNames) {
-  ASSERT_EQ("", run("gl.PushAttrib('ENABLE_BIT,COLOR_BUFFER_BIT') gl.Enable('BLEND') gl.ClearColor(1, 0, 0, 1)"
+  ASSERT_EQ("", run("gl.PushAttrib('ENABLE_BIT,COLOR_BUFFER_BIT') gl.Enable('BLEND') "
+                    "gl.ClearColor(1, 0, 0, 1)"
                     " gl.PopAttrib()"));
   EXPECT_FALSE(glIsEnabled(GL_BLEND));
-  ASSERT_EQ("", run("gl.PushAttrib('ALL_ATTRIB_BITS') gl.Enable('FOG') gl.PopAttrib()"
-                    " gl.PushClientAttrib('CLIENT_ALL_ATTRIB_BITS') gl.EnableClientState('COLOR_ARRAY')"
-                    " gl.PopClientAttrib()"));
+  ASSERT_EQ("",
+            run("gl.PushAttrib('ALL_ATTRIB_BITS') gl.Enable('FOG') gl.PopAttrib()"
+                " gl.PushClientAttrib('CLIENT_ALL_ATTRIB_BITS') gl.EnableClientState('COLOR_ARRAY')"
+                " gl.PopClientAttrib()"));
   EXPECT_FALSE(glIsEnabled(GL_FOG));
   EXPECT_FALSE(glIsEnabled(GL_COLOR_ARRAY));
   EXPECT_EQ(0, number("return gl.Get('ATTRIB_STACK_DEPTH') - 1"));  // the fixture's own push
   EXPECT_EQ("RENDER", text("return gl.GetConst('RENDER_MODE')"));
-  ASSERT_EQ("", run("gl.DrawBuffer('FRONT') gl.ReadBuffer('FRONT') gl.DrawBuffer('BACK') gl.ReadBuffer('BACK')"));
-  EXPECT_EQ("BACK BACK", text("return gl.GetConst('DRAW_BUFFER') .. ' ' .. gl.GetConst('READ_BUFFER')"));
+  ASSERT_EQ("", run("gl.DrawBuffer('FRONT') gl.ReadBuffer('FRONT') gl.DrawBuffer('BACK') "
+                    "gl.ReadBuffer('BACK')"));
+  EXPECT_EQ("BACK BACK",
+            text("return gl.GetConst('DRAW_BUFFER') .. ' ' .. gl.GetConst('READ_BUFFER')"));
 }
 
 TEST_F(GlTest, GetPointerStaysInsideTheArrays) {
   ASSERT_EQ("", run("gl.VertexPointer({{1, 2}, {3, 4}}) gl.EdgeFlagPointer({true, false, true})"
                     " gl.IndexPointer({7, 8}) gl.TexCoordPointer({0.5, 0.25}, 1)"));
-  EXPECT_EQ("1 2 3 4", text("return table.concat(gl.GetPointer('VERTEX_ARRAY_POINTER', 1000), ' ')"));
+  EXPECT_EQ("1 2 3 4",
+            text("return table.concat(gl.GetPointer('VERTEX_ARRAY_POINTER', 1000), ' ')"));
   EXPECT_EQ("1 2", text("return table.concat(gl.GetPointer('VERTEX_ARRAY_POINTER', 2), ' ')"));
   EXPECT_EQ("1 0 1", text("return table.concat(gl.GetPointer('EDGE_FLAG_ARRAY_POINTER', 9), ' ')"));
   EXPECT_EQ("7 8", text("return table.concat(gl.GetPointer('INDEX_ARRAY_POINTER', 2), ' ')"));
-  EXPECT_EQ("0.5 0.25", text("return table.concat(gl.GetPointer('TEXTURE_COORD_ARRAY_POINTER', 5), ' ')"));
+  EXPECT_EQ("0.5 0.25",
+            text("return table.concat(gl.GetPointer('TEXTURE_COORD_ARRAY_POINTER', 5), ' ')"));
   EXPECT_EQ(0, number("return #gl.GetPointer('VERTEX_ARRAY_POINTER', -3)"));
   // Null pointers and pointers this binding did not hand over return nothing.
   glColorPointer(4, GL_FLOAT, 0, nullptr);
@@ -183,12 +222,13 @@ TEST_F(GlTest, BuffersHoldWhatOpenGlWrites) {
                     " gl.PixelStore('PACK_SKIP_PIXELS', 0) gl.PixelStore('PACK_ALIGNMENT', 4)"));
 
   // Reads under a wide unpack state come from zero padding, not from past the tables.
-  ASSERT_EQ("", run("gl.PixelStore('UNPACK_ROW_LENGTH', 64) gl.PixelStore('UNPACK_SKIP_ROWS', 9)"
-                    " gl.PixelStore('UNPACK_SKIP_PIXELS', 7)"
-                    " gl.TexImage(0, 4, 'RGBA', {{1,0,0,1, 0,1,0,1}, {0,0,1,1, 1,1,1,1}})"
-                    " gl.TexSubImage(0, 'BGRA_EXT', {{1, 1}}, 0, 0) gl.TexImage(0, 3, 'RGB', {1, 2, 3})"
-                    " gl.RasterPos(0, 0) gl.DrawPixels(3, 3, 'RGBA', {1}) gl.Bitmap(0, 0, 0, 0, {{255}})"
-                    " local p = {} for i = 1, 32 do p[i] = i end gl.PolygonStipple(p)"));
+  ASSERT_EQ(
+      "", run("gl.PixelStore('UNPACK_ROW_LENGTH', 64) gl.PixelStore('UNPACK_SKIP_ROWS', 9)"
+              " gl.PixelStore('UNPACK_SKIP_PIXELS', 7)"
+              " gl.TexImage(0, 4, 'RGBA', {{1,0,0,1, 0,1,0,1}, {0,0,1,1, 1,1,1,1}})"
+              " gl.TexSubImage(0, 'BGRA_EXT', {{1, 1}}, 0, 0) gl.TexImage(0, 3, 'RGB', {1, 2, 3})"
+              " gl.RasterPos(0, 0) gl.DrawPixels(3, 3, 'RGBA', {1}) gl.Bitmap(0, 0, 0, 0, {{255}})"
+              " local p = {} for i = 1, 32 do p[i] = i end gl.PolygonStipple(p)"));
   ASSERT_EQ("", run("gl.PixelStore('UNPACK_ROW_LENGTH', 0) gl.PixelStore('UNPACK_SKIP_ROWS', 0)"
                     " gl.PixelStore('UNPACK_SKIP_PIXELS', 0)"));
   EXPECT_EQ("NO_ERROR", text("return gl.GetError()"));

@@ -17,7 +17,8 @@ const char *const kFunctionNames =
     "CallList CallLists Clear ClearAccum ClearColor ClearDepth ClearIndex ClearStencil "
     "ClipPlane Color ColorMask ColorMaterial ColorPointer CopyPixels CopyTexImage CopyTexSubImage "
     "CullFace DeleteLists DeleteTextures DepthFunc DepthMask DepthRange Disable DisableClientState "
-    "DrawArrays DrawBuffer DrawElements DrawPixels EdgeFlag EdgeFlagPointer Enable EnableClientState "
+    "DrawArrays DrawBuffer DrawElements DrawPixels EdgeFlag EdgeFlagPointer Enable "
+    "EnableClientState "
     "End EndList EvalCoord EvalMesh EvalPoint FeedbackBuffer Finish Flush "
     "Fog FrontFace Frustum GenLists GenTextures Get GetArray GetConst "
     "GetClipPlane GetError GetLight GetMap GetMaterial GetPixelMap GetPointer GetPolygonStipple "
@@ -26,12 +27,12 @@ const char *const kFunctionNames =
     "LineStipple LineWidth ListBase LoadIdentity LoadMatrix LoadName LogicOp Map "
     "MapGrid Material MatrixMode MultMatrix NewList Normal NormalPointer Ortho "
     "PassThrough PixelMap PixelStore PixelTransfer PixelZoom PointSize PolygonMode PolygonOffset "
-    "PolygonStipple PopAttrib PopClientAttrib PopMatrix PopName PrioritizeTextures PushAttrib PushClientAttrib "
+    "PolygonStipple PopAttrib PopClientAttrib PopMatrix PopName PrioritizeTextures PushAttrib "
+    "PushClientAttrib "
     "PushMatrix PushName RasterPos ReadBuffer ReadPixels Rect RenderMode Rotate "
     "Scale Scissor SelectBuffer ShadeModel StencilFunc StencilMask StencilOp TexCoord "
     "TexCoordPointer TexEnv TexGen TexImage TexSubImage TexParameter Translate Vertex "
-    "VertexPointer Viewport "
-;
+    "VertexPointer Viewport ";
 
 std::set<std::string> words(const std::string &text) {
   std::set<std::string> out;
@@ -85,24 +86,59 @@ TEST(GlConstants, CountsAndValues) {
 
   // Values from the OpenGL 1.1 header, including its extension section and the entries
   // where it differs from today's headers.
-  const struct { const char *name; int value; } cases[] = {
-    {"VERSION_1_1", 1}, {"ACCUM", 0x0100}, {"POINTS", 0}, {"LINES", 1}, {"ZERO", 0}, {"ONE", 1},
-    {"TRUE", 1}, {"FALSE", 0}, {"NONE", 0}, {"NO_ERROR", 0}, {"2_BYTES", 0x1407},
-    {"2D", 0x0600}, {"4D_COLOR_TEXTURE", 0x0604}, {"TEXTURE_2D", 0x0DE1},
-    {"LOGIC_OP", 0x0BF1}, {"INDEX_LOGIC_OP", 0x0BF1}, {"TEXTURE_COMPONENTS", 0x1003},
-    {"LIGHT0", 0x4000}, {"COLOR_BUFFER_BIT", 0x4000}, {"DEPTH_BUFFER_BIT", 0x0100},
-    {"S", 0x2000}, {"CURRENT_BIT", 1}, {"ALL_ATTRIB_BITS", 0x000FFFFF},
-    {"CLIENT_ALL_ATTRIB_BITS", -1}, {"CLIENT_VERTEX_ARRAY_BIT", 2},
-    {"EXT_vertex_array", 1}, {"EXT_bgra", 1}, {"EXT_paletted_texture", 1},
-    {"WIN_swap_hint", 1}, {"WIN_draw_range_elements", 1},
-    {"VERTEX_ARRAY_EXT", 0x8074}, {"VERTEX_ARRAY_COUNT_EXT", 0x807D},
-    {"EDGE_FLAG_ARRAY_COUNT_EXT", 0x808D}, {"EDGE_FLAG_ARRAY_POINTER_EXT", 0x8093},
-    {"BGR_EXT", 0x80E0}, {"BGRA_EXT", 0x80E1}, {"COLOR_TABLE_FORMAT_EXT", 0x80D8},
-    {"COLOR_TABLE_INTENSITY_SIZE_EXT", 0x80DF}, {"COLOR_INDEX1_EXT", 0x80E2},
-    {"COLOR_INDEX16_EXT", 0x80E7}, {"MAX_ELEMENTS_VERTICES_WIN", 0x80E8},
-    {"MAX_ELEMENTS_INDICES_WIN", 0x80E9}, {"PHONG_WIN", 0x80EA}, {"PHONG_HINT_WIN", 0x80EB},
-    {"FOG_SPECULAR_TEXTURE_WIN", 0x80EC}, {"T4F_C4F_N3F_V4F", 0x2A2D},
-    {"TEXTURE_BINDING_2D", 0x8069}, {"RGB10_A2", 0x8059}, {"POLYGON_OFFSET_FILL", 0x8037},
+  const struct {
+    const char *name;
+    int value;
+  } cases[] = {
+      {"VERSION_1_1", 1},
+      {"ACCUM", 0x0100},
+      {"POINTS", 0},
+      {"LINES", 1},
+      {"ZERO", 0},
+      {"ONE", 1},
+      {"TRUE", 1},
+      {"FALSE", 0},
+      {"NONE", 0},
+      {"NO_ERROR", 0},
+      {"2_BYTES", 0x1407},
+      {"2D", 0x0600},
+      {"4D_COLOR_TEXTURE", 0x0604},
+      {"TEXTURE_2D", 0x0DE1},
+      {"LOGIC_OP", 0x0BF1},
+      {"INDEX_LOGIC_OP", 0x0BF1},
+      {"TEXTURE_COMPONENTS", 0x1003},
+      {"LIGHT0", 0x4000},
+      {"COLOR_BUFFER_BIT", 0x4000},
+      {"DEPTH_BUFFER_BIT", 0x0100},
+      {"S", 0x2000},
+      {"CURRENT_BIT", 1},
+      {"ALL_ATTRIB_BITS", 0x000FFFFF},
+      {"CLIENT_ALL_ATTRIB_BITS", -1},
+      {"CLIENT_VERTEX_ARRAY_BIT", 2},
+      {"EXT_vertex_array", 1},
+      {"EXT_bgra", 1},
+      {"EXT_paletted_texture", 1},
+      {"WIN_swap_hint", 1},
+      {"WIN_draw_range_elements", 1},
+      {"VERTEX_ARRAY_EXT", 0x8074},
+      {"VERTEX_ARRAY_COUNT_EXT", 0x807D},
+      {"EDGE_FLAG_ARRAY_COUNT_EXT", 0x808D},
+      {"EDGE_FLAG_ARRAY_POINTER_EXT", 0x8093},
+      {"BGR_EXT", 0x80E0},
+      {"BGRA_EXT", 0x80E1},
+      {"COLOR_TABLE_FORMAT_EXT", 0x80D8},
+      {"COLOR_TABLE_INTENSITY_SIZE_EXT", 0x80DF},
+      {"COLOR_INDEX1_EXT", 0x80E2},
+      {"COLOR_INDEX16_EXT", 0x80E7},
+      {"MAX_ELEMENTS_VERTICES_WIN", 0x80E8},
+      {"MAX_ELEMENTS_INDICES_WIN", 0x80E9},
+      {"PHONG_WIN", 0x80EA},
+      {"PHONG_HINT_WIN", 0x80EB},
+      {"FOG_SPECULAR_TEXTURE_WIN", 0x80EC},
+      {"T4F_C4F_N3F_V4F", 0x2A2D},
+      {"TEXTURE_BINDING_2D", 0x8069},
+      {"RGB10_A2", 0x8059},
+      {"POLYGON_OFFSET_FILL", 0x8037},
   };
   for (const auto &c : cases) {
     EXPECT_EQ(c.value, findConstant(c.name, static_cast<int>(strlen(c.name)))) << c.name;
@@ -111,10 +147,20 @@ TEST(GlConstants, CountsAndValues) {
 
 TEST(GlConstants, Lookups) {
   // A shared value is named by the first entry that has it.
-  const struct { int value; const char *name; } first[] = {
-    {0, "POINTS"}, {1, "VERSION_1_1"}, {0x100, "ACCUM"}, {0x4000, "LIGHT0"}, {0x2000, "S"},
-    {0x8074, "VERTEX_ARRAY"}, {0x8093, "EDGE_FLAG_ARRAY_POINTER"}, {0x0BF1, "LOGIC_OP"},
-    {-1, "CLIENT_ALL_ATTRIB_BITS"}, {0x80EC, "FOG_SPECULAR_TEXTURE_WIN"},
+  const struct {
+    int value;
+    const char *name;
+  } first[] = {
+      {0, "POINTS"},
+      {1, "VERSION_1_1"},
+      {0x100, "ACCUM"},
+      {0x4000, "LIGHT0"},
+      {0x2000, "S"},
+      {0x8074, "VERTEX_ARRAY"},
+      {0x8093, "EDGE_FLAG_ARRAY_POINTER"},
+      {0x0BF1, "LOGIC_OP"},
+      {-1, "CLIENT_ALL_ATTRIB_BITS"},
+      {0x80EC, "FOG_SPECULAR_TEXTURE_WIN"},
   };
   for (const auto &f : first) EXPECT_STREQ(f.name, constantName(f.value)) << f.value;
   for (const GlConstant *c = gl_constants; c->name != nullptr; c++) {
@@ -135,24 +181,27 @@ TEST(GlConstants, Lookups) {
 }
 
 TEST_F(GlTest, ParseConstants) {
-  const struct { std::string text; unsigned int value; } cases[] = {
-    {"COLOR_BUFFER_BIT,DEPTH_BUFFER_BIT", 0x4100},
-    {"COLOR_BUFFER_BIT,NO_SUCH_NAME", 0x4000},
-    {"NO_SUCH_NAME,COLOR_BUFFER_BIT", 0x4000},
-    {"NO_SUCH_NAME", 0xFFFFFFFE},
-    {"", 0xFFFFFFFE},
-    {"POINTS", 0},
-    {"POINTS,NO_SUCH_NAME", 0xFFFFFFFE},
-    {",LINES", 1},
-    {"LINES,", 1},
-    {"LINES,,TRIANGLES", 1},  // the second comma starts the next name
-    {",", 0xFFFFFFFE},
-    {",,", 0xFFFFFFFE},
-    {"COLOR_BUFFER_BIT, DEPTH_BUFFER_BIT", 0x4000},
-    {"TEXTURE_2D ", 0xFFFFFFFE},
-    {std::string("TEXTURE_2D\0X", 12), 0xFFFFFFFE},
-    {"CLIENT_ALL_ATTRIB_BITS", 0xFFFFFFFF},
-    {"CURRENT_BIT,POINT_BIT,LINE_BIT", 7},
+  const struct {
+    std::string text;
+    unsigned int value;
+  } cases[] = {
+      {"COLOR_BUFFER_BIT,DEPTH_BUFFER_BIT", 0x4100},
+      {"COLOR_BUFFER_BIT,NO_SUCH_NAME", 0x4000},
+      {"NO_SUCH_NAME,COLOR_BUFFER_BIT", 0x4000},
+      {"NO_SUCH_NAME", 0xFFFFFFFE},
+      {"", 0xFFFFFFFE},
+      {"POINTS", 0},
+      {"POINTS,NO_SUCH_NAME", 0xFFFFFFFE},
+      {",LINES", 1},
+      {"LINES,", 1},
+      {"LINES,,TRIANGLES", 1},  // the second comma starts the next name
+      {",", 0xFFFFFFFE},
+      {",,", 0xFFFFFFFE},
+      {"COLOR_BUFFER_BIT, DEPTH_BUFFER_BIT", 0x4000},
+      {"TEXTURE_2D ", 0xFFFFFFFE},
+      {std::string("TEXTURE_2D\0X", 12), 0xFFFFFFFE},
+      {"CLIENT_ALL_ATTRIB_BITS", 0xFFFFFFFF},
+      {"CURRENT_BIT,POINT_BIT,LINE_BIT", 7},
   };
   for (const auto &c : cases) {
     lua_pushlstring(L, c.text.data(), c.text.size());

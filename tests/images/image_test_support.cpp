@@ -45,7 +45,8 @@ Bytes ReadFile(const std::string &path) {
   if (f == nullptr) return bytes;
   unsigned char buffer[65536];
   size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) bytes.insert(bytes.end(), buffer, buffer + n);
+  while ((n = fread(buffer, 1, sizeof buffer, f)) > 0)
+    bytes.insert(bytes.end(), buffer, buffer + n);
   fclose(f);
   return bytes;
 }
@@ -90,7 +91,8 @@ Bytes DecodeWithMagick(const std::string &path, const std::string &format) {
   std::string out = path + ".reference.rgba";
   // ImageMagick keeps a TGA's rows in file order and only notes the origin;
   // -auto-orient applies it.
-  if (!RunProgram({"convert", format + path, "-auto-orient", "-depth", "8", "rgba:" + out})) return Bytes();
+  if (!RunProgram({"convert", format + path, "-auto-orient", "-depth", "8", "rgba:" + out}))
+    return Bytes();
   return ReadFile(out);
 }
 
@@ -100,10 +102,18 @@ Bytes ToRgba(const Image &image) {
     for (int x = 0; x < image.GetWidth(); x++) {
       const unsigned char *p = image.GetPixel(x, y);
       switch (image.GetBpp()) {
-        case 8: b.insert(b.end(), {255, 255, 255, p[0]}); break;
-        case 16: b.insert(b.end(), {p[0], p[0], p[0], p[1]}); break;
-        case 24: b.insert(b.end(), {p[0], p[1], p[2], 255}); break;
-        default: b.insert(b.end(), p, p + 4); break;
+        case 8:
+          b.insert(b.end(), {255, 255, 255, p[0]});
+          break;
+        case 16:
+          b.insert(b.end(), {p[0], p[0], p[0], p[1]});
+          break;
+        case 24:
+          b.insert(b.end(), {p[0], p[1], p[2], 255});
+          break;
+        default:
+          b.insert(b.end(), p, p + 4);
+          break;
       }
     }
   }

@@ -91,8 +91,10 @@ INSTANTIATE_TEST_SUITE_P(Formats, DamageTest, testing::ValuesIn(kSamples),
 TEST(JpegTest, KindsOfJpeg) {
   TempDir dir;
   std::string grey = dir.Path("grey.jpg"), cmyk = dir.Path("cmyk.jpg"), rgb = dir.Path("rgb.jpg");
-  ASSERT_TRUE(RunProgram({"convert", "-size", "16x8", "gradient:", "-colorspace", "Gray", "JPEG:" + grey}));
-  ASSERT_TRUE(RunProgram({"convert", "-size", "16x8", "xc:#336699", "-colorspace", "CMYK", "JPEG:" + cmyk}));
+  ASSERT_TRUE(
+      RunProgram({"convert", "-size", "16x8", "gradient:", "-colorspace", "Gray", "JPEG:" + grey}));
+  ASSERT_TRUE(RunProgram(
+      {"convert", "-size", "16x8", "xc:#336699", "-colorspace", "CMYK", "JPEG:" + cmyk}));
   ASSERT_TRUE(RunProgram({"convert", "-size", "64x64", "plasma:", "-seed", "3", "JPEG:" + rgb}));
 
   EXPECT_EQ(LoadFile(grey), nullptr);  // one component is refused
@@ -103,7 +105,8 @@ TEST(JpegTest, KindsOfJpeg) {
   ASSERT_TRUE(RunProgram({"convert", cmyk, "-depth", "8", "cmyk:" + cmyk + ".raw"}));
   Bytes ink = ReadFile(cmyk + ".raw");
   ASSERT_EQ(ink.size(), 16u * 8 * 4);
-  for (int k = 0; k < 4; k++) EXPECT_NEAR(four->GetPixel(5, 3)[k], 255 - ink[(3 * 16 + 5) * 4 + k], 2);
+  for (int k = 0; k < 4; k++)
+    EXPECT_NEAR(four->GetPixel(5, 3)[k], 255 - ink[(3 * 16 + 5) * 4 + k], 2);
 
   // Cut off in the middle of its data: still the whole size.
   Bytes whole = ReadFile(rgb);
@@ -130,7 +133,8 @@ TEST(PngDeathTest, DamagedPngIsFatal) {
           SetFatalErrorHandler(PrintToStderr);
           LoadBytes(bad);
         },
-        testing::ExitedWithCode(255), "Assertion failed on line #[0-9]+ of file .*ImagePng.cpp:\n\n0\\.");
+        testing::ExitedWithCode(255),
+        "Assertion failed on line #[0-9]+ of file .*ImagePng.cpp:\n\n0\\.");
   }
 }
 

@@ -43,7 +43,8 @@ Bytes Bmp(int w, int h, int bits, int compression, const Bytes &extra, const Byt
 Bytes Palette(int entries) {
   Bytes p;
   for (int i = 0; i < entries; i++)
-    p.insert(p.end(), {(unsigned char)(30 * i), (unsigned char)(20 * i), (unsigned char)(10 * i), 0});
+    p.insert(p.end(),
+             {(unsigned char)(30 * i), (unsigned char)(20 * i), (unsigned char)(10 * i), 0});
   return p;
 }
 
@@ -60,12 +61,14 @@ TEST(BmpTest, Rle8RunsDeltasAndEndOfPicture) {
   // A delta that leaves the picture refuses the file; a run past the row's end is cut.
   EXPECT_EQ(LoadBytes(Bmp(6, 3, 8, 1, {}, Palette(8), 0, {0, 2, 6, 0, 0, 1})), nullptr);
   EXPECT_EQ(LoadBytes(Bmp(6, 3, 8, 1, {}, Palette(8), 0, {0, 2, 0, 3, 0, 1})), nullptr);
-  ImagePtr cut(LoadBytes(Bmp(6, 3, 8, 1, {}, Palette(8), 0, {255, 1, 0, 0, 0, 0, 0, 0, 9, 1, 0, 1})));
+  ImagePtr cut(
+      LoadBytes(Bmp(6, 3, 8, 1, {}, Palette(8), 0, {255, 1, 0, 0, 0, 0, 0, 0, 9, 1, 0, 1})));
   ASSERT_NE(cut, nullptr);
   EXPECT_TRUE(Is(Px(cut, 5, 2), 10, 20, 30));
   EXPECT_TRUE(Is(Px(cut, 0, 1), 0, 0, 0));
   // End of line below the last row, then more runs: nothing lands outside.
-  ImagePtr below(LoadBytes(Bmp(6, 3, 8, 1, {}, Palette(8), 0, {0, 0, 0, 0, 0, 0, 0, 0, 200, 3, 0, 1})));
+  ImagePtr below(
+      LoadBytes(Bmp(6, 3, 8, 1, {}, Palette(8), 0, {0, 0, 0, 0, 0, 0, 0, 0, 200, 3, 0, 1})));
   ASSERT_NE(below, nullptr);
   // The stream ends before the end of the picture.
   EXPECT_EQ(LoadBytes(Bmp(6, 3, 8, 1, {}, Palette(8), 0, {3, 5})), nullptr);
@@ -78,7 +81,8 @@ TEST(BmpTest, Rle4AbsoluteRunsPackTwoPixelsAByte) {
   ImagePtr image(LoadBytes(Bmp(13, 1, 4, 2, {}, Palette(16), 0, rle)));
   ASSERT_NE(image, nullptr);
   const int expected[13] = {1, 2, 3, 1, 2, 1, 2, 4, 5, 6, 7, 1, 3};
-  for (int x = 0; x < 13; x++) EXPECT_TRUE(Is(Px(image, x, 0), 10 * expected[x], 20 * expected[x], 30 * expected[x])) << x;
+  for (int x = 0; x < 13; x++)
+    EXPECT_TRUE(Is(Px(image, x, 0), 10 * expected[x], 20 * expected[x], 30 * expected[x])) << x;
   // Run-length coding needs a palette.
   EXPECT_EQ(LoadBytes(Bmp(8, 1, 24, 2, {}, {}, 0, rle)), nullptr);
 }
@@ -122,7 +126,7 @@ TEST(BmpTest, RefusedHeaders) {
   EXPECT_EQ(LoadBytes(Bmp(1, 1, 7, 0, {}, {}, 0, row)), nullptr);
   EXPECT_EQ(LoadBytes(Bmp(70000, 1, 24, 0, {}, {}, 0, row)), nullptr);
   EXPECT_EQ(LoadBytes(Bmp(65536, 65536, 24, 1, {}, {}, 0, {0, 1})), nullptr);  // too large
-  EXPECT_EQ(LoadBytes(Bmp(2, 2, 24, 0, {}, {}, 0, row)), nullptr);  // rows missing
+  EXPECT_EQ(LoadBytes(Bmp(2, 2, 24, 0, {}, {}, 0, row)), nullptr);             // rows missing
 }
 
 // A GIF of w x h, global palette of 4 entries, optional graphic control extension.

@@ -11,7 +11,7 @@
 #include "Kest/Image.h"
 #include "Kest/OpenGl.h"
 #include "Kest/System.h"
-#include "TestSupport.h"
+#include "test_support.h"
 
 namespace {
 

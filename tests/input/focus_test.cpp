@@ -135,8 +135,8 @@ TEST_F(FocusTest, SelectionKeysMoveTheFocusAroundTheRing) {
   Frames(1);
   EXPECT_EQ(window()->GetFocusFrame(), b);
   // The focus declines each event first; the move hands it to the new focus.
-  EXPECT_EQ(gLog, (Log{"a Tab", "b Tab gained", "b Tab", "a Tab gained", "a Left shift",
-                       "a Tab", "b Tab gained"}));
+  EXPECT_EQ(gLog, (Log{"a Tab", "b Tab gained", "b Tab", "a Tab gained", "a Left shift", "a Tab",
+                       "b Tab gained"}));
 }
 
 TEST_F(FocusTest, AClaimedSelectKeyDoesNotMoveTheFocus) {
@@ -163,10 +163,9 @@ TEST_F(FocusTest, ClicksMoveTheFocus) {
   EXPECT_EQ(window()->GetFocusFrame(), a);
   // A click over the focus, or over no focus frame, reaches the focus twice: first as
   // any event, then as the click.
-  EXPECT_EQ(gLog, (Log{"a Left mouse button", "b Left mouse button gained",
+  EXPECT_EQ(gLog, (Log{"a Left mouse button", "b Left mouse button gained", "b Left mouse button",
                        "b Left mouse button", "b Left mouse button", "b Left mouse button",
-                       "b Left mouse button", "b Left mouse button",
-                       "a Left mouse button gained"}));
+                       "b Left mouse button", "a Left mouse button gained"}));
 }
 
 TEST_F(FocusTest, HotKeysMoveTheFocus) {

@@ -125,8 +125,7 @@ TEST_F(DerivedKeysDeathTest, FixedKeysAndLaterModifiersAreRefused) {
   EXPECT_EXIT(Input::BindDerivedKey(KeyId(3, -1), kKeyF1), ::testing::ExitedWithCode(255),
               "derived_key.device == kDeviceDerived");
   EXPECT_EXIT(Input::InitDerivedKeys(), ::testing::ExitedWithCode(255), "AllocateDerivedKey");
-  EXPECT_EXIT(s.in().GetKeyState(KeyId(-1, 0)), ::testing::ExitedWithCode(255),
-              "key.device >= 0");
+  EXPECT_EXIT(s.in().GetKeyState(KeyId(-1, 0)), ::testing::ExitedWithCode(255), "key.device >= 0");
 }
 
 TEST(KeyEvents, Kinds) {

@@ -46,7 +46,8 @@ TEST(KeyId, Names) {
       {kKeyEitherShift, "Shift"},
       {KeyId(20, kDeviceDerived), "Gui select prev"},
   };
-  for (const auto &c : cases) EXPECT_EQ(c.key.GetName(), c.name) << c.key.index << "," << c.key.device;
+  for (const auto &c : cases)
+    EXPECT_EQ(c.key.GetName(), c.name) << c.key.index << "," << c.key.device;
 }
 
 TEST(KeyId, Predicates) {

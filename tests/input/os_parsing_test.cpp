@@ -31,12 +31,11 @@ TEST(KeyMap, ScanCodesToKeys) {
 TEST(KeyMap, EvdevCodesToScanCodes) {
   const struct {
     int evdev, scan;
-  } cases[] = {{1, 1},      {30, 0x1E},   {41, 0x29},   {88, 0x58},  {96, 0x9C},
-               {97, 0x9D},  {98, 0xB5},   {99, 0xB7},   {100, 0xB8}, {102, 0xC7},
-               {103, 0xC8}, {104, 0xC9},  {105, 0xCB},  {106, 0xCD}, {107, 0xCF},
-               {108, 0xD0}, {109, 0xD1},  {110, 0xD2},  {111, 0xD3}, {119, 0xC5},
-               {125, 0xDB}, {126, 0xDC},  {127, 0xDD},  {0, 0},      {89, 0},
-               {113, 0},    {240, 0},     {-1, 0}};
+  } cases[] = {{1, 1},      {30, 0x1E},  {41, 0x29},  {88, 0x58},  {96, 0x9C},  {97, 0x9D},
+               {98, 0xB5},  {99, 0xB7},  {100, 0xB8}, {102, 0xC7}, {103, 0xC8}, {104, 0xC9},
+               {105, 0xCB}, {106, 0xCD}, {107, 0xCF}, {108, 0xD0}, {109, 0xD1}, {110, 0xD2},
+               {111, 0xD3}, {119, 0xC5}, {125, 0xDB}, {126, 0xDC}, {127, 0xDD}, {0, 0},
+               {89, 0},     {113, 0},    {240, 0},    {-1, 0}};
   for (const auto &c : cases) EXPECT_EQ(DiScanCodeFromEvdev(c.evdev), c.scan) << c.evdev;
 }
 
@@ -61,7 +60,7 @@ TEST(PolledMouse, ElevenEventsAtRestAndClicksBetweenPolls) {
   PolledMouse mouse;
   mouse.dx = 3;
   mouse.dy = -4;
-  mouse.wheel = -1;  // toward the user
+  mouse.wheel = -1;                                // toward the user
   mouse.button_changes = {{0, true}, {0, false}};  // a click within one poll
   mouse.buttons[1] = true;
   events.clear();
@@ -144,10 +143,10 @@ TEST_F(PipeJoystick, FullLeftAndUp) {
 
 TEST_F(PipeJoystick, OtherAxesInDirectInputOrder) {
   Send({Abs(ABS_Z, 255), Abs(ABS_RZ, -32768), Abs(ABS_RX, 32767), Abs(ABS_RY, -32768)});
-  EXPECT_FLOAT_EQ(Amount(JoystickAxisPos(2, 0)), 1);   // z
-  EXPECT_FLOAT_EQ(Amount(JoystickAxisNeg(3, 0)), 1);   // rz
-  EXPECT_FLOAT_EQ(Amount(JoystickAxisPos(4, 0)), 1);   // rx
-  EXPECT_FLOAT_EQ(Amount(JoystickAxisNeg(5, 0)), 1);   // ry
+  EXPECT_FLOAT_EQ(Amount(JoystickAxisPos(2, 0)), 1);  // z
+  EXPECT_FLOAT_EQ(Amount(JoystickAxisNeg(3, 0)), 1);  // rz
+  EXPECT_FLOAT_EQ(Amount(JoystickAxisPos(4, 0)), 1);  // rx
+  EXPECT_FLOAT_EQ(Amount(JoystickAxisNeg(5, 0)), 1);  // ry
   EXPECT_FLOAT_EQ(Amount(JoystickAxisNeg(2, 0)), -1);
 }
 
@@ -177,9 +176,9 @@ TEST(HatAmounts, DirectInputPointOfView) {
   const struct {
     unsigned pov;
     float up, right;
-  } cases[] = {{0, 1, 0},          {4500, 1, 1},        {9000, 0, 1},    {13500, -1, 1},
-               {18000, -1, 0},     {22500, -1, -1},     {27000, 0, -1},  {31500, 1, -1},
-               {2250, 1, 0.5f},    {35999, 1, -0.0002f}, {0xFFFFFFFF, 0, 0}, {0x1FFFF, 0, 0}};
+  } cases[] = {{0, 1, 0},       {4500, 1, 1},         {9000, 0, 1},       {13500, -1, 1},
+               {18000, -1, 0},  {22500, -1, -1},      {27000, 0, -1},     {31500, 1, -1},
+               {2250, 1, 0.5f}, {35999, 1, -0.0002f}, {0xFFFFFFFF, 0, 0}, {0x1FFFF, 0, 0}};
   for (const auto &c : cases) {
     float up, right;
     HatAmounts(c.pov, &up, &right);
@@ -242,5 +241,6 @@ TEST(JoystickList, SameCountKeepsTheOldDevices) {
 TEST(JoystickList, DevicesThatAreNotJoysticksAreRefused) {
   EXPECT_EQ(OsJoystick::Open("/dev/null"), nullptr);
   EXPECT_EQ(OsJoystick::Open("/nonexistent/event0"), nullptr);
-  for (const std::string &path : ListInputDevices()) EXPECT_EQ(path.rfind("/dev/input/event", 0), 0u);
+  for (const std::string &path : ListInputDevices())
+    EXPECT_EQ(path.rfind("/dev/input/event", 0), 0u);
 }

@@ -19,8 +19,8 @@ bool Start() {
     prctl(PR_SET_PDEATHSIG, SIGTERM);  // the server goes with the test process
     close(fds[0]);
     std::string fd = std::to_string(fds[1]);
-    const char *argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24",
-                          "-nolisten", "tcp", "-noreset", nullptr};
+    const char *argv[] = {"Xvfb",       "-displayfd", fd.c_str(), "-screen",  "0",
+                          "640x480x24", "-nolisten",  "tcp",      "-noreset", nullptr};
     execvp("Xvfb", const_cast<char **>(argv));
     _exit(127);
   }

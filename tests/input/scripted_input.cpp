@@ -14,7 +14,8 @@ void InitDerivedKeysOnce() {
 std::string Describe(const KeyEvent &event) {
   static const char *const kKinds[] = {"tick", "release", "press", "repeat", "double"};
   std::string text = kKinds[event.GetType()];
-  for (const KeyId &key : event.GetKeys()) text += (&key == &event.GetKeys()[0] ? " " : ", ") + key.GetName();
+  for (const KeyId &key : event.GetKeys())
+    text += (&key == &event.GetKeys()[0] ? " " : ", ") + key.GetName();
   return text;
 }
 
@@ -30,8 +31,8 @@ ScriptedInput::ScriptedInput() {
 ScriptedInput::~ScriptedInput() { SetCurrentInput(nullptr); }
 
 void ScriptedInput::Key(const KeyId &key, float amount, int t) {
-  host_->pending.emplace_back(key, amount, t, host_->cursor_x, host_->cursor_y,
-                              host_->num_lock, host_->caps_lock);
+  host_->pending.emplace_back(key, amount, t, host_->cursor_x, host_->cursor_y, host_->num_lock,
+                              host_->caps_lock);
 }
 
 void ScriptedInput::Motion(int dx, int dy, int t) {
@@ -46,7 +47,8 @@ std::vector<std::string> ScriptedInput::Frame(int t, bool lost_focus) {
   last_frame_time_ = t;
   std::vector<std::string> window_events;
   for (const std::string &line : log_)
-    if (line.rfind("window ", 0) == 0 && line != "window tick") window_events.push_back(line.substr(7));
+    if (line.rfind("window ", 0) == 0 && line != "window tick")
+      window_events.push_back(line.substr(7));
   return window_events;
 }
 

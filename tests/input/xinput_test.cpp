@@ -70,7 +70,9 @@ class XInputTest : public ::testing::Test {
     Key(sym, true);
     Key(sym, false);
   }
-  void Button(int button, bool press) { XTestFakeButtonEvent(display_, button, press, CurrentTime); }
+  void Button(int button, bool press) {
+    XTestFakeButtonEvent(display_, button, press, CurrentTime);
+  }
 
   Display *display_ = nullptr;
   Recorder recorder_;

@@ -102,8 +102,10 @@ TEST_F(EngineSounds, FinishedSourcesAreDroppedInOrderAtTheNextPlay) {
 
 TEST_F(EngineSounds, ASoundThatCannotBeLoadedEndsTheProcess) {
   WriteFile("data/broken.wav", {'R', 'I', 'F', 'F', 1, 2, 3});
-  EXPECT_EXIT(playSound("missing", 1), testing::ExitedWithCode(1), "Error at .*sounds.cpp:[0-9]+ - 0\n.*missing");
-  EXPECT_EXIT(playSound("broken", 1), testing::ExitedWithCode(1), "Error at .*sounds.cpp:[0-9]+ - 0\n.*broken");
+  EXPECT_EXIT(playSound("missing", 1), testing::ExitedWithCode(1),
+              "Error at .*sounds.cpp:[0-9]+ - 0\n.*missing");
+  EXPECT_EXIT(playSound("broken", 1), testing::ExitedWithCode(1),
+              "Error at .*sounds.cpp:[0-9]+ - 0\n.*broken");
   // A name is text, never a format.
   EXPECT_EXIT(playSound("%s%n%s", 1), testing::ExitedWithCode(1), "%s%n%s");
 }
@@ -119,7 +121,8 @@ TEST_F(EngineSounds, WithSoundOffTheGamePlaysOnInSilence) {
   SoundSource source = playSound("beep", 1);
   EXPECT_TRUE(source.IsStopped());
   EXPECT_TRUE(sounds.empty());
-  EXPECT_EXIT(playSound("missing", 1), testing::ExitedWithCode(1), "Error at .*sounds.cpp:[0-9]+ - 0");
+  EXPECT_EXIT(playSound("missing", 1), testing::ExitedWithCode(1),
+              "Error at .*sounds.cpp:[0-9]+ - 0");
 }
 
 }  // namespace

@@ -9,7 +9,9 @@
 
 namespace {
 
-bool Read(const std::vector<uint8_t> &bytes, SoundPcm *pcm) { return ReadWav(bytes.data(), bytes.size(), pcm); }
+bool Read(const std::vector<uint8_t> &bytes, SoundPcm *pcm) {
+  return ReadWav(bytes.data(), bytes.size(), pcm);
+}
 
 void Set16(std::vector<uint8_t> *b, size_t at, unsigned v) {
   (*b)[at] = uint8_t(v);
@@ -33,7 +35,8 @@ TEST(WavReader, ReadsPcmOfEachLayout) {
     EXPECT_EQ(pcm.channels, c.channels);
     ASSERT_EQ(pcm.samples.size(), samples.size());
     for (size_t i = 0; i < samples.size(); i++) {
-      int expected = c.bits == 16 ? samples[i] : (samples[i] >> 8) * 256;  // 8 bits keep the high byte
+      int expected =
+          c.bits == 16 ? samples[i] : (samples[i] >> 8) * 256;  // 8 bits keep the high byte
       EXPECT_EQ(pcm.samples[i], expected) << i;
     }
   }
@@ -53,9 +56,9 @@ TEST(WavReader, WalksOtherChunksPaddingAndExtensibleFormat) {
   // WAVE_FORMAT_EXTENSIBLE with the PCM sub-format.
   std::vector<uint8_t> extensible(plain.begin(), plain.begin() + 20);
   Set32(&extensible, 16, 40);
-  const uint8_t fmt[40] = {0xFE, 0xFF, 2, 0, 0x44, 0xAC, 0, 0, 0x10, 0xB1, 2, 0, 4, 0, 16, 0, 22, 0, 16, 0,
-                           3,    0,    0, 0, 1,    0,    0, 0, 0,    0,    0x10, 0, 0x80, 0, 0, 0xAA, 0,
-                           0x38, 0x9B, 0x71};
+  const uint8_t fmt[40] = {0xFE, 0xFF, 2,    0, 0x44, 0xAC, 0, 0,    0x10, 0xB1, 2,    0,   4, 0,
+                           16,   0,    22,   0, 16,   0,    3, 0,    0,    0,    1,    0,   0, 0,
+                           0,    0,    0x10, 0, 0x80, 0,    0, 0xAA, 0,    0x38, 0x9B, 0x71};
   extensible.insert(extensible.end(), fmt, fmt + 40);
   extensible.insert(extensible.end(), plain.begin() + 36, plain.end());
   ASSERT_TRUE(Read(extensible, &pcm));
@@ -127,7 +130,8 @@ TEST(VorbisDecoder, DecodesWhatWasEncoded) {
   EXPECT_EQ(pcm.channels, 2);
   ASSERT_EQ(pcm.samples.size(), samples.size());
   double error = 0;
-  for (size_t i = 0; i < samples.size(); i++) error = std::max(error, std::abs(double(pcm.samples[i] - samples[i])));
+  for (size_t i = 0; i < samples.size(); i++)
+    error = std::max(error, std::abs(double(pcm.samples[i] - samples[i])));
   EXPECT_LT(error, 0.02 * 32768);  // lossy, but close
 
   // Streamed, the same decoder gives the same samples, and again after a rewind.

@@ -27,16 +27,20 @@ TEST(SoundDevice, PlaysOnTheDefaultDeviceAndChannelsFinishInRealTime) {
   std::vector<uint8_t> wav = MakeWav(Sine(kRate / 10, 2, 0.5), 2);
   std::vector<uint8_t> ogg = MakeOgg(Sine(kRate / 2, 2, 0.5), 2);
   SoundId sounds[2];
-  ASSERT_EQ(system->CreateSound(wav.data(), unsigned(wav.size()), kSoundModeSoftware | kSoundModeOpenMemory,
-                                &sounds[0]), kSoundOk);
-  ASSERT_EQ(system->CreateSound(ogg.data(), unsigned(ogg.size()),
-                                kSoundModeSoftware | kSoundModeOpenMemory | kSoundModeCreateCompressed,
-                                &sounds[1]), kSoundOk);
+  ASSERT_EQ(system->CreateSound(wav.data(), unsigned(wav.size()),
+                                kSoundModeSoftware | kSoundModeOpenMemory, &sounds[0]),
+            kSoundOk);
+  ASSERT_EQ(system->CreateSound(
+                ogg.data(), unsigned(ogg.size()),
+                kSoundModeSoftware | kSoundModeOpenMemory | kSoundModeCreateCompressed, &sounds[1]),
+            kSoundOk);
   SoundChannelId channels[2];
-  for (int i = 0; i < 2; i++) ASSERT_EQ(system->PlaySound(kSoundChannelFree, sounds[i], false, &channels[i]), kSoundOk);
+  for (int i = 0; i < 2; i++)
+    ASSERT_EQ(system->PlaySound(kSoundChannelFree, sounds[i], false, &channels[i]), kSoundOk);
   auto start = std::chrono::steady_clock::now();
   bool is_playing[2] = {true, true};
-  while ((is_playing[0] || is_playing[1]) && std::chrono::steady_clock::now() - start < std::chrono::seconds(10)) {
+  while ((is_playing[0] || is_playing[1]) &&
+         std::chrono::steady_clock::now() - start < std::chrono::seconds(10)) {
     std::this_thread::sleep_for(std::chrono::milliseconds(16));
     system->Update();
     for (int i = 0; i < 2; i++) system->IsChannelPlaying(channels[i], &is_playing[i]);

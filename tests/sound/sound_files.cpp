@@ -15,7 +15,8 @@ std::vector<int16_t> Sine(int frames, int channels, double amplitude, double fre
   std::vector<int16_t> samples(size_t(frames) * channels);
   for (int i = 0; i < frames; i++) {
     double v = amplitude * 32767 * std::sin(2 * M_PI * frequency * i / kRate);
-    for (int c = 0; c < channels; c++) samples[size_t(i) * channels + c] = int16_t(std::lround(v / (c + 1)));
+    for (int c = 0; c < channels; c++)
+      samples[size_t(i) * channels + c] = int16_t(std::lround(v / (c + 1)));
   }
   return samples;
 }
@@ -34,7 +35,8 @@ void PutId(std::vector<uint8_t> *out, const char *id) { out->insert(out->end(), 
 
 }  // namespace
 
-std::vector<uint8_t> MakeWav(const std::vector<int16_t> &samples, int channels, int bits, int rate) {
+std::vector<uint8_t> MakeWav(const std::vector<int16_t> &samples, int channels, int bits,
+                             int rate) {
   std::vector<uint8_t> data;
   for (int16_t s : samples) {
     if (bits == 8)
@@ -102,7 +104,8 @@ std::vector<uint8_t> MakeOgg(const std::vector<int16_t> &samples, int channels, 
     int n = std::min(1024, frames - at);
     float **buffer = vorbis_analysis_buffer(&dsp, n);
     for (int i = 0; i < n; i++)
-      for (int c = 0; c < channels; c++) buffer[c][i] = samples[size_t(at + i) * channels + c] / 32768.0f;
+      for (int c = 0; c < channels; c++)
+        buffer[c][i] = samples[size_t(at + i) * channels + c] / 32768.0f;
     vorbis_analysis_wrote(&dsp, n);
     drain();
   }
@@ -138,8 +141,8 @@ double Rms(const std::vector<float> &mix, int channel, int from, int to) {
 }
 
 double MaxError(const std::vector<float> &mix, int channel, int from, int to,
-                const std::vector<int16_t> &samples, int channels, int source_channel, int source_frame,
-                double gain) {
+                const std::vector<int16_t> &samples, int channels, int source_channel,
+                int source_frame, double gain) {
   double worst = 0;
   int source_frames = int(samples.size() / channels);
   for (int i = from; i < to; i++) {

@@ -32,10 +32,8 @@ double Rms(const std::vector<float> &mix, int channel, int from, int to);
 // The largest difference between the output's channel and the expected 16-bit samples
 // (channel `source_channel` of `samples`, starting at `source_frame`) times gain.
 double MaxError(const std::vector<float> &mix, int channel, int from, int to,
-                const std::vector<int16_t> &samples, int channels, int source_channel, int source_frame,
-                double gain);
-
-
+                const std::vector<int16_t> &samples, int channels, int source_channel,
+                int source_frame, double gain);
 
 // A fresh directory under the temporary directory, removed with the object; the
 // process works in it while the object lives (each test runs in its own process).

@@ -137,7 +137,8 @@ TEST_F(SoundLayer, MasterVolumeScalesAndMasterPauseHoldsEveryChannel) {
   ASSERT_EQ(master_->SetVolume(0.5f), kSoundOk);
   std::vector<float> mix = Render(system_, 4096);
   double worst = 0;
-  for (int i = 0; i < 4096; i++) worst = std::max(worst, std::fabs(mix[2 * i] - 0.5 * (a[2 * i] + 0.5 * b[2 * i]) / 32768));
+  for (int i = 0; i < 4096; i++)
+    worst = std::max(worst, std::fabs(mix[2 * i] - 0.5 * (a[2 * i] + 0.5 * b[2 * i]) / 32768));
   EXPECT_LT(worst, kExact);
 
   ASSERT_EQ(master_->SetPaused(true), kSoundOk);
@@ -213,9 +214,11 @@ TEST_F(SoundLayer, OggKeptCompressedSoundsTheSameAsDecodedAndLoops) {
 TEST_F(SoundLayer, RefusesBadSoundsCallsAndHandles) {
   std::vector<uint8_t> text = {'n', 'o', 't', ' ', 'a', ' ', 's', 'o', 'u', 'n', 'd'};
   SoundId sound = 0;
-  EXPECT_EQ(system_->CreateSound(text.data(), unsigned(text.size()), kDecoded, &sound), kSoundErrFormat);
+  EXPECT_EQ(system_->CreateSound(text.data(), unsigned(text.size()), kDecoded, &sound),
+            kSoundErrFormat);
   EXPECT_EQ(system_->CreateSound(text.data(), 0, kDecoded, &sound), kSoundErrFormat);
-  EXPECT_EQ(system_->CreateSound(text.data(), unsigned(text.size()), kCompressed, &sound), kSoundErrFormat);
+  EXPECT_EQ(system_->CreateSound(text.data(), unsigned(text.size()), kCompressed, &sound),
+            kSoundErrFormat);
   EXPECT_EQ(system_->CreateSound(nullptr, 10, kDecoded, &sound), kSoundErrInvalidParam);
   SoundChannelId channel = 1;
   EXPECT_EQ(system_->PlaySound(kSoundChannelFree, 12345, false, &channel), kSoundErrInvalidHandle);
@@ -263,7 +266,8 @@ TEST(SoundLayerClocked, WithoutADeviceChannelsAdvanceWithTheClockAndFinish) {
   std::vector<uint8_t> ogg = MakeOgg(Sine(kRate / 5, 2, 0.5), 2);
   SoundId sounds[2];
   ASSERT_EQ(system->CreateSound(wav.data(), unsigned(wav.size()), kDecoded, &sounds[0]), kSoundOk);
-  ASSERT_EQ(system->CreateSound(ogg.data(), unsigned(ogg.size()), kCompressed, &sounds[1]), kSoundOk);
+  ASSERT_EQ(system->CreateSound(ogg.data(), unsigned(ogg.size()), kCompressed, &sounds[1]),
+            kSoundOk);
   SoundChannelId channels[2];
   bool is_playing[2];
   for (int i = 0; i < 2; i++) system->PlaySound(kSoundChannelFree, sounds[i], false, &channels[i]);

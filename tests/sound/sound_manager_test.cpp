@@ -25,7 +25,8 @@ class SoundTest : public testing::Test {
     SetSoundLayerSettings(settings);
     manager_.reset(new SoundManager);
   }
-  SoundSample *Load(const std::vector<uint8_t> &bytes, float volume = 1, bool keep_compressed = false) {
+  SoundSample *Load(const std::vector<uint8_t> &bytes, float volume = 1,
+                    bool keep_compressed = false) {
     WriteFile("sound", bytes);
     InputStream input("sound");
     return SoundSample::Load(input, keep_compressed, volume);
@@ -108,7 +109,8 @@ TEST_F(SoundTest, DamagedTruncatedEmptyAndForeignFilesGiveNoSample) {
       {"a PNG signature", {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 0}},
   };
   for (const Case &c : cases)
-    for (bool keep_compressed : {false, true}) EXPECT_EQ(Load(c.bytes, 1, keep_compressed), nullptr) << c.what;
+    for (bool keep_compressed : {false, true})
+      EXPECT_EQ(Load(c.bytes, 1, keep_compressed), nullptr) << c.what;
   InputStream missing("no such file");
   EXPECT_EQ(SoundSample::Load(missing, false, 1), nullptr);
 }

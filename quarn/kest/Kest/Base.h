@@ -50,8 +50,8 @@ void DefaultFatalErrorHandler(const std::string &message);
 [[noreturn]] void AssertionFailed(const char *file, int line, const char *expression);
 
 // Active in every build; evaluates the expression once.
-#define ASSERT(expression)                                                \
-  do {                                                                    \
+#define ASSERT(expression)                                               \
+  do {                                                                   \
     if (!(expression)) AssertionFailed(__FILE__, __LINE__, #expression); \
   } while (0)
 

@@ -181,8 +181,8 @@ class ShadowFont : public Font {
 class GradientFont : public Font {
  public:
   GradientFont(FontOutline *outline, float top_brightness, float bottom_brightness);
-  GradientFont(FontOutline *outline, float top_brightness, float bottom_brightness,
-               float mid_pos, float mid_brightness);
+  GradientFont(FontOutline *outline, float top_brightness, float bottom_brightness, float mid_pos,
+               float mid_brightness);
   GradientFont(FontOutline *outline, float top_brightness, float bottom_brightness,
                const std::vector<float> &mid_pos, const std::vector<float> &mid_brightness);
   GradientFont(FontOutline *outline, bool is_outline_owned, float top_brightness,
@@ -192,8 +192,8 @@ class GradientFont : public Font {
                             const std::vector<float> &mid_pos,
                             const std::vector<float> &mid_brightness);
 
-  void InitProfile(float top_brightness, float bottom_brightness,
-                   const std::vector<float> &mid_pos, const std::vector<float> &mid_brightness);
+  void InitProfile(float top_brightness, float bottom_brightness, const std::vector<float> &mid_pos,
+                   const std::vector<float> &mid_brightness);
   // Rows y1..y2 (relative to the baseline) as (row, brightness) entries: the first
   // entry's top edge, then each entry's bottom edge, bound one quad strip.
   void GetProfile(const FontBitmap *bitmap, int y1, int y2, std::vector<int> *ys,

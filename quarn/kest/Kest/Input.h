@@ -130,7 +130,7 @@ class InputHost {
   virtual void GetWindowSize(int *width, int *height) = 0;
   virtual bool IsWindowInFocus() = 0;
   virtual void ShowMouseCursor(bool is_shown) = 0;
-  virtual void SetMousePosition(int x, int y) = 0;  // screen coordinates
+  virtual void SetMousePosition(int x, int y) = 0;     // screen coordinates
   virtual void OnKeyEvent(const KeyEvent &event) = 0;  // the window's focus frames
   virtual bool RunFrame() = 0;  // one frame of the program; false once the window is gone
 };

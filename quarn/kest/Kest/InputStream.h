@@ -123,7 +123,9 @@ class InputStream {
 
  private:
   template <class T>
-  static int Normalize(int count, T *) { return count; }
+  static int Normalize(int count, T *) {
+    return count;
+  }
   static int Normalize(int count, bool *data);  // raw bytes to valid bools
 
   InputStreamController *controller_;

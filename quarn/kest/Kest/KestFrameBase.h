@@ -213,7 +213,9 @@ class TableauFrame : public MultiParentFrame {
 
   ListId AddChild(KestFrame *frame, float rel_x, float rel_y, float horz_justify,
                   float vert_justify, int depth);
-  ListId AddChild(KestFrame *frame, int depth) { return AddChild(frame, 0.5, 0.5, 0.5, 0.5, depth); }
+  ListId AddChild(KestFrame *frame, int depth) {
+    return AddChild(frame, 0.5, 0.5, 0.5, 0.5, depth);
+  }
   void SetChildDepth(ListId id, int depth);
   void SetChildPosition(ListId id, float rel_x, float rel_y);
   void SetChildJustify(ListId id, float horz_justify, float vert_justify);

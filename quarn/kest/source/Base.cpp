@@ -1,11 +1,11 @@
 // Logging, formatting and the fatal path.
 #include "Kest/Base.h"
 
+#include <unistd.h>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <unistd.h>
 
 // Logging state. The sink and the file are chosen before the first line.
 static bool gLoggingStarted = false;

@@ -29,9 +29,12 @@ static std::string ScanRun(const std::string &text, int pos, bool (*test)(char))
 
 static int FlagOfTag(char c) {
   switch (c) {
-    case 'B': return kFontBold;
-    case 'I': return kFontItalic;
-    case 'U': return kFontUnderline;
+    case 'B':
+      return kFontBold;
+    case 'I':
+      return kFontItalic;
+    case 'U':
+      return kFontUnderline;
   }
   return 0;
 }
@@ -93,8 +96,7 @@ static bool ReadTag(const std::string &text, float base_size, MarkupState *state
   return false;
 }
 
-MarkupRead ReadMarkupChar(const std::string &text, float base_size, MarkupState *state,
-                          char *ch) {
+MarkupRead ReadMarkupChar(const std::string &text, float base_size, MarkupState *state, char *ch) {
   bool had_tags = false;
   while (CharAt(text, state->pos) == kMarkupTagByte) {
     had_tags = true;
@@ -158,8 +160,8 @@ static bool ScanLine(const std::string &text, float base_size, int rec_width,
   }
 }
 
-bool WrapMarkup(const std::string &text, const MarkupState &start, float base_size,
-                int rec_width, MarkupMeasure *measure, std::string *wrapped, int *line_count) {
+bool WrapMarkup(const std::string &text, const MarkupState &start, float base_size, int rec_width,
+                MarkupMeasure *measure, std::string *wrapped, int *line_count) {
   wrapped->clear();
   *line_count = 0;
   MarkupState cur = start, last_space = start, last_fit = start, next = start;

@@ -25,8 +25,7 @@ enum MarkupRead {
 
 // Reads the character at state->pos, applying the tag blocks before it. The end of the
 // text reads as 0. base_size is the frame's own text size, which "S" scales.
-MarkupRead ReadMarkupChar(const std::string &text, float base_size, MarkupState *state,
-                          char *ch);
+MarkupRead ReadMarkupChar(const std::string &text, float base_size, MarkupState *state, char *ch);
 
 // The tag that names a live font in markup ("F" and its address in lower-case hex).
 std::string FontTag(const Font *font);
@@ -43,8 +42,8 @@ int CountMarkupLines(const std::string &text);
 
 // Inserts soft returns so that every line fits rec_width: at the last blank, else
 // inside a word with a hyphen, else after one character. Tag blocks stay in place.
-bool WrapMarkup(const std::string &text, const MarkupState &start, float base_size,
-                int rec_width, MarkupMeasure *measure, std::string *wrapped, int *line_count);
+bool WrapMarkup(const std::string &text, const MarkupState &start, float base_size, int rec_width,
+                MarkupMeasure *measure, std::string *wrapped, int *line_count);
 
 struct MarkupRun {
   std::string text;

@@ -16,9 +16,7 @@ static std::set<const Font *> &LiveFonts() {
   return *fonts;
 }
 
-bool IsLiveFont(const Font *font) {
-  return font != 0 && LiveFonts().count(font) > 0;
-}
+bool IsLiveFont(const Font *font) { return font != 0 && LiveFonts().count(font) > 0; }
 
 // ---- Font ---------------------------------------------------------------------------
 

@@ -13,10 +13,9 @@ static const int kFirstAtlasSize = 64;
 // texture coordinates over the atlas size stay those of the uploaded texture.
 static const int kMinAtlasHeight = 4;
 
-FontBitmap::FontBitmap(unsigned char *const bitmaps[kNumFontGlyphs],
-                       const int x1[kNumFontGlyphs], const int y1[kNumFontGlyphs],
-                       const int x2[kNumFontGlyphs], const int y2[kNumFontGlyphs],
-                       const int advance[kNumFontGlyphs])
+FontBitmap::FontBitmap(unsigned char *const bitmaps[kNumFontGlyphs], const int x1[kNumFontGlyphs],
+                       const int y1[kNumFontGlyphs], const int x2[kNumFontGlyphs],
+                       const int y2[kNumFontGlyphs], const int advance[kNumFontGlyphs])
     : ref_count_(1), texture_(0), image_(0) {
   for (int i = 0; i < kNumFontGlyphs; i++) {
     x_[i] = y_[i] = -1;
@@ -72,8 +71,7 @@ void FontBitmap::PackAtlas(unsigned char *const bitmaps[]) {
       if (pass == 1) {
         x_[ch] = cx;
         y_[ch] = cy;
-        for (int i = 0; i < h; i++)
-          memcpy(image_->GetPixel(cx, cy + i), bitmaps[ch] + i * w, w);
+        for (int i = 0; i < h; i++) memcpy(image_->GetPixel(cx, cy + i), bitmaps[ch] + i * w, w);
       }
       cx += w;
       rh = std::max(rh, h);

@@ -19,8 +19,7 @@ static FT_Library gFreeTypeLibrary = 0;
 static int gFreeTypeGeneration = 0;
 
 FT_Library GetFreeTypeLibrary() {
-  if (gFreeTypeLibrary == 0 && FT_Init_FreeType(&gFreeTypeLibrary) != 0)
-    gFreeTypeLibrary = 0;
+  if (gFreeTypeLibrary == 0 && FT_Init_FreeType(&gFreeTypeLibrary) != 0) gFreeTypeLibrary = 0;
   return gFreeTypeLibrary;
 }
 
@@ -69,7 +68,8 @@ static unsigned char *CopyGlyphBitmap(const FT_Bitmap &bitmap) {
     } else if (max_gray == 255) {
       memcpy(out, row, w);
     } else {
-      for (int c = 0; c < w; c++) out[c] = (unsigned char)(std::min((int)row[c], max_gray) * 255 / max_gray);
+      for (int c = 0; c < w; c++)
+        out[c] = (unsigned char)(std::min((int)row[c], max_gray) * 255 / max_gray);
     }
   }
   return pixels;

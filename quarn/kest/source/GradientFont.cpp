@@ -31,8 +31,8 @@ GradientFont::GradientFont(FontOutline *outline, bool is_outline_owned, float to
   InitProfile(top_brightness, bottom_brightness, mid_pos, mid_brightness);
 }
 
-GradientFont *GradientFont::Load(InputStream input, float top_brightness,
-                                 float bottom_brightness, const std::vector<float> &mid_pos,
+GradientFont *GradientFont::Load(InputStream input, float top_brightness, float bottom_brightness,
+                                 const std::vector<float> &mid_pos,
                                  const std::vector<float> &mid_brightness) {
   FontOutline *outline = FontOutline::Load(input);
   if (outline == 0) return 0;

@@ -15,7 +15,7 @@ int Image::GetInternalSize(unsigned int n) {
 }
 
 Image::Image(int width, int height, int bpp) : width_(width), height_(height), bpp_(bpp) {
-  ASSERT(bpp_ > 0 && bpp_ <= 32 && bpp%8 == 0);
+  ASSERT(bpp_ > 0 && bpp_ <= 32 && bpp % 8 == 0);
   ASSERT(width >= 0 && height >= 0 && width <= 65536 && height <= 65536);
   internal_width_ = GetInternalSize(width);
   internal_height_ = GetInternalSize(height);
@@ -39,8 +39,7 @@ void Image::RepeatEdges() {
       memcpy(GetPixel(width_, y), GetPixel(width_ - 1, y), pixel_size);
   }
   if (height_ < internal_height_) {
-    memcpy(GetPixel(0, height_), GetPixel(0, height_ - 1),
-           (size_t)internal_width_ * pixel_size);
+    memcpy(GetPixel(0, height_), GetPixel(0, height_ - 1), (size_t)internal_width_ * pixel_size);
   }
 }
 
@@ -76,19 +75,39 @@ Image *Image::LoadWithColorKey(InputStream input, const Color &bg_color, int bg_
 // (red, green, blue, alpha) of one pixel of any format.
 static void ReadRgba(const unsigned char *p, int bpp, unsigned char rgba[4]) {
   switch (bpp) {
-    case 8: rgba[0] = rgba[1] = rgba[2] = 255; rgba[3] = p[0]; break;
-    case 16: rgba[0] = rgba[1] = rgba[2] = p[0]; rgba[3] = p[1]; break;
-    case 24: memcpy(rgba, p, 3); rgba[3] = 255; break;
-    default: memcpy(rgba, p, 4); break;
+    case 8:
+      rgba[0] = rgba[1] = rgba[2] = 255;
+      rgba[3] = p[0];
+      break;
+    case 16:
+      rgba[0] = rgba[1] = rgba[2] = p[0];
+      rgba[3] = p[1];
+      break;
+    case 24:
+      memcpy(rgba, p, 3);
+      rgba[3] = 255;
+      break;
+    default:
+      memcpy(rgba, p, 4);
+      break;
   }
 }
 
 static void WriteRgba(const unsigned char rgba[4], int bpp, unsigned char *p) {
   switch (bpp) {
-    case 8: p[0] = rgba[3]; break;
-    case 16: p[0] = (unsigned char)((rgba[0] + rgba[1] + rgba[2]) / 3); p[1] = rgba[3]; break;
-    case 24: memcpy(p, rgba, 3); break;
-    default: memcpy(p, rgba, 4); break;
+    case 8:
+      p[0] = rgba[3];
+      break;
+    case 16:
+      p[0] = (unsigned char)((rgba[0] + rgba[1] + rgba[2]) / 3);
+      p[1] = rgba[3];
+      break;
+    case 24:
+      memcpy(p, rgba, 3);
+      break;
+    default:
+      memcpy(p, rgba, 4);
+      break;
   }
 }
 

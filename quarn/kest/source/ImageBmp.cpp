@@ -12,8 +12,8 @@ enum { kRgb = 0, kRle8 = 1, kRle4 = 2, kBitFields = 3, kAlphaBitFields = 6 };
 
 struct Channel {
   unsigned int mask = 0;
-  int shift = 0;  // the mask's lowest set bit
-  int bits = 0;   // the mask's width
+  int shift = 0;              // the mask's lowest set bit
+  int bits = 0;               // the mask's width
   unsigned char scaled[256];  // for masks of 8 bits or fewer: value to 0..255
 };
 
@@ -30,7 +30,9 @@ struct BmpHeader {
 };
 
 template <class T>
-bool Read(InputStream &input, T *value) { return input.ReadData(1, value) == 1; }
+bool Read(InputStream &input, T *value) {
+  return input.ReadData(1, value) == 1;
+}
 
 // Narrow channels are widened by repeating their bits, so 0 stays 0 and the largest
 // value becomes 255.
@@ -58,8 +60,7 @@ bool ReadHeader(InputStream &input, BmpHeader *h) {
   short bits;
   if (h->header_size == 12) {
     unsigned short width, height;
-    if (!Read(input, &width) || !Read(input, &height) || !input.SkipBytes(2) ||
-        !Read(input, &bits))
+    if (!Read(input, &width) || !Read(input, &height) || !input.SkipBytes(2) || !Read(input, &bits))
       return false;
     h->width = width;
     h->height = height;
@@ -159,7 +160,8 @@ class RleWriter {
   RleWriter(Image *image, const unsigned char *palette)
       : image_(image), palette_(palette), x_(0), y_(image->GetHeight() - 1) {}
   void Put(int index) {
-    if (x_ < image_->GetWidth() && y_ >= 0) memcpy(image_->GetPixel(x_, y_), palette_ + 3 * index, 3);
+    if (x_ < image_->GetWidth() && y_ >= 0)
+      memcpy(image_->GetPixel(x_, y_), palette_ + 3 * index, 3);
     x_++;
   }
   void EndLine() { x_ = 0, y_--; }

@@ -94,7 +94,7 @@ Image *LoadJpeg(InputStream &input) {
   errors.manager.error_exit = JpegErrorExit;
   errors.manager.output_message = JpegOutputMessage;
   if (setjmp(errors.jump)) return nullptr;  // creating the decompressor failed
-  jpeg_create_decompress(&cinfo);  // passes this platform's record size
+  jpeg_create_decompress(&cinfo);           // passes this platform's record size
 
   void *data = nullptr;
   int length = input.ReadAllData(&data);

@@ -250,7 +250,9 @@ void Input::UpdateCursorVisibility() {
   }
 }
 
-void Input::SetMousePosition(int x, int y) { host_->SetMousePosition(x + window_x_, y + window_y_); }
+void Input::SetMousePosition(int x, int y) {
+  host_->SetMousePosition(x + window_x_, y + window_y_);
+}
 
 // --- Waiting for keys ---
 

@@ -143,11 +143,11 @@ void Input::ConfigureGuiKeys(bool keyboard, bool mouse, bool joystick) {
     BindDerivedKey(kGuiKeyDown, JoystickDown(any));
     BindDerivedKey(kGuiKeyLeft, JoystickLeft(any));
     BindDerivedKey(kGuiKeyConfirm, JoystickButton(0, any));
-    for (KeyId key : {JoystickUp(any), JoystickLeft(any), JoystickAxisNeg(2, any),
-                      JoystickAxisNeg(3, any)})
+    for (KeyId key :
+         {JoystickUp(any), JoystickLeft(any), JoystickAxisNeg(2, any), JoystickAxisNeg(3, any)})
       BindDerivedKey(kGuiKeySelectPrev, key);
-    for (KeyId key : {JoystickDown(any), JoystickRight(any), JoystickAxisPos(2, any),
-                      JoystickAxisPos(3, any)})
+    for (KeyId key :
+         {JoystickDown(any), JoystickRight(any), JoystickAxisPos(2, any), JoystickAxisPos(3, any)})
       BindDerivedKey(kGuiKeySelectNext, key);
   }
 }
@@ -162,7 +162,8 @@ void Input::RecomputeDerivedKey(const KeyId &key, std::vector<KeyId> *released) 
   float amount = 0;
   bool down = false;
   if (key.device == kDeviceAnyJoystick) {
-    for (int d = 0; d < joystick_count_; d++) amount += GetKeyPressAmountNow(KeyId(key.index, short(d)));
+    for (int d = 0; d < joystick_count_; d++)
+      amount += GetKeyPressAmountNow(KeyId(key.index, short(d)));
     down = amount > 0;
   } else {
     for (const DerivedKeyBinding &binding : DerivedKeyBindings()[key.index]) {

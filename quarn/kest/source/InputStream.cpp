@@ -19,9 +19,7 @@ FileInputStreamController::~FileInputStreamController() {
   if (file_) fclose(file_);
 }
 
-int FileInputStreamController::GetPosition() const {
-  return file_ ? (int)ftell(file_) : 0;
-}
+int FileInputStreamController::GetPosition() const { return file_ ? (int)ftell(file_) : 0; }
 
 int FileInputStreamController::GetLength() const {
   if (!file_) return 0;
@@ -92,7 +90,8 @@ int MemoryInputStreamController::PeekData(int offset, int element_size, int coun
 InputStream::InputStream(const std::string &filename)
     : InputStream(new FileInputStreamController(filename)) {}
 
-InputStream::InputStream(const char *filename) : InputStream(new FileInputStreamController(filename)) {}
+InputStream::InputStream(const char *filename)
+    : InputStream(new FileInputStreamController(filename)) {}
 
 InputStream::InputStream(InputStreamController *controller) : controller_(controller) {
   controller_->AddRef();
@@ -109,9 +108,7 @@ InputStream &InputStream::operator=(const InputStream &other) {
   return *this;
 }
 
-InputStream::~InputStream() {
-  controller_->Release();
-}
+InputStream::~InputStream() { controller_->Release(); }
 
 int InputStream::Normalize(int count, bool *data) {
   unsigned char *bytes = reinterpret_cast<unsigned char *>(data);
@@ -150,7 +147,9 @@ int64_t InputStream::ReadInt64() { return ReadOrDie<int64_t>(this, "int64"); }
 float InputStream::ReadFloat() { return ReadOrDie<float>(this, "float"); }
 double InputStream::ReadDouble() { return ReadOrDie<double>(this, "double"); }
 
-bool InputStream::PeekBool(int offset) { return PeekOrDie<unsigned char>(this, offset, "bool") != 0; }
+bool InputStream::PeekBool(int offset) {
+  return PeekOrDie<unsigned char>(this, offset, "bool") != 0;
+}
 char InputStream::PeekChar(int offset) { return PeekOrDie<char>(this, offset, "char"); }
 short InputStream::PeekShort(int offset) { return PeekOrDie<short>(this, offset, "short"); }
 int InputStream::PeekInt(int offset) { return PeekOrDie<int>(this, offset, "int"); }

@@ -411,8 +411,7 @@ void TableauFrame::Render() {
   }
 }
 
-void TableauFrame::SetPosition(int x, int y, int clip_x1, int clip_y1, int clip_x2,
-                               int clip_y2) {
+void TableauFrame::SetPosition(int x, int y, int clip_x1, int clip_y1, int clip_x2, int clip_y2) {
   KestFrame::SetPosition(x, y, clip_x1, clip_y1, clip_x2, clip_y2);
   ForEachChild([&](ListId id, KestFrame *child) {
     const ChildPosition &pos = child_pos_[id];
@@ -455,8 +454,7 @@ void ClippedFrame::SetClipping(int x1, int y1, int x2, int y2) {
   custom_clip_y2_ = y2;
 }
 
-void ClippedFrame::SetPosition(int x, int y, int clip_x1, int clip_y1, int clip_x2,
-                               int clip_y2) {
+void ClippedFrame::SetPosition(int x, int y, int clip_x1, int clip_y1, int clip_x2, int clip_y2) {
   bool standard = is_standard_clipping_;
   clip_x1 = std::max(clip_x1, standard ? x : custom_clip_x1_);
   clip_y1 = std::max(clip_y1, standard ? y : custom_clip_y1_);

@@ -92,8 +92,8 @@ class HeldRenderers : public MarkupMeasure {
 FancyTextFrame::FancyTextFrame(const std::string &text, const GuiTextStyle &style)
     : FancyTextFrame(text, true, 0.5f, style) {}
 
-FancyTextFrame::FancyTextFrame(const std::string &text, bool add_soft_returns,
-                               float horz_justify, const GuiTextStyle &style)
+FancyTextFrame::FancyTextFrame(const std::string &text, bool add_soft_returns, float horz_justify,
+                               const GuiTextStyle &style)
     : text_(text),
       horz_justify_(horz_justify),
       text_style_(style),
@@ -109,8 +109,7 @@ void FancyTextFrame::SetText(const std::string &text) {
   DirtySize();
 }
 
-void FancyTextFrame::SetPosition(int x, int y, int clip_x1, int clip_y1, int clip_x2,
-                                 int clip_y2) {
+void FancyTextFrame::SetPosition(int x, int y, int clip_x1, int clip_y1, int clip_x2, int clip_y2) {
   KestFrame::SetPosition(x, y, clip_x1, clip_y1, clip_x2, clip_y2);
   for (const std::vector<RunPosition> &line : run_positions_)
     for (const RunPosition &run : line)
@@ -196,8 +195,7 @@ void SolidBoxFrame::RecomputeSize(int rec_width, int rec_height) {
   SetSize(child->GetWidth() + 2 * b, child->GetHeight() + 2 * b);
 }
 
-void SolidBoxFrame::SetPosition(int x, int y, int clip_x1, int clip_y1, int clip_x2,
-                                int clip_y2) {
+void SolidBoxFrame::SetPosition(int x, int y, int clip_x1, int clip_y1, int clip_x2, int clip_y2) {
   KestFrame::SetPosition(x, y, clip_x1, clip_y1, clip_x2, clip_y2);
   int b = has_border_ ? 1 : 0;
   if (GetChild() != 0) GetChild()->SetPosition(x + b, y + b, clip_x1, clip_y1, clip_x2, clip_y2);

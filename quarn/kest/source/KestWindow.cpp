@@ -30,7 +30,8 @@ KestWindow::~KestWindow() {
 void KestWindow::ApplySizeLimits(int width, int height, int *out_width, int *out_height) const {
   float ratio = float(width) / float(height);
   if (settings_.min_aspect_ratio > ratio) ratio = settings_.min_aspect_ratio;
-  if (settings_.min_inverse_aspect_ratio > 1 / ratio) ratio = 1 / settings_.min_inverse_aspect_ratio;
+  if (settings_.min_inverse_aspect_ratio > 1 / ratio)
+    ratio = 1 / settings_.min_inverse_aspect_ratio;
   width = std::max(width, settings_.min_width);
   height = std::max(height, settings_.min_height);
   float s = std::sqrt(ratio);
@@ -323,12 +324,10 @@ void KestWindow::ChangeFocus(FocusFrame *old_focus, FocusFrame *new_focus, bool 
     for (FocusFrame *f : old_chain) f->SetIsInFocus(false);
     for (FocusFrame *f : new_chain) f->SetIsInFocus(true);
   }
-  if (ping && new_focus && new_focus != old_focus)
-    new_focus->NewRelativePing(0, 0, 1, 1, false);
+  if (ping && new_focus && new_focus != old_focus) new_focus->NewRelativePing(0, 0, 1, 1, false);
 }
 
-bool KestWindow::SendKeyEventToFocus(FocusFrame *frame, const KeyEvent &event,
-                                     bool gained_focus) {
+bool KestWindow::SendKeyEventToFocus(FocusFrame *frame, const KeyEvent &event, bool gained_focus) {
   for (; frame && frame->IsFocused(); frame = frame->GetEnclosingFocusFrame())
     if (frame->OnKeyEvent(event, gained_focus)) return true;
   return false;

@@ -20,7 +20,7 @@ struct KeyNameTable {
     Set(13, "Enter");
     Set(27, "Escape");
     Set(32, "Space bar");
-    static const char kOwnCharacters[][2] = {"'", ",", "-", ".", "/", ";",
+    static const char kOwnCharacters[][2] = {"'", ",", "-",  ".", "/", ";",
                                              "=", "[", "\\", "]", "`"};
     for (const char *c : kOwnCharacters) Set((unsigned char)c[0], c);
     static const char kDigits[][2] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
@@ -33,9 +33,9 @@ struct KeyNameTable {
                                                 "F7", "F8", "F9", "F10", "F11", "F12"};
     for (int i = 0; i < 12; i++) Set(129 + i, kFunctionKeys[i]);
     static const char *const kNamed150[] = {
-        "Caps lock",     "Num lock",   "Scroll lock", "Print screen", "Pause",
-        "Left shift",    "Right shift", "Left control", "Right control", "Left alt",
-        "Right alt",     "Left gui",   "Right gui"};
+        "Caps lock",  "Num lock",    "Scroll lock",  "Print screen",  "Pause",
+        "Left shift", "Right shift", "Left control", "Right control", "Left alt",
+        "Right alt",  "Left gui",    "Right gui"};
     for (int i = 0; i < 13; i++) Set(150 + i, kNamed150[i]);
     Set(166, "Right");
     Set(167, "Left");
@@ -50,11 +50,11 @@ struct KeyNameTable {
                                            "End",    "Page up", "Page down"};
     for (int i = 0; i < 6; i++) Set(190 + i, kEditing[i]);
     static const char *const kMouse[] = {
-        "Mouse up",         "Mouse right",        "Mouse down",
-        "Mouse left",       "Mouse wheel up",     "Mouse wheel down",
+        "Mouse up",          "Mouse right",        "Mouse down",
+        "Mouse left",        "Mouse wheel up",     "Mouse wheel down",
         "Left mouse button", "Right mouse button", "Middle mouse button",
-        "Mouse button #4",  "Mouse button #5",    "Mouse button #6",
-        "Mouse button #7",  "Mouse button #8"};
+        "Mouse button #4",   "Mouse button #5",    "Mouse button #6",
+        "Mouse button #7",   "Mouse button #8"};
     for (int i = 0; i < 14; i++) Set(300 + i, kMouse[i]);
   }
 };

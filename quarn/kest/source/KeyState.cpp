@@ -38,8 +38,8 @@ void KeyState::RecordPress(int kind) {
 }
 
 void KeyState::Think(int dt) {
-  frame_press_amount_ = (frame_time_ * frame_press_amount_ + dt * press_amount_now_) /
-                        float(dt + frame_time_);
+  frame_press_amount_ =
+      (frame_time_ * frame_press_amount_ + dt * press_amount_now_) / float(dt + frame_time_);
   frame_time_ += dt;
   if (double_press_countdown_ > 0) double_press_countdown_ -= dt;
 }

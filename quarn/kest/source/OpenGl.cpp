@@ -48,7 +48,10 @@ void UnloadAllGlObjects() {
 }
 
 Texture::Texture(Image *image, int mag_filter, int min_filter)
-    : gl_id_(0), image_(image), owns_image_(false), mag_filter_(mag_filter),
+    : gl_id_(0),
+      image_(image),
+      owns_image_(false),
+      mag_filter_(mag_filter),
       min_filter_(min_filter) {
   ASSERT(image != 0);
   registry_id_ = RegisterTexture(this);

@@ -24,10 +24,14 @@ const int kPollMs = 10;
 // X buttons to DirectInput buttons: left, right, middle, then the side buttons.
 int DiButtonFromX(int x_button) {
   switch (x_button) {
-    case 1: return 0;
-    case 3: return 1;
-    case 2: return 2;
-    default: return x_button >= 8 && x_button <= 12 ? x_button - 5 : -1;
+    case 1:
+      return 0;
+    case 3:
+      return 1;
+    case 2:
+      return 2;
+    default:
+      return x_button >= 8 && x_button <= 12 ? x_button - 5 : -1;
   }
 }
 
@@ -48,7 +52,7 @@ struct InputPollingThread::XState {
   int caps_indicator = 0, num_indicator = 1;
   bool keys_down[256] = {};
   bool buttons_down[8] = {};
-  std::map<int, bool> is_absolute;           // per source device: absolute valuators
+  std::map<int, bool> is_absolute;                         // per source device: absolute valuators
   std::map<int, std::pair<double, double>> last_position;  // of absolute devices
 };
 
@@ -70,8 +74,8 @@ InputPollingThread::InputPollingThread(OsWindowData *data) : data_(data), x_(new
     x.xi_opcode = -1;
   } else {
     unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
-    for (int type : {XI_RawKeyPress, XI_RawKeyRelease, XI_RawButtonPress, XI_RawButtonRelease,
-                     XI_RawMotion})
+    for (int type :
+         {XI_RawKeyPress, XI_RawKeyRelease, XI_RawButtonPress, XI_RawButtonRelease, XI_RawMotion})
       XISetMask(bits, type);
     XIEventMask mask = {XIAllMasterDevices, int(sizeof bits), bits};
     XISelectEvents(x.display, x.root, &mask, 1);

@@ -27,15 +27,25 @@ struct OsKeyEvent {
   OsKeyEvent(const KeyId &key_, bool is_pressed, int time_, int x, int y, bool num, bool caps)
       : OsKeyEvent(key_, is_pressed ? 1.0f : 0.0f, time_, x, y, num, caps) {}
   OsKeyEvent(const KeyId &key_, float amount_, int time_, int x, int y, bool num, bool caps)
-      : key(key_), amount(amount_), time(time_), cursor_x(x), cursor_y(y),
-        is_num_lock_set(num), is_caps_lock_set(caps) {}
+      : key(key_),
+        amount(amount_),
+        time(time_),
+        cursor_x(x),
+        cursor_y(y),
+        is_num_lock_set(num),
+        is_caps_lock_set(caps) {}
   // A timing event.
   OsKeyEvent(int time_, int x, int y, bool num, bool caps)
       : time(time_), cursor_x(x), cursor_y(y), is_num_lock_set(num), is_caps_lock_set(caps) {}
   // A mouse-motion event.
   OsKeyEvent(int dx, int dy, int time_, int x, int y, bool num, bool caps)
-      : mouse_dx(dx), mouse_dy(dy), time(time_), cursor_x(x), cursor_y(y),
-        is_num_lock_set(num), is_caps_lock_set(caps) {}
+      : mouse_dx(dx),
+        mouse_dy(dy),
+        time(time_),
+        cursor_x(x),
+        cursor_y(y),
+        is_num_lock_set(num),
+        is_caps_lock_set(caps) {}
 };
 
 // DirectInput-style keyboard scan codes to keys; kAnyKey where unmapped.
@@ -69,7 +79,7 @@ class InputPollingThread : public Thread {
   ~InputPollingThread() override;
 
   std::vector<OsKeyEvent> TakeEvents();  // ends in a timing event of the present time
-  bool IsConnected() const;  // the thread's own X connection opened
+  bool IsConnected() const;              // the thread's own X connection opened
 
  protected:
   void Run() override;

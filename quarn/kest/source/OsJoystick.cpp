@@ -29,8 +29,7 @@ unsigned PovFromHat(int x, int y) {
   return kPov[(y > 0) - (y < 0) + 1][(x > 0) - (x < 0) + 1];
 }
 
-void Append(std::vector<OsKeyEvent> *events, const KeyId &key, float amount,
-            const PollStamp &s) {
+void Append(std::vector<OsKeyEvent> *events, const KeyId &key, float amount, const PollStamp &s) {
   events->emplace_back(key, amount, s.time, s.cursor_x, s.cursor_y, s.is_num_lock_set,
                        s.is_caps_lock_set);
 }
@@ -43,16 +42,26 @@ void HatAmounts(unsigned p, float *up, float *right) {
     return;
   }
   float f = float(p);
-  if (p <= 4499) *up = 1;
-  else if (p <= 13500) *up = 1 - (f - 4500) / 4500;
-  else if (p <= 22499) *up = -1;
-  else if (p <= 31500) *up = (f - 22500) / 4500 - 1;
-  else *up = 1;
-  if (p <= 4499) *right = f / 4500;
-  else if (p <= 13500) *right = 1;
-  else if (p <= 22499) *right = 1 - (f - 13500) / 4500;
-  else if (p <= 31500) *right = -1;
-  else *right = (f - 31500) / 4500 - 1;
+  if (p <= 4499)
+    *up = 1;
+  else if (p <= 13500)
+    *up = 1 - (f - 4500) / 4500;
+  else if (p <= 22499)
+    *up = -1;
+  else if (p <= 31500)
+    *up = (f - 22500) / 4500 - 1;
+  else
+    *up = 1;
+  if (p <= 4499)
+    *right = f / 4500;
+  else if (p <= 13500)
+    *right = 1;
+  else if (p <= 22499)
+    *right = 1 - (f - 13500) / 4500;
+  else if (p <= 31500)
+    *right = -1;
+  else
+    *right = (f - 31500) / 4500 - 1;
 }
 
 void AppendJoystickEvents(const JoystickState &s, short j, const PollStamp &stamp,

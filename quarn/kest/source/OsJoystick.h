@@ -61,7 +61,7 @@ struct OsJoystick {
   JoystickState state_;
   int hat_x_[4] = {}, hat_y_[4] = {};
   bool is_gone_ = false;
-  bool is_dropping_ = false;  // after SYN_DROPPED until the next SYN_REPORT
+  bool is_dropping_ = false;   // after SYN_DROPPED until the next SYN_REPORT
   std::vector<char> partial_;  // a record split across reads
 };
 

@@ -69,27 +69,48 @@ const std::array<KeyId, 256> gDiKeyMap = BuildDiKeyMap();
 int DiScanCodeFromEvdev(int code) {
   if (code >= 1 && code <= 88) return code;  // the PC set-1 codes themselves
   switch (code) {
-    case 96: return 0x9C;   // KPENTER
-    case 97: return 0x9D;   // RIGHTCTRL
-    case 98: return 0xB5;   // KPSLASH
-    case 99: return 0xB7;   // SYSRQ
-    case 100: return 0xB8;  // RIGHTALT
-    case 102: return 0xC7;  // HOME
-    case 103: return 0xC8;  // UP
-    case 104: return 0xC9;  // PAGEUP
-    case 105: return 0xCB;  // LEFT
-    case 106: return 0xCD;  // RIGHT
-    case 107: return 0xCF;  // END
-    case 108: return 0xD0;  // DOWN
-    case 109: return 0xD1;  // PAGEDOWN
-    case 110: return 0xD2;  // INSERT
-    case 111: return 0xD3;  // DELETE
-    case 117: return 0x8D;  // KPEQUAL
-    case 119: return 0xC5;  // PAUSE
-    case 125: return 0xDB;  // LEFTMETA
-    case 126: return 0xDC;  // RIGHTMETA
-    case 127: return 0xDD;  // COMPOSE
-    default: return 0;
+    case 96:
+      return 0x9C;  // KPENTER
+    case 97:
+      return 0x9D;  // RIGHTCTRL
+    case 98:
+      return 0xB5;  // KPSLASH
+    case 99:
+      return 0xB7;  // SYSRQ
+    case 100:
+      return 0xB8;  // RIGHTALT
+    case 102:
+      return 0xC7;  // HOME
+    case 103:
+      return 0xC8;  // UP
+    case 104:
+      return 0xC9;  // PAGEUP
+    case 105:
+      return 0xCB;  // LEFT
+    case 106:
+      return 0xCD;  // RIGHT
+    case 107:
+      return 0xCF;  // END
+    case 108:
+      return 0xD0;  // DOWN
+    case 109:
+      return 0xD1;  // PAGEDOWN
+    case 110:
+      return 0xD2;  // INSERT
+    case 111:
+      return 0xD3;  // DELETE
+    case 117:
+      return 0x8D;  // KPEQUAL
+    case 119:
+      return 0xC5;  // PAUSE
+    case 125:
+      return 0xDB;  // LEFTMETA
+    case 126:
+      return 0xDC;  // RIGHTMETA
+    case 127:
+      return 0xDD;  // COMPOSE
+    default:
+      return 0;
   }
 }
 

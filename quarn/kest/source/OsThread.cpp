@@ -29,14 +29,13 @@ void Os::StartThread(void (*thread_function)(void *), void *data) {
   pthread_attr_init(&attributes);
   pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
   pthread_t thread;
-  int error = pthread_create(&thread, &attributes, RunThread, new ThreadStart{thread_function, data});
+  int error =
+      pthread_create(&thread, &attributes, RunThread, new ThreadStart{thread_function, data});
   pthread_attr_destroy(&attributes);
   ASSERT(error == 0);
 }
 
-void Os::YieldThread() {
-  sched_yield();
-}
+void Os::YieldThread() { sched_yield(); }
 
 OsMutex *Os::NewMutex() {
   OsMutex *mutex = new OsMutex;
@@ -53,10 +52,6 @@ void Os::DeleteMutex(OsMutex *mutex) {
   delete mutex;
 }
 
-void Os::AcquireMutex(OsMutex *mutex) {
-  pthread_mutex_lock(&mutex->mutex);
-}
+void Os::AcquireMutex(OsMutex *mutex) { pthread_mutex_lock(&mutex->mutex); }
 
-void Os::ReleaseMutex(OsMutex *mutex) {
-  pthread_mutex_unlock(&mutex->mutex);
-}
+void Os::ReleaseMutex(OsMutex *mutex) { pthread_mutex_unlock(&mutex->mutex); }

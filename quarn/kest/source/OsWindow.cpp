@@ -1,10 +1,10 @@
 // The Os layer's windows over X11 and GLX: the one X connection of the main thread, a
 // double-buffered GLX window per OsWindowData, the event pump, full-screen modes and
 // the refresh rate through XRandR, vertical sync, and the cursor.
+#include <GL/glx.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xrandr.h>
-#include <GL/glx.h>
 
 #include <algorithm>
 #include <atomic>
@@ -431,9 +431,18 @@ OsWindowData *Os::OpenWindow(const std::string &title, int x, int y, int width, 
   data->height = height;
 
   int screen = DefaultScreen(d);
-  int attributes[] = {GLX_RGBA,         GLX_DOUBLEBUFFER, GLX_RED_SIZE,     8,
-                      GLX_GREEN_SIZE,   8,                GLX_BLUE_SIZE,    8,
-                      GLX_DEPTH_SIZE,   16,               GLX_STENCIL_SIZE, std::max(stencil_bits, 0),
+  int attributes[] = {GLX_RGBA,
+                      GLX_DOUBLEBUFFER,
+                      GLX_RED_SIZE,
+                      8,
+                      GLX_GREEN_SIZE,
+                      8,
+                      GLX_BLUE_SIZE,
+                      8,
+                      GLX_DEPTH_SIZE,
+                      16,
+                      GLX_STENCIL_SIZE,
+                      std::max(stencil_bits, 0),
                       None};
   XVisualInfo *visual = glXChooseVisual(d, screen, attributes);
   if (!visual) return FailOpen(data);

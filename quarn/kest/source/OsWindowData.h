@@ -3,8 +3,8 @@
 #ifndef KEST_OS_WINDOW_DATA_H
 #define KEST_OS_WINDOW_DATA_H
 
-#include <X11/Xlib.h>
 #include <GL/glx.h>
+#include <X11/Xlib.h>
 
 #include <vector>
 

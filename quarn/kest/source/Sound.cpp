@@ -16,15 +16,19 @@ constexpr int kNumChannels = 128;
 
 SoundManager *gSoundManager = nullptr;
 
-SoundSystem *GetSoundSystem() { return gSoundManager != nullptr ? gSoundManager->GetSystem() : nullptr; }
+SoundSystem *GetSoundSystem() {
+  return gSoundManager != nullptr ? gSoundManager->GetSystem() : nullptr;
+}
 
 // The start-up calls in order; the name of the first that fails, or null.
 const char *StartSoundSystem(SoundSystem *system) {
   unsigned version = 0;
-  if (system->GetVersion(&version) != kSoundOk || version <= kRefusedSoundVersion) return "the version check";
+  if (system->GetVersion(&version) != kSoundOk || version <= kRefusedSoundVersion)
+    return "the version check";
   unsigned caps = 0;
   SoundSpeakerMode speaker_mode = kSpeakerModeStereo;
-  if (system->GetDriverCaps(0, &caps, nullptr, nullptr, &speaker_mode) != kSoundOk) return "GetDriverCaps";
+  if (system->GetDriverCaps(0, &caps, nullptr, nullptr, &speaker_mode) != kSoundOk)
+    return "GetDriverCaps";
   if (system->SetSpeakerMode(speaker_mode) != kSoundOk) return "SetSpeakerMode";
   if ((caps & kSoundCapsHardwareEmulated) && system->SetDSPBufferSize(1024, 10) != kSoundOk)
     return "SetDSPBufferSize";
@@ -69,17 +73,20 @@ void SoundManager::Think() {
 void SoundManager::SetVolume(float volume) {
   volume_ = volume;
   SoundChannelGroup *group;
-  if (system_ != nullptr && system_->GetMasterChannelGroup(&group) == kSoundOk) group->SetVolume(volume);
+  if (system_ != nullptr && system_->GetMasterChannelGroup(&group) == kSoundOk)
+    group->SetVolume(volume);
 }
 
 void SoundManager::PauseAll() {
   SoundChannelGroup *group;
-  if (system_ != nullptr && system_->GetMasterChannelGroup(&group) == kSoundOk) group->SetPaused(true);
+  if (system_ != nullptr && system_->GetMasterChannelGroup(&group) == kSoundOk)
+    group->SetPaused(true);
 }
 
 void SoundManager::UnpauseAll() {
   SoundChannelGroup *group;
-  if (system_ != nullptr && system_->GetMasterChannelGroup(&group) == kSoundOk) group->SetPaused(false);
+  if (system_ != nullptr && system_->GetMasterChannelGroup(&group) == kSoundOk)
+    group->SetPaused(false);
 }
 
 // Stopping a channel takes it out of the group, so the channels are listed before any
@@ -122,7 +129,8 @@ SoundSource SoundSample::Play(bool looped, bool start_paused) {
   if (system == nullptr) return SoundSource();
   system->SetSoundLoopCount(sound_, looped ? -1 : 0);
   SoundChannelId channel = 0;
-  if (system->PlaySound(kSoundChannelFree, sound_, start_paused, &channel) != kSoundOk) return SoundSource();
+  if (system->PlaySound(kSoundChannelFree, sound_, start_paused, &channel) != kSoundOk)
+    return SoundSource();
   system->SetChannelVolume(channel, volume_);
   return SoundSource(channel);
 }
@@ -137,7 +145,8 @@ void SoundSource::Stop() {
 bool SoundSource::IsStopped() const {
   SoundSystem *system = GetSoundSystem();
   bool is_playing = false;
-  if (system == nullptr || channel_ == 0 || system->IsChannelPlaying(channel_, &is_playing) != kSoundOk)
+  if (system == nullptr || channel_ == 0 ||
+      system->IsChannelPlaying(channel_, &is_playing) != kSoundOk)
     return true;
   return !is_playing;
 }
@@ -155,7 +164,8 @@ void SoundSource::Unpause() {
 bool SoundSource::IsPaused() const {
   SoundSystem *system = GetSoundSystem();
   bool is_paused = false;
-  if (system == nullptr || channel_ == 0 || system->GetChannelPaused(channel_, &is_paused) != kSoundOk)
+  if (system == nullptr || channel_ == 0 ||
+      system->GetChannelPaused(channel_, &is_paused) != kSoundOk)
     return false;
   return is_paused;
 }

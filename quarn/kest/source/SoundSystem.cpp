@@ -71,12 +71,22 @@ struct Channel {
 
 ALCint LoopbackChannels(SoundSpeakerMode mode, int *count) {
   switch (mode) {
-    case kSpeakerModeMono: *count = 1; return ALC_MONO_SOFT;
-    case kSpeakerModeQuad: *count = 4; return ALC_QUAD_SOFT;
+    case kSpeakerModeMono:
+      *count = 1;
+      return ALC_MONO_SOFT;
+    case kSpeakerModeQuad:
+      *count = 4;
+      return ALC_QUAD_SOFT;
     case kSpeakerModeSurround:
-    case kSpeakerMode5Point1: *count = 6; return ALC_5POINT1_SOFT;
-    case kSpeakerMode7Point1: *count = 8; return ALC_7POINT1_SOFT;
-    default: *count = 2; return ALC_STEREO_SOFT;
+    case kSpeakerMode5Point1:
+      *count = 6;
+      return ALC_5POINT1_SOFT;
+    case kSpeakerMode7Point1:
+      *count = 8;
+      return ALC_7POINT1_SOFT;
+    default:
+      *count = 2;
+      return ALC_STEREO_SOFT;
   }
 }
 
@@ -136,7 +146,8 @@ bool SoundSystem::Impl::OpenDevice() {
 bool SoundSystem::Impl::OpenLoopback() {
   auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
       alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
-  render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+  render =
+      reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
   if (open == nullptr || render == nullptr) return false;
   device = open(nullptr);
   is_loopback = true;
@@ -154,17 +165,17 @@ void SoundSystem::Impl::CloseOutput() {
 }
 
 SoundResult SoundSystem::Impl::StartContext(int max_channels) {
-  std::vector<ALCint> attributes = {ALC_MONO_SOURCES, 0, ALC_STEREO_SOURCES, max_channels,
-                                    ALC_HRTF_SOFT, ALC_FALSE};
+  std::vector<ALCint> attributes = {ALC_MONO_SOURCES, 0,        ALC_STEREO_SOURCES, max_channels,
+                                    ALC_HRTF_SOFT,    ALC_FALSE};
   if (is_loopback) {
     ALCint layout = LoopbackChannels(speaker_mode, &output_channels);
     auto supported = reinterpret_cast<LPALCISRENDERFORMATSUPPORTEDSOFT>(
         alcGetProcAddress(device, "alcIsRenderFormatSupportedSOFT"));
     if (supported == nullptr || !supported(device, kLoopbackRate, layout, ALC_FLOAT_SOFT))
       return kSoundErrOutput;
-    attributes.insert(attributes.end(), {ALC_FREQUENCY, kLoopbackRate, ALC_FORMAT_CHANNELS_SOFT, layout,
-                                         ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
-                                         ALC_OUTPUT_LIMITER_SOFT, ALC_FALSE});
+    attributes.insert(attributes.end(),
+                      {ALC_FREQUENCY, kLoopbackRate, ALC_FORMAT_CHANNELS_SOFT, layout,
+                       ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT, ALC_OUTPUT_LIMITER_SOFT, ALC_FALSE});
   } else {
     attributes.insert(attributes.end(), {ALC_REFRESH, std::max(1, kLoopbackRate / int(chunk))});
   }
@@ -252,7 +263,8 @@ bool SoundSystem::Impl::Fill(Channel &c, ALuint buffer) {
     return false;
   }
   ToStereo(decoded.data(), frames, c.stream->GetChannels(), &stereo);
-  alBufferData(buffer, AL_FORMAT_STEREO16, stereo.data(), ALsizei(stereo.size() * 2), c.stream->GetRate());
+  alBufferData(buffer, AL_FORMAT_STEREO16, stereo.data(), ALsizei(stereo.size() * 2),
+               c.stream->GetRate());
   return true;
 }
 
@@ -369,7 +381,8 @@ SoundResult SoundSystem::SetDSPBufferSize(unsigned buffer_length, int num_buffer
 
 SoundResult SoundSystem::Init(int max_channels, unsigned flags, void *extra_driver_data) {
   Impl &s = *impl_;
-  if (s.is_initialized || max_channels < 1 || max_channels > kMaxChannels) return kSoundErrInvalidParam;
+  if (s.is_initialized || max_channels < 1 || max_channels > kMaxChannels)
+    return kSoundErrInvalidParam;
   if (gSettings.failed_inits > 0) {
     gSettings.failed_inits--;
     return kSoundErrOutput;
@@ -404,7 +417,9 @@ SoundResult SoundSystem::Update() {
   return kSoundOk;
 }
 
-bool SoundSystem::IsClockedOutput() const { return impl_->is_initialized && impl_->output == kSoundOutputClocked; }
+bool SoundSystem::IsClockedOutput() const {
+  return impl_->is_initialized && impl_->output == kSoundOutputClocked;
+}
 
 SoundResult SoundSystem::GetOutputFormat(int *rate, int *channels) {
   if (!impl_->is_initialized) return kSoundErrInvalidParam;
@@ -429,7 +444,8 @@ SoundResult SoundSystem::RenderLoopback(float *samples, int frames) {
 
 // --- Sounds -------------------------------------------------------------------
 
-SoundResult SoundSystem::CreateSound(const void *data, unsigned size, unsigned mode, SoundId *sound) {
+SoundResult SoundSystem::CreateSound(const void *data, unsigned size, unsigned mode,
+                                     SoundId *sound) {
   Impl &s = *impl_;
   if (!s.is_initialized || data == nullptr || sound == nullptr || !(mode & kSoundModeOpenMemory))
     return kSoundErrInvalidParam;
@@ -442,12 +458,14 @@ SoundResult SoundSystem::CreateSound(const void *data, unsigned size, unsigned m
     clip.compressed = copy;
   } else {
     SoundPcm pcm;
-    bool is_read = IsVorbis(bytes, size) ? DecodeVorbis(bytes, size, &pcm) : ReadWav(bytes, size, &pcm);
+    bool is_read =
+        IsVorbis(bytes, size) ? DecodeVorbis(bytes, size, &pcm) : ReadWav(bytes, size, &pcm);
     if (!is_read) return kSoundErrFormat;
     ToStereo(pcm.samples.data(), int(pcm.samples.size() / pcm.channels), pcm.channels, &s.stereo);
     alGetError();
     alGenBuffers(1, &clip.buffer);
-    alBufferData(clip.buffer, AL_FORMAT_STEREO16, s.stereo.data(), ALsizei(s.stereo.size() * 2), pcm.rate);
+    alBufferData(clip.buffer, AL_FORMAT_STEREO16, s.stereo.data(), ALsizei(s.stereo.size() * 2),
+                 pcm.rate);
     std::vector<int16_t>().swap(s.stereo);
     if (alGetError() != AL_NO_ERROR) {
       alDeleteBuffers(1, &clip.buffer);
@@ -481,11 +499,13 @@ SoundResult SoundSystem::SetSoundLoopCount(SoundId sound, int loop_count) {
 
 // --- Channels -----------------------------------------------------------------
 
-SoundResult SoundSystem::PlaySound(int channel_index, SoundId sound, bool is_paused, SoundChannelId *channel) {
+SoundResult SoundSystem::PlaySound(int channel_index, SoundId sound, bool is_paused,
+                                   SoundChannelId *channel) {
   Impl &s = *impl_;
   if (channel != nullptr) *channel = kNoChannel;
   if (!s.is_initialized || channel == nullptr) return kSoundErrInvalidParam;
-  if (channel_index != kSoundChannelFree && (channel_index < 0 || channel_index >= int(s.channels.size())))
+  if (channel_index != kSoundChannelFree &&
+      (channel_index < 0 || channel_index >= int(s.channels.size())))
     return kSoundErrInvalidParam;
   auto it = s.sounds.find(sound);
   if (it == s.sounds.end()) return kSoundErrInvalidHandle;

@@ -48,7 +48,9 @@ size_t VorbisStream::ReadBytes(void *to, size_t size, size_t count, void *self) 
 
 int VorbisStream::Seek(void *self, ogg_int64_t offset, int whence) {
   VorbisStream *s = static_cast<VorbisStream *>(self);
-  ogg_int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? ogg_int64_t(s->pos_) : ogg_int64_t(s->size_);
+  ogg_int64_t base = whence == SEEK_SET   ? 0
+                     : whence == SEEK_CUR ? ogg_int64_t(s->pos_)
+                                          : ogg_int64_t(s->size_);
   if (offset < -base || offset > ogg_int64_t(s->size_) - base) return -1;
   s->pos_ = size_t(base + offset);
   return 0;
@@ -89,7 +91,9 @@ int VorbisStream::Read(int16_t *samples, int max_frames) {
 
 }  // namespace
 
-bool IsVorbis(const uint8_t *data, size_t size) { return size >= 4 && memcmp(data, "OggS", 4) == 0; }
+bool IsVorbis(const uint8_t *data, size_t size) {
+  return size >= 4 && memcmp(data, "OggS", 4) == 0;
+}
 
 bool DecodeVorbis(const uint8_t *data, size_t size, SoundPcm *pcm) {
   if (!IsVorbis(data, size)) return false;

@@ -26,8 +26,8 @@ class TextRendererDisplayLists : public DisplayLists {
 
 TextRenderer::TextRenderer(Font *font, FontBitmap *bitmap, int size, int flags)
     : ref_count_(1),
-      display_lists_(new TextRendererDisplayLists(font, bitmap,
-                                                  const_cast<Texture *>(bitmap->GetTexture()))),
+      display_lists_(
+          new TextRendererDisplayLists(font, bitmap, const_cast<Texture *>(bitmap->GetTexture()))),
       font_(font),
       bitmap_(bitmap),
       size_(size),

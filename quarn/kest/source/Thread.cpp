@@ -9,9 +9,7 @@
 
 // Thread
 
-Thread::~Thread() {
-  ASSERT(!is_running_);
-}
+Thread::~Thread() { ASSERT(!is_running_); }
 
 void Thread::Start() {
   ASSERT(!is_running_);
@@ -35,17 +33,11 @@ void Thread::Join() {
 
 Mutex::Mutex() : os_data_(Os::NewMutex()) {}
 
-Mutex::~Mutex() {
-  Os::DeleteMutex(os_data_);
-}
+Mutex::~Mutex() { Os::DeleteMutex(os_data_); }
 
-void Mutex::Acquire() {
-  Os::AcquireMutex(os_data_);
-}
+void Mutex::Acquire() { Os::AcquireMutex(os_data_); }
 
-void Mutex::Release() {
-  Os::ReleaseMutex(os_data_);
-}
+void Mutex::Release() { Os::ReleaseMutex(os_data_); }
 
 // RingBuffer
 
@@ -55,9 +47,7 @@ RingBuffer::RingBuffer(int size) : write_position_(0), read_position_(0), capaci
   ASSERT(data_ != nullptr);
 }
 
-RingBuffer::~RingBuffer() {
-  free(data_);
-}
+RingBuffer::~RingBuffer() { free(data_); }
 
 int RingBuffer::GetSize() const {
   int write = write_position_.load(std::memory_order_acquire);

@@ -126,6 +126,4 @@ void *ToPointer(const std::string &s) {
   return result;
 }
 
-double ToDouble(const std::string &s) {
-  return atof(s.c_str());
-}
+double ToDouble(const std::string &s) { return atof(s.c_str()); }

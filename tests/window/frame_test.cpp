@@ -2,7 +2,7 @@
 // tree, the text description and the generic containers.
 #include <gtest/gtest.h>
 #include "Kest/System.h"
-#include "TestSupport.h"
+#include "test_support.h"
 
 namespace {
 
@@ -51,7 +51,8 @@ TEST(KestFrame, PointVisibilityUsesTheFrameAndItsClip) {
     int x, y;
     bool visible;
   } cases[] = {{20, 30, true}, {29, 34, true}, {19, 30, false}, {30, 34, false}, {29, 35, false}};
-  for (const Case &c : cases) EXPECT_EQ(frame.IsPointVisible(c.x, c.y), c.visible) << c.x << "," << c.y;
+  for (const Case &c : cases)
+    EXPECT_EQ(frame.IsPointVisible(c.x, c.y), c.visible) << c.x << "," << c.y;
 
   frame.SetPosition(20, 30, 25, 0, 26, 1000);
   EXPECT_FALSE(frame.IsPointVisible(24, 31));

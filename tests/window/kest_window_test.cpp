@@ -1,6 +1,7 @@
 // KestWindow over a real X server: creation and re-creation, the close request,
 // resizing under the limits, minimising, and a window destroyed inside its own frame.
-#include <gtest/gtest.h>
+#include <gtest/gtest.h>  // before X11, whose None and Bool macros it would meet
+
 #include <GL/gl.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -10,7 +11,7 @@
 #include "Kest/Image.h"
 #include "Kest/System.h"
 #include "Os.h"
-#include "TestSupport.h"
+#include "test_support.h"
 
 namespace {
 
@@ -359,7 +360,9 @@ TEST(KestWindow, StencilIsClearedEveryFrameOnlyWhenAskedFor) {
     glClearStencil(3);
     struct StencilProbe : KestFrame {
       GLubyte value = 0;
-      void Render() override { glReadPixels(1, 1, 1, 1, GL_STENCIL_INDEX, GL_UNSIGNED_BYTE, &value); }
+      void Render() override {
+        glReadPixels(1, 1, 1, 1, GL_STENCIL_INDEX, GL_UNSIGNED_BYTE, &value);
+      }
     };
     auto *probe = new StencilProbe;
     window()->AddFrame(probe, 0);

@@ -1,10 +1,11 @@
 // The cursor on a private X server, where no other test moves the pointer.
-#include <gtest/gtest.h>
+#include <gtest/gtest.h>  // before X11, whose None and Bool macros it would meet
+
 #include <X11/extensions/Xfixes.h>
 
 #include "Kest/System.h"
 #include "Os.h"
-#include "TestSupport.h"
+#include "test_support.h"
 
 namespace {
 

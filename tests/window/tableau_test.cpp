@@ -1,7 +1,7 @@
 // TableauFrame without drawing: the drawing order by depth, placement by relative
 // position and justification, and the recommended sizes.
 #include <gtest/gtest.h>
-#include "TestSupport.h"
+#include "test_support.h"
 
 namespace {
 
@@ -41,7 +41,8 @@ TEST(TableauFrame, RemovalsBetweenRendersCompactTheOrder) {
   Log log;
   TableauFrame tableau;
   std::vector<ListId> ids;
-  for (int i = 0; i < 6; i++) ids.push_back(tableau.AddChild(new RecordingFrame(std::to_string(i), &log), 10 - i));
+  for (int i = 0; i < 6; i++)
+    ids.push_back(tableau.AddChild(new RecordingFrame(std::to_string(i), &log), 10 - i));
   tableau.Render();
   log.clear();
   tableau.RemoveChild(ids[1]);

@@ -1,10 +1,10 @@
 // What the window draws, read back from the back buffer just before the swap: depth
 // order, placement in a tableau, clipping; and a tree that changes while it is drawn.
-#include <gtest/gtest.h>
 #include <GL/gl.h>
+#include <gtest/gtest.h>
 
 #include "Kest/System.h"
-#include "TestSupport.h"
+#include "test_support.h"
 
 namespace {
 
@@ -49,13 +49,22 @@ TEST(Draw, RelativePositionAndJustificationPlaceTheChildren) {
     int x, y;
     unsigned pixel;
   } cases[] = {
-      {270, 215, kRedPixel}, {369, 264, kRedPixel}, {269, 215, 0},       {270, 214, 0},
-      {370, 264, 0},         {369, 265, 0},         {600, 450, kGreenPixel}, {639, 479, kGreenPixel},
-      {599, 479, 0},         {639, 449, 0},         {0, 0, kBluePixel},    {39, 29, kBluePixel},
-      {40, 0, 0},            {0, 30, 0},
+      {270, 215, kRedPixel},
+      {369, 264, kRedPixel},
+      {269, 215, 0},
+      {270, 214, 0},
+      {370, 264, 0},
+      {369, 265, 0},
+      {600, 450, kGreenPixel},
+      {639, 479, kGreenPixel},
+      {599, 479, 0},
+      {639, 449, 0},
+      {0, 0, kBluePixel},
+      {39, 29, kBluePixel},
+      {40, 0, 0},
+      {0, 30, 0},
   };
-  for (const Case &c : cases)
-    EXPECT_EQ(probe->Pixel(c.x, c.y), c.pixel) << c.x << ", " << c.y;
+  for (const Case &c : cases) EXPECT_EQ(probe->Pixel(c.x, c.y), c.pixel) << c.x << ", " << c.y;
 }
 
 // Positions its child at a fixed offset from itself.
@@ -118,11 +127,9 @@ TEST(Draw, ClippedFrameShowsOnlyItsClipRectangleOfALargerChild) {
   struct Case {
     int x, y;
     unsigned pixel;
-  } cases[] = {{100, 50, kRedPixel}, {299, 149, kRedPixel}, {99, 50, 0},
-               {100, 49, 0},         {300, 149, 0},         {299, 150, 0},
-               {10, 10, 0},          {399, 299, 0}};
-  for (const Case &c : cases)
-    EXPECT_EQ(probe->Pixel(c.x, c.y), c.pixel) << c.x << ", " << c.y;
+  } cases[] = {{100, 50, kRedPixel}, {299, 149, kRedPixel}, {99, 50, 0}, {100, 49, 0},
+               {300, 149, 0},        {299, 150, 0},         {10, 10, 0}, {399, 299, 0}};
+  for (const Case &c : cases) EXPECT_EQ(probe->Pixel(c.x, c.y), c.pixel) << c.x << ", " << c.y;
 }
 
 TEST(Draw, NestedClippedFramesGiveTheOuterBoxBack) {

@@ -1,6 +1,7 @@
 // The Os layer alone: window geometry and hints, full-screen failure, vertical sync
 // under Xvfb, directory listings and the clock.
-#include <gtest/gtest.h>
+#include <gtest/gtest.h>  // before X11, whose None and Bool macros it would meet
+
 #include <X11/Xutil.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,7 +11,7 @@
 #include "Kest/System.h"
 #include "Os.h"
 #include "OsWindowData.h"
-#include "TestSupport.h"
+#include "test_support.h"
 
 namespace {
 

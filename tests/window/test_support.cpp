@@ -1,5 +1,5 @@
+#include "test_support.h"
 #include <gtest/gtest.h>
-#include "TestSupport.h"
 
 #include <GL/gl.h>
 #include <X11/Xatom.h>

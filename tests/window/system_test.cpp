@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "Kest/System.h"
-#include "TestSupport.h"
+#include "test_support.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 // A failed check shows "Fatal Error" in a message box, waits for the user, then ends
 // the process with -1. The test answers the box as a user would, through XTEST.
-#include <gtest/gtest.h>
+#include <gtest/gtest.h>  // before X11, whose None and Bool macros it would meet
+
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -11,7 +12,7 @@
 #include <unistd.h>
 
 #include "Os.h"
-#include "TestSupport.h"
+#include "test_support.h"
 
 namespace {
 
@@ -45,7 +46,8 @@ Window WaitForWindowNamed(const char *name) {
 int WaitForExit(pid_t pid) {
   for (int i = 0; i < 500; i++) {
     int status;
-    if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1000;
+    if (waitpid(pid, &status, WNOHANG) == pid)
+      return WIFEXITED(status) ? WEXITSTATUS(status) : -1000;
     usleep(10000);
   }
   kill(pid, SIGKILL);
@@ -107,7 +109,7 @@ TEST(FatalError, FailedCheckShowsTheBoxAndExitsWithMinusOne) {
     close(err[0]);
     EXPECT_NE(stderr_text.find("Fatal Error: Assertion failed on line #"), std::string::npos)
         << stderr_text;
-    EXPECT_NE(stderr_text.find("FatalHelper.cpp:\n\nanswer == 42."), std::string::npos)
+    EXPECT_NE(stderr_text.find("fatal_helper.cpp:\n\nanswer == 42."), std::string::npos)
         << stderr_text;
     XSync(TestDisplay(), False);
     EXPECT_EQ(FindWindowNamed("Fatal Error"), 0u);
