@@ -15,6 +15,7 @@
 #include "init.h"
 #include "keys.h"
 #include "lua_host.h"
+#include "os.h"
 #include "perfbar.h"
 
 bool editor = false;
@@ -68,6 +69,9 @@ void callLoopFunction(const char *function, int elapsed, bool pass_elapsed) {
 
 void engineMain(const std::string &title, const std::string &font_file, int width, int height,
                 int argc, char **argv) {
+  // Called, not left to a static object: the linker drops unreferenced objects of the
+  // engine's library, and the handler with them.
+  installSegfaultHandler();
   SetLogFunction(debugLogSink, false);
   System::Init();
   setSettingsPath("quarn/settings");

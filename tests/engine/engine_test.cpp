@@ -1,6 +1,17 @@
 // The real engine on small test games: start-up, the frame loop, scripts, keys,
 // drawing, reload and the fatal paths.
-#include <gtest/gtest.h>
+#include <gtest/gtest.h>  // before X11, whose None and Bool macros it would meet
+
+#include <X11/Xlib.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
 
 #include "game_runner.h"
 
@@ -227,5 +238,91 @@ TEST(Engine, F12ReloadsAndHandsTheStateOver) {
   expectInOrder(log,
                 {"lua closing", "lua closed", "restored\t1\t12\ttail", "lua closing", "exiting"});
 }
+
+std::string readFile(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// Environment variables for the games started while it lives; the old values come back.
+class ScopedEnv {
+ public:
+  ScopedEnv() = default;
+  ScopedEnv(const ScopedEnv &) = delete;
+  ScopedEnv &operator=(const ScopedEnv &) = delete;
+  ~ScopedEnv() {
+    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+      if (it->second)
+        setenv(it->first.c_str(), it->second->c_str(), 1);
+      else
+        unsetenv(it->first.c_str());
+    }
+  }
+  void Set(const char *name, const std::string &value) {
+    const char *old = getenv(name);
+    saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+    setenv(name, value.c_str(), 1);
+  }
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+// With the report on: a reporter that does nothing first on the PATH, and the dump in
+// a directory of the game's own, which is returned.
+std::string reportInto(GameRun &run, ScopedEnv *env) {
+  std::string bin = run.Dir() + "/bin", tmp = run.Dir() + "/tmp";
+  std::filesystem::create_directories(bin);
+  std::filesystem::create_directories(tmp);
+  std::ofstream(bin + "/reporter-release") << "#!/bin/sh\nexit 0\n";
+  chmod((bin + "/reporter-release").c_str(), 0755);
+  env->Set("PATH", bin + ":" + getenv("PATH"));
+  env->Set("TMPDIR", tmp);
+  // A sanitizer build leaves the faults to the engine's handler.
+  const char *asan = getenv("ASAN_OPTIONS");
+  env->Set("ASAN_OPTIONS", std::string(asan ? asan : "") + ":handle_segv=0:handle_sigbus=0");
+  return tmp;
+}
+
+std::vector<std::string> dumpsIn(const std::string &dir) {
+  std::vector<std::string> found;
+  for (auto &entry : std::filesystem::directory_iterator(dir))
+    if (entry.path().filename().string().rfind("vmk", 0) == 0) found.push_back(entry.path());
+  return found;
+}
+
+void sendSegfault(GameRun &run) { ASSERT_EQ(kill(run.Pid(), SIGSEGV), 0); }
+
+struct CrashCase {
+  const char *name;
+  void (*trigger)(GameRun &run);
+  const char *expected;
+};
+
+class EngineCrash : public testing::TestWithParam<CrashCase> {};
+
+TEST_P(EngineCrash, LogsDumpsAndExitsWithOne) {
+  GameRun run(game("function UI_Loop(ms) if not said then print('ready') said = true end end"));
+  ScopedEnv env;
+  std::string tmp = reportInto(run, &env);
+  run.Start({});
+  ASSERT_TRUE(run.WaitForLog("ready")) << run.Log();
+  GetParam().trigger(run);
+  ASSERT_EQ(run.Wait(), 1) << run.Log();
+  std::string log = run.Log();
+  EXPECT_NE(log.find(GetParam().expected), std::string::npos) << log;
+  expectInOrder(log, {"Error at ", "End of stack", "Wrote debug dump to "});
+  std::vector<std::string> dumps = dumpsIn(tmp);
+  ASSERT_EQ(dumps.size(), 1u) << log;
+  expectInOrder(readFile(dumps[0]), {"Error at ", "End of stack"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EngineCrash,
+                         testing::Values(CrashCase{"Segfault", sendSegfault, "segfault.cpp"}),
+                         [](const testing::TestParamInfo<CrashCase> &info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace
