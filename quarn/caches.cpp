@@ -40,9 +40,7 @@ Texture *getTexture(const std::string &name) {
   }
   if (image == nullptr) {
     saveScriptState();
-    LOG("Error at %s:%d - %s\n", __FILE__, __LINE__, "img");
-    LOG("%s", name.c_str());
-    handleCrash(__FILE__, __LINE__);
+    ENGINE_FAIL("img", "%s", name.c_str());
   }
   applyColorKey(image);
   Texture *texture = new Texture(image, GL_LINEAR, GL_LINEAR);

@@ -57,12 +57,7 @@ void buildFrames() {
 void callLoopFunction(const char *function, int elapsed, bool pass_elapsed) {
   beginScriptCall(function);
   if (pass_elapsed) lua_pushnumber(lua_state, elapsed);
-  if (!finishScriptCall(pass_elapsed ? 1 : 0, 0)) {
-    LOG("Crash\n");
-    LOG("%s", scriptError());
-    saveScriptState();
-    ENGINE_ASSERT(0);
-  }
+  FINISH_SCRIPT_CALL_OR_CRASH(pass_elapsed ? 1 : 0, "Crash\n");
 }
 
 }  // namespace

@@ -116,12 +116,6 @@ const char *scriptError() {
   return text ? text : "(error object is not a string)";
 }
 
-void scriptFatal(const char *file, int line) {
-  LogLocation(file, line).Printf("Error at %s:%d - %s\n", file, line, "0");
-  LogLocation(file, line).Printf("%s", scriptError());
-  handleCrash(file, line);
-}
-
 void beginScriptCall(const char *function) {
   lua_getglobal(lua_state, "generic_wrap");
   lua_getglobal(lua_state, function);
@@ -131,11 +125,20 @@ bool finishScriptCall(int num_args, int num_results) {
   return lua_pcall(lua_state, 1 + num_args, num_results, 0) == 0;
 }
 
+void finishScriptCallOrCrash(const char *file, int line, int num_args, const char *first_line) {
+  if (finishScriptCall(num_args, 0)) return;
+  LogLocation log(file, line);
+  if (first_line) log.Printf("%s", first_line);
+  log.Printf("%s", scriptError());
+  saveScriptState();
+  engineAssertionFailed(file, line, "0");
+}
+
 void runScriptRaw(const std::string &name) {
   if (runFile("data/" + name)) return;
   lua_pop(lua_state, 1);
   if (runFile("quarn/" + name)) return;
-  scriptFatal(__FILE__, __LINE__);
+  ENGINE_FAIL("0", "%s", scriptError());
 }
 
 void runScriptWrapped(const std::string &name) {
@@ -150,13 +153,13 @@ void runScriptWrapped(const std::string &name) {
     loaded = loadWrappedFrom("", name);
   }
   if (!loaded || !runChunk("generic_wrap(file_temp); file_temp, file_err = nil, nil"))
-    scriptFatal(__FILE__, __LINE__);
+    ENGINE_FAIL("0", "%s", scriptError());
 }
 
 void saveScriptState() {
   if (lua_state == nullptr) return;  // a failure outside the scripts' lifetime
   beginScriptCall("fuckshit");
-  if (!finishScriptCall(0, 1)) scriptFatal(__FILE__, __LINE__);
+  if (!finishScriptCall(0, 1)) ENGINE_FAIL("0", "%s", scriptError());
   // Every byte of the state is kept, zero bytes included.
   if (lua_isstring(lua_state, -1)) {
     size_t length = 0;
@@ -184,7 +187,7 @@ void initLua() {
   if (!saved_state.empty()) {
     beginScriptCall("de_fuckshit");
     lua_pushlstring(lua_state, saved_state.data(), saved_state.size());
-    if (!finishScriptCall(1, 0)) scriptFatal(__FILE__, __LINE__);
+    if (!finishScriptCall(1, 0)) ENGINE_FAIL("0", "%s", scriptError());
   }
 }
 

@@ -18,11 +18,7 @@ float toWindowX(float x) { return float(x / kVirtualWidth) * float(window()->Get
 float toWindowY(float y) { return float(y / kVirtualHeight) * float(window()->GetHeight()); }
 
 Sprite::Sprite(const std::string &texture_name) : tex(getTexture(texture_name)) {
-  if (tex == nullptr) {
-    LOG("Error at %s:%d - %s\n", __FILE__, __LINE__, "tex");
-    LOG("%s\n", texture_name.c_str());
-    handleCrash(__FILE__, __LINE__);
-  }
+  if (tex == nullptr) ENGINE_FAIL("tex", "%s\n", texture_name.c_str());
 }
 
 void Sprite::Move(float nx1, float ny1, float nx2, float ny2) {
@@ -72,11 +68,7 @@ void Layer::Render() {
   PerfBarScope scope(0.5f, 0, 0);
   beginScriptCall("render");
   lua_pushnumber(lua_state, layer_id);
-  if (!finishScriptCall(1, 0)) {
-    LOG("%s", scriptError());
-    saveScriptState();
-    ENGINE_ASSERT(0);
-  }
+  FINISH_SCRIPT_CALL_OR_CRASH(1, nullptr);
 }
 
 void registerRenderLayer(int id) {

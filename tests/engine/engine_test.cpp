@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <regex>
 #include <sstream>
 
 #include "game_runner.h"
@@ -172,6 +173,47 @@ INSTANTIATE_TEST_SUITE_P(
                   "gc boom"},
         FatalCase{"NilTextFrame", game("Text_SetColor(nil, 1, 1, 1, 1)"), "Text_SetColor"}),
     [](const testing::TestParamInfo<FatalCase> &info) { return std::string(info.param.name); });
+
+struct FailureLinesCase {
+  const char *name;
+  Files files;
+  const char *lines;  // a regular expression over the log, "[...]" standing for a prefix
+};
+
+class EngineFailureLines : public testing::TestWithParam<FailureLinesCase> {};
+
+// The failure line, and what the failure was about, byte for byte: a message's own
+// newline comes on top of the one every log line ends in.
+TEST_P(EngineFailureLines, AreExact) {
+  GameRun run(GetParam().files);
+  run.Start();
+  EXPECT_EQ(run.Wait(), 1) << run.Log();
+  std::string pattern = GetParam().lines;
+  for (size_t at; (at = pattern.find("[...]")) != std::string::npos;)
+    pattern.replace(at, 5, R"(\[[^\]\n]+\])");
+  EXPECT_TRUE(std::regex_search(run.Log(), std::regex(pattern))) << pattern << "\n" << run.Log();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EngineFailureLines,
+    testing::Values(
+        FailureLinesCase{"ScriptErrorInTheLoop", game("function UI_Loop(ms) error('boom') end"),
+                         "\n[...] Crash\n\n[...] data/main.lua:1: boom\n"
+                         "[...] Error at quarn/core.cpp:[0-9]+ - 0\n\n"},
+        FailureLinesCase{"ScriptErrorInRender",
+                         game("RegisterRenderLayer(2) function render(id) error('boom') end "
+                              "function UI_Loop(ms) end"),
+                         "\n[...] data/main.lua:1: boom\n"
+                         "[...] Error at quarn/objects.cpp:[0-9]+ - 0\n\n"},
+        FailureLinesCase{"MissingPicture", game("Sprite_Make('nothing_here')"),
+                         "\n[...] Error at quarn/caches.cpp:[0-9]+ - img\n\n[...] nothing_here\n"},
+        FailureLinesCase{"MissingScript",
+                         {},
+                         "\n[...] Error at quarn/lua_host.cpp:[0-9]+ - 0\n\n[...] [^\n]*"
+                         "cannot open main.lua[^\n]*\n[...] End of stack\n\n"}),
+    [](const testing::TestParamInfo<FailureLinesCase> &info) {
+      return std::string(info.param.name);
+    });
 
 TEST(Engine, SavedStateIsKeptWhenTheGameStateSaverFails) {
   // fuckshit is called before the crash handling of a script error: the log shows it.
