@@ -67,6 +67,7 @@ void engineMain(const std::string &title, const std::string &font_file, int widt
   // Called, not left to a static object: the linker drops unreferenced objects of the
   // engine's library, and the handler with them.
   installSegfaultHandler();
+  reserveCrashMemory();
   SetLogFunction(debugLogSink, false);
   System::Init();
   setSettingsPath("quarn/settings");

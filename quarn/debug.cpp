@@ -21,12 +21,14 @@ void logFailure(const char *file, int line, const char *text) {
 }  // namespace
 
 void engineAssertionFailed(const char *file, int line, const char *text) {
+  releaseCrashMemory();
   logFailure(file, line, text);
   LogLocation(file, line).OnError();
   handleCrash(file, line);
 }
 
 void engineFailed(const char *file, int line, const char *text, const char *fmt, ...) {
+  releaseCrashMemory();
   logFailure(file, line, text);
   va_list args;
   va_start(args, fmt);
@@ -37,6 +39,7 @@ void engineFailed(const char *file, int line, const char *text, const char *fmt,
 }
 
 void handleCrash(const char *file, int line) {
+  releaseCrashMemory();
   if (in_crash) {
     LOG("Error in crash handling somewhere, terminating extremely abruptly");
     writeMissingDump();

@@ -16,6 +16,7 @@
 #include "lua_interface.h"
 #include "lualib.h"
 #include "objects.h"
+#include "os.h"
 
 lua_State *lua_state = nullptr;
 
@@ -127,6 +128,7 @@ bool finishScriptCall(int num_args, int num_results) {
 
 void finishScriptCallOrCrash(const char *file, int line, int num_args, const char *first_line) {
   if (finishScriptCall(num_args, 0)) return;
+  releaseCrashMemory();  // the error may be that memory ran out
   LogLocation log(file, line);
   if (first_line) log.Printf("%s", first_line);
   log.Printf("%s", scriptError());

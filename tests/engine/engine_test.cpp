@@ -4,6 +4,7 @@
 
 #include <X11/Xlib.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +16,15 @@
 #include <sstream>
 
 #include "game_runner.h"
+
+// An address-space limit leaves the sanitizers' shadow memory no room.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define QUARN_TEST_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define QUARN_TEST_SANITIZED 1
+#endif
+#endif
 
 namespace {
 
@@ -337,16 +347,51 @@ std::vector<std::string> dumpsIn(const std::string &dir) {
 
 void sendSegfault(GameRun &run) { ASSERT_EQ(kill(run.Pid(), SIGSEGV), 0); }
 
+// The game's address space may grow by 64 MB from now on; then its script eats memory.
+void exhaustMemory(GameRun &run) {
+  std::ifstream status("/proc/" + std::to_string(run.Pid()) + "/status");
+  rlim_t size = 0;
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmSize:", 0) == 0) size = rlim_t(std::stoll(line.substr(7))) * 1024;
+  ASSERT_GT(size, 0u);
+  rlimit limit;
+  ASSERT_EQ(prlimit(run.Pid(), RLIMIT_AS, nullptr, &limit), 0);
+  limit.rlim_cur = size + (rlim_t(64) << 20);
+  ASSERT_EQ(prlimit(run.Pid(), RLIMIT_AS, &limit, nullptr), 0);
+  std::ofstream(run.Dir() + "/eat") << "now";
+}
+
+// Fills memory in ever smaller pieces (distinct strings: Lua keeps one copy of equal
+// ones) to the last bytes, then asks for more.
+const char *kEatsMemoryOnRequest = R"lua(
+  function UI_Loop(ms)
+    if not said then print("ready") said = true end
+    local go = io.open("eat")
+    if not go then return end
+    go:close()
+    local size, n = 1048576, 0
+    local function grab() n = n + 1 keep = {keep, string.rep("x", size) .. n} end
+    while size >= 64 do
+      if not pcall(grab) then size = size / 2 end
+    end
+    while true do keep = {keep} end
+  end
+)lua";
+
 struct CrashCase {
   const char *name;
   void (*trigger)(GameRun &run);
   const char *expected;
+  bool needs_plain_build;
 };
 
 class EngineCrash : public testing::TestWithParam<CrashCase> {};
 
 TEST_P(EngineCrash, LogsDumpsAndExitsWithOne) {
-  GameRun run(game("function UI_Loop(ms) if not said then print('ready') said = true end end"));
+#ifdef QUARN_TEST_SANITIZED
+  if (GetParam().needs_plain_build) GTEST_SKIP() << "no address-space limit under sanitizers";
+#endif
+  GameRun run(game(kEatsMemoryOnRequest));
   ScopedEnv env;
   std::string tmp = reportInto(run, &env);
   run.Start({});
@@ -361,10 +406,10 @@ TEST_P(EngineCrash, LogsDumpsAndExitsWithOne) {
   expectInOrder(readFile(dumps[0]), {"Error at ", "End of stack"});
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, EngineCrash,
-                         testing::Values(CrashCase{"Segfault", sendSegfault, "segfault.cpp"}),
-                         [](const testing::TestParamInfo<CrashCase> &info) {
-                           return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EngineCrash,
+    testing::Values(CrashCase{"Segfault", sendSegfault, "segfault.cpp", false},
+                    CrashCase{"OutOfMemory", exhaustMemory, "not enough memory", true}),
+    [](const testing::TestParamInfo<CrashCase> &info) { return std::string(info.param.name); });
 
 }  // namespace
