@@ -412,4 +412,93 @@ INSTANTIATE_TEST_SUITE_P(
                     CrashCase{"OutOfMemory", exhaustMemory, "not enough memory", true}),
     [](const testing::TestParamInfo<CrashCase> &info) { return std::string(info.param.name); });
 
+// A 2 x 2 picture, 24-bit BMP.
+std::string tinyBmp() {
+  std::string bmp = "BM";
+  auto put32 = [&bmp](uint32_t v) {
+    for (int i = 0; i < 4; i++) bmp += char((v >> (8 * i)) & 0xFF);
+  };
+  auto put16 = [&bmp](uint16_t v) {
+    bmp += char(v & 0xFF);
+    bmp += char(v >> 8);
+  };
+  put32(14 + 40 + 16);
+  put32(0);
+  put32(14 + 40);
+  put32(40);
+  put32(2);
+  put32(2);
+  put16(1);
+  put16(24);
+  for (int i = 0; i < 6; i++) put32(0);
+  for (int row = 0; row < 2; row++) bmp += std::string("\xff\x00\x00\x00\xff\x00\x00\x00", 8);
+  return bmp;
+}
+
+// Answers the library's "Fatal Error" box as a window manager's close button would.
+bool dismissFatalErrorBox() {
+  Display *display = XOpenDisplay(nullptr);
+  if (display == nullptr) return false;
+  bool sent = false;
+  for (int tries = 0; tries < 500 && !sent; tries++) {
+    Window root, parent, *children = nullptr;
+    unsigned count = 0;
+    XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count);
+    for (unsigned i = 0; i < count && !sent; i++) {
+      char *name = nullptr;
+      XWindowAttributes attributes;
+      if (XFetchName(display, children[i], &name) && name && std::string(name) == "Fatal Error" &&
+          XGetWindowAttributes(display, children[i], &attributes) &&
+          attributes.map_state == IsViewable) {
+        XEvent event = {};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = children[i];
+        event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
+        XSendEvent(display, children[i], False, NoEventMask, &event);
+        XFlush(display);
+        sent = true;
+      }
+      if (name) XFree(name);
+    }
+    if (children) XFree(children);
+    if (!sent) usleep(10000);
+  }
+  XCloseDisplay(display);
+  return sent;
+}
+
+// A fatal error of the library while scripts hold sprites, texts, a fader and a render
+// layer: the library's message, then its own exit code, not a crash on the way out.
+TEST(Engine, LibraryFatalErrorWithScriptObjectsAliveEndsWithItsExitCode) {
+  ASSERT_TRUE(usePrivateXServer());
+  // In the loop, and in a render layer while the tableau walks its children.
+  for (const char *place : {"UI_Loop", "render"}) {
+    std::string script = R"(
+      sprite = Sprite_Make("good")
+      text = Text_Make("hello")
+      fader = Fader_Make()
+      RegisterRenderLayer(3)
+      function UI_Loop(ms) end
+      function )" + std::string(place) +
+                         R"((arg)
+        if said then return end
+        said = true
+        print("ready")
+        Sprite_Make("damaged")
+      end
+    )";
+    // A PNG that ends in its first chunk: the library's PNG reader ends the program.
+    GameRun run(
+        game(script, {{"data/good.png", tinyBmp()},
+                      {"data/damaged.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIH", 14)}}));
+    run.Start();
+    ASSERT_TRUE(run.WaitForLog("Fatal Error: ")) << place << "\n" << run.Log();
+    ASSERT_TRUE(dismissFatalErrorBox()) << place;
+    EXPECT_EQ(run.Wait(), 255) << place << "\n" << run.Log();
+    EXPECT_NE(run.Log().find("ready"), std::string::npos) << place;
+  }
+}
+
 }  // namespace

@@ -44,11 +44,16 @@ std::string TimedLogFormatter(const char *file, int line, const std::string &mes
   return Format("[%3df %7.3fs %10s:%4d] %s\n", frame, seconds, file, line, message.c_str());
 }
 
+// The exit that follows runs the GL driver's exit handlers before System::ShutDown,
+// which was registered before the driver was loaded: the window closes here, while the
+// driver is still whole.
 void FatalErrorMessageBox(const std::string &message) {
-  if (gSystem)
-    gSystem->ShowMessageBox("Fatal Error", message);
-  else
+  if (!gSystem) {
     Os::DisplayMessage("Fatal Error", message);
+    return;
+  }
+  gSystem->ShowMessageBox("Fatal Error", message);
+  gSystem->GetWindow()->Destroy();
 }
 
 void System::Init() {
