@@ -1,6 +1,8 @@
 // The Lua host: start, script loading, calls into the scripts and the hot reload.
 #include "lua_host.h"
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <cstdint>
 #include <ctime>
@@ -105,9 +107,33 @@ bool runChunk(const std::string &chunk) {
          lua_pcall(lua_state, 0, LUA_MULTRET, 0) == 0;
 }
 
-bool loadWrappedFrom(const std::string &directory, const std::string &name) {
-  return runChunk("file_temp, file_err = loadfile(\"" + directory + name +
-                  "\"); assert(file_temp, file_err)");
+bool loadWrapped(const std::string &path) {
+  return runChunk("file_temp, file_err = loadfile(\"" + path + "\"); assert(file_temp, file_err)");
+}
+
+bool fileExists(const std::string &path) {
+  struct stat status;
+  return stat(path.c_str(), &status) == 0;
+}
+
+// Tries the file in each directory in turn until an attempt succeeds. When all fail,
+// the error left on the stack is that of the first file that exists (a syntax error,
+// say), not the last directory's "cannot open".
+bool attemptInTurn(std::initializer_list<const char *> directories, const std::string &name,
+                   bool (*attempt)(const std::string &path)) {
+  std::string shown;
+  bool is_from_a_file = false;
+  for (const char *directory : directories) {
+    std::string path = directory + name;
+    if (attempt(path)) return true;
+    if (!is_from_a_file) {
+      shown = scriptError();
+      is_from_a_file = fileExists(path);
+    }
+    lua_pop(lua_state, 1);
+  }
+  lua_pushstring(lua_state, shown.c_str());
+  return false;
 }
 
 }  // namespace
@@ -137,24 +163,13 @@ void finishScriptCallOrCrash(const char *file, int line, int num_args, const cha
 }
 
 void runScriptRaw(const std::string &name) {
-  if (runFile("data/" + name)) return;
-  lua_pop(lua_state, 1);
-  if (runFile("quarn/" + name)) return;
-  ENGINE_FAIL("0", "%s", scriptError());
+  if (!attemptInTurn({"data/", "quarn/"}, name, runFile)) ENGINE_FAIL("0", "%s", scriptError());
 }
 
+// data/, then quarn/, then the working directory.
 void runScriptWrapped(const std::string &name) {
-  // data/, then quarn/, then the working directory; the last failure's error stays.
-  bool loaded = loadWrappedFrom("data/", name);
-  if (!loaded) {
-    lua_pop(lua_state, 1);
-    loaded = loadWrappedFrom("quarn/", name);
-  }
-  if (!loaded) {
-    lua_pop(lua_state, 1);
-    loaded = loadWrappedFrom("", name);
-  }
-  if (!loaded || !runChunk("generic_wrap(file_temp); file_temp, file_err = nil, nil"))
+  if (!attemptInTurn({"data/", "quarn/", ""}, name, loadWrapped) ||
+      !runChunk("generic_wrap(file_temp); file_temp, file_err = nil, nil"))
     ENGINE_FAIL("0", "%s", scriptError());
 }
 

@@ -181,7 +181,13 @@ INSTANTIATE_TEST_SUITE_P(
         FatalCase{"GcstepError",
                   game("function UI_Loop(ms) end function gcstep() error('gc boom') end"),
                   "gc boom"},
-        FatalCase{"NilTextFrame", game("Text_SetColor(nil, 1, 1, 1, 1)"), "Text_SetColor"}),
+        FatalCase{"NilTextFrame", game("Text_SetColor(nil, 1, 1, 1, 1)"), "Text_SetColor"},
+        // A script that exists but does not compile: its own error, not the last place tried.
+        FatalCase{"SyntaxErrorInMain", game("x = = 1"), "data/main.lua:1:"},
+        FatalCase{"SyntaxErrorInWrap", game("", {{"data/wrap.lua", "function generic_wrap("}}),
+                  "data/wrap.lua:1:"},
+        FatalCase{
+            "SyntaxErrorUnderQuarn", {{"quarn/main.lua", "\nlocal = 2"}}, "quarn/main.lua:2:"}),
     [](const testing::TestParamInfo<FatalCase> &info) { return std::string(info.param.name); });
 
 struct FailureLinesCase {
@@ -289,6 +295,17 @@ TEST(Engine, F12ReloadsAndHandsTheStateOver) {
   // Every byte of the state comes back, the zero byte and what follows it too.
   expectInOrder(log,
                 {"lua closing", "lua closed", "restored\t1\t12\ttail", "lua closing", "exiting"});
+}
+
+TEST(Engine, SyntaxErrorAfterAnEditShowsAtTheReload) {
+  ASSERT_TRUE(usePrivateXServer());
+  GameRun run(game("function UI_Loop(ms) if not said then print('ready') said = true end end"));
+  run.Start();
+  ASSERT_TRUE(run.WaitForLog("ready")) << run.Log();
+  std::ofstream(run.Dir() + "/data/main.lua") << "function UI_Loop(ms)\n  x = = 1\nend\n";
+  run.TapKey("F12");
+  EXPECT_EQ(run.Wait(), 1) << run.Log();
+  expectInOrder(run.Log(), {"lua closing", "Error at ", "data/main.lua:2:", "End of stack"});
 }
 
 std::string readFile(const std::string &path) {
