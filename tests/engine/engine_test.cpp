@@ -201,6 +201,7 @@ class EngineFailureLines : public testing::TestWithParam<FailureLinesCase> {};
 // The failure line, and what the failure was about, byte for byte: a message's own
 // newline comes on top of the one every log line ends in.
 TEST_P(EngineFailureLines, AreExact) {
+  ASSERT_TRUE(usePrivateXServer());
   GameRun run(GetParam().files);
   run.Start();
   EXPECT_EQ(run.Wait(), 1) << run.Log();
@@ -408,6 +409,7 @@ TEST_P(EngineCrash, LogsDumpsAndExitsWithOne) {
 #ifdef QUARN_TEST_SANITIZED
   if (GetParam().needs_plain_build) GTEST_SKIP() << "no address-space limit under sanitizers";
 #endif
+  ASSERT_TRUE(usePrivateXServer());  // the game's window stays out of other tests' way
   GameRun run(game(kEatsMemoryOnRequest));
   ScopedEnv env;
   std::string tmp = reportInto(run, &env);
