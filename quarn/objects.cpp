@@ -1,6 +1,8 @@
 // Sprites, texts, faders and render layers.
 #include "objects.h"
 
+#include <memory>
+
 #include "Kest/KestWindow.h"
 #include "Kest/OpenGl.h"
 #include "caches.h"
@@ -10,7 +12,7 @@
 
 namespace {
 
-std::map<int, Layer *> render_layers;
+std::map<int, std::unique_ptr<Layer>> render_layers;
 
 }  // namespace
 
@@ -72,10 +74,7 @@ void Layer::Render() {
 }
 
 void registerRenderLayer(int id) {
-  if (render_layers.count(id) == 0) render_layers[id] = new Layer(id);
+  if (render_layers.count(id) == 0) render_layers[id] = std::make_unique<Layer>(id);
 }
 
-void deleteRenderLayers() {
-  for (auto &entry : render_layers) delete entry.second;
-  render_layers.clear();
-}
+void deleteRenderLayers() { render_layers.clear(); }
