@@ -88,10 +88,11 @@ int exeFileSize() {
 
 void debugOutput(const std::string &line) { fputs(line.c_str(), stderr); }
 
-// Never touched: it costs address space, not memory.
+// Writable, so that it counts where the system limits commitments as well as where it
+// limits address space; never touched, so it takes no memory.
 void reserveCrashMemory() {
-  void *block = mmap(nullptr, kCrashReserveBytes, PROT_NONE,
-                     MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  void *block =
+      mmap(nullptr, kCrashReserveBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (block != MAP_FAILED) crash_reserve.store(block);
 }
 
