@@ -11,9 +11,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <regex>
-#include <sstream>
 
 #include "game_runner.h"
 
@@ -309,13 +309,6 @@ TEST(Engine, SyntaxErrorAfterAnEditShowsAtTheReload) {
   expectInOrder(run.Log(), {"lua closing", "Error at ", "data/main.lua:2:", "End of stack"});
 }
 
-std::string readFile(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
 // Environment variables for the games started while it lives; the old values come back.
 class ScopedEnv {
  public:
@@ -422,7 +415,9 @@ TEST_P(EngineCrash, LogsDumpsAndExitsWithOne) {
   expectInOrder(log, {"Error at ", "End of stack", "Wrote debug dump to "});
   std::vector<std::string> dumps = dumpsIn(tmp);
   ASSERT_EQ(dumps.size(), 1u) << log;
-  expectInOrder(readFile(dumps[0]), {"Error at ", "End of stack"});
+  std::ifstream dump_file(dumps[0]);
+  std::string dump((std::istreambuf_iterator<char>(dump_file)), std::istreambuf_iterator<char>());
+  expectInOrder(dump, {"Error at ", "End of stack"});
 }
 
 INSTANTIATE_TEST_SUITE_P(
