@@ -74,6 +74,17 @@ TEST(BmpTest, Rle8RunsDeltasAndEndOfPicture) {
   EXPECT_EQ(LoadBytes(Bmp(6, 3, 8, 1, {}, Palette(8), 0, {3, 5})), nullptr);
 }
 
+TEST(BmpTest, RunsThatNeverEndARowStopAtItsEnd) {
+  // 1 x 1: runs of 255 pixels on one row past 2^31 columns, then the end of the picture.
+  long long runs = (1LL << 31) / 255 + 2;
+  Bytes rle((size_t)runs * 2 + 2);
+  for (size_t i = 0; i + 2 < rle.size(); i += 2) rle[i] = 255, rle[i + 1] = 3;
+  rle[rle.size() - 1] = 1;  // the escape 0, 1
+  ImagePtr image(LoadBytes(Bmp(1, 1, 8, 1, {}, Palette(8), 0, rle)));
+  ASSERT_NE(image, nullptr);
+  EXPECT_TRUE(Is(Px(image, 0, 0), 30, 60, 90));
+}
+
 TEST(BmpTest, Rle4AbsoluteRunsPackTwoPixelsAByte) {
   // Absolute run of 3 (2 bytes, already word-aligned), run of 4 alternating 1, 2,
   // absolute run of 5 (3 bytes and a padding byte), run of 1.
