@@ -208,6 +208,28 @@ TEST(GifTest, DamagedCodeStreams) {
   EXPECT_EQ(LoadBytes(Gif(0, 3, 0, -1, 2, Codes({{4, 3}, {5, 3}}))), nullptr);
 }
 
+TEST(GifTest, AClearForgetsTheEntriesMadeBeforeIt) {
+  // 11 x 1, min code size 2: entries 6 to 9 are made, then a clear; a code past the next
+  // free one then follows the previous code into entry 7, which must read as empty.
+  // Codes clear 1 2 3 0 1 (pixels 1 2 3 0 1), clear 2 7 7 (pixels 2, 2 2, then 0 0 2).
+  Bytes data =
+      Codes({{4, 3}, {1, 3}, {2, 3}, {3, 3}, {0, 4}, {1, 4}, {4, 4}, {2, 3}, {7, 3}, {7, 3}});
+  ImagePtr image(LoadBytes(Gif(11, 1, 0, -1, 2, data)));
+  ASSERT_NE(image, nullptr);
+  const int expected[11] = {1, 2, 3, 0, 1, 2, 2, 2, 0, 0, 2};
+  const unsigned char palette[4][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {9, 9, 9}};
+  for (int x = 0; x < 11; x++) {
+    const unsigned char *p = Px(image, x, 0);
+    if (expected[x] == 0) {
+      EXPECT_EQ(p[3], 0) << x;  // the background index: transparent
+    } else {
+      EXPECT_EQ(p[3], 255) << x;
+      EXPECT_TRUE(Is(p, palette[expected[x]][0], palette[expected[x]][1], palette[expected[x]][2]))
+          << x;
+    }
+  }
+}
+
 TEST(GifTest, CodesStraddleTinySubBlocks) {
   // The stream of the first test, one byte per sub-block.
   Bytes data = Codes({{4, 3}, {1, 3}, {2, 3}, {6, 3}, {5, 4}});

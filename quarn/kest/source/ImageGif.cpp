@@ -83,12 +83,16 @@ class LzwDecoder {
   }
 
  private:
+  // The first clear sets the whole table; later ones reset only the entries made since,
+  // so a stream of clear codes costs no more than its length.
   bool Clear() {
+    bool is_first = next_code_ == 0;
+    int from = is_first ? 0 : clear_code_, to = is_first ? 4096 : next_code_;
     code_size_ = min_code_size_ + 1;
     clear_code_ = 1 << min_code_size_;
     next_code_ = clear_code_ + 2;
     stack_size_ = 0;
-    for (int k = 0; k < 4096; k++) {
+    for (int k = from; k < to; k++) {
       prefix_[k] = 0;
       suffix_[k] = k < clear_code_ ? k : 0;
     }
