@@ -295,6 +295,48 @@ TEST(TgaTest, OriginAndDepths) {
   EXPECT_EQ(LoadBytes(Tga(2, 4, 4, 32, 0)), nullptr);  // pixels missing
 }
 
+// A small progressive JPEG whose frame header claims width x height.
+Bytes ProgressiveJpegClaiming(int width, int height) {
+  TempDir dir;
+  std::string path = dir.Path("p.jpg");
+  if (!RunProgram({"convert", "-size", "16x16", "xc:#3366AA", "-type", "TrueColor", "-interlace",
+                   "JPEG", "JPEG:" + path}))
+    return Bytes();
+  Bytes file = ReadFile(path);
+  for (size_t i = 2; i + 9 < file.size(); i++) {
+    if (file[i] == 0xFF && file[i + 1] == 0xC2) {  // start of a progressive frame
+      file[i + 5] = (unsigned char)(height >> 8), file[i + 6] = (unsigned char)height;
+      file[i + 7] = (unsigned char)(width >> 8), file[i + 8] = (unsigned char)width;
+      return file;
+    }
+  }
+  return Bytes();
+}
+
+// Files far too short for the picture they claim, each claim worth 200 MB or more: refused
+// before memory of the claimed size is allocated and filled.
+TEST(SizeClaims, ShortFilesClaimingHugePicturesAreRefusedCheaply) {
+  Bytes tga = Tga(10, 16384, 16384, 8, 0x20);
+  tga.push_back(0x7F);  // one packet header, no pixels: 19 bytes
+  Bytes bmp = Bmp(8192, 8192, 8, 1, {}, Palette(8), 0, {255, 1, 255, 2});  // no end
+  struct Case {
+    const char *what;
+    Bytes file;
+  } cases[] = {
+      {"run-length TGA of 19 bytes, 16384 x 16384", tga},
+      {"GIF of a few codes, 8192 x 8192", Gif(8192, 8192, 0, -1, 2, Codes({{4, 3}, {1, 3}}))},
+      {"run-length BMP cut short, 8192 x 8192", bmp},
+      {"progressive JPEG, 20000 x 20000", ProgressiveJpegClaiming(20000, 20000)},
+  };
+  for (const Case &c : cases) {
+    ASSERT_FALSE(c.file.empty()) << c.what;
+    ASSERT_LT(c.file.size(), 1000u) << c.what;
+    long long growth = PeakMemoryGrowth([&] { EXPECT_EQ(LoadBytes(c.file), nullptr) << c.what; });
+    ASSERT_GE(growth, 0) << "the peak memory cannot be reset here";
+    EXPECT_LT(growth, 64LL << 20) << c.what;
+  }
+}
+
 void PrintToStderr(const std::string &message) { fprintf(stderr, "%s\n", message.c_str()); }
 
 TEST(TgaDeathTest, TruncatedHeaderIsFatal) {
