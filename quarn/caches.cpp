@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <map>
+#include <memory>
 
 #include "Kest/Base.h"
 #include "Kest/Image.h"
@@ -13,7 +14,7 @@
 
 namespace {
 
-std::map<std::string, Texture *> texture_cache;
+std::map<std::string, std::unique_ptr<Texture>> texture_cache;
 
 bool isKeyColor(const unsigned char *pixel) {
   return pixel[0] == 0xD7 && pixel[1] == 0x7E && pixel[2] == 0x7E;
@@ -51,7 +52,7 @@ Image *applyColorKey(Image *image) {
 
 Texture *getTexture(const std::string &name) {
   auto found = texture_cache.find(name);
-  if (found != texture_cache.end()) return found->second;
+  if (found != texture_cache.end()) return found->second.get();
 
   Image *image = nullptr;
   {
@@ -60,17 +61,13 @@ Texture *getTexture(const std::string &name) {
   }
   if (image == nullptr) {
     saveScriptState();
-    LOG("Error at %s:%d - %s\n", __FILE__, __LINE__, "img");
-    LOG("%s", name.c_str());
-    handleCrash(__FILE__, __LINE__);
+    ENGINE_FAIL("img", "%s", name.c_str());
   }
   image = applyColorKey(image);
-  Texture *texture = new Texture(image, GL_LINEAR, GL_LINEAR);
-  texture_cache[name] = texture;
-  return texture;
+  // The texture does not own the image: pictures stay for the whole run.
+  std::unique_ptr<Texture> &texture = texture_cache[name];
+  texture = std::make_unique<Texture>(image, GL_LINEAR, GL_LINEAR);
+  return texture.get();
 }
 
-void deleteTextureCache() {
-  for (auto &entry : texture_cache) delete entry.second;
-  texture_cache.clear();
-}
+void deleteTextureCache() { texture_cache.clear(); }
