@@ -294,6 +294,22 @@ TEST(Engine, F12ReloadsAndHandsTheStateOver) {
                 {"lua closing", "lua closed", "restored\t1\t12\ttail", "lua closing", "exiting"});
 }
 
+TEST(Engine, WithoutASoundDeviceOnlyOurNoticeIsPrinted) {
+  // OpenAL is sent to ALSA alone and ALSA to a device that is nowhere, whatever this
+  // machine has: the libraries have their say, and the log must not show it.
+  GameRun run(game("function UI_Loop(ms) TriggerExit() end",
+                   {{"alsoft.conf", "[alsa]\ndevice = quarn-no-such-device\n"}}));
+  setenv("ALSOFT_CONF", (run.Dir() + "/alsoft.conf").c_str(), 1);
+  setenv("ALSOFT_DRIVERS", "alsa", 1);
+  unsetenv("ALSOFT_LOGLEVEL");
+  run.Start();
+  ASSERT_EQ(run.Wait(), 0) << run.Log();
+  std::string log = run.Log();
+  EXPECT_EQ(linesWith(log, "No sound device: sounds play to no output").size(), 1u) << log;
+  EXPECT_EQ(linesWith(log, "ALSA").size(), 0u) << log;
+  EXPECT_EQ(linesWith(log, "AL lib").size(), 0u) << log;
+}
+
 TEST(Engine, SyntaxErrorAfterAnEditShowsAtTheReload) {
   GameRun run(game("function UI_Loop(ms) if not said then print('ready') said = true end end"));
   run.Start();
