@@ -186,12 +186,9 @@ std::vector<unsigned char> ShortClaim(int which) {
     b.insert(b.end(), {255, 1, 255, 2});  // two runs, no end of picture
   } else {
     std::string path = GetSamples().Path("claim.jpg");
-    RunProgram({"convert", "-size", "16x16", "xc:#3366AA", "-type", "TrueColor", "-interlace",
+    RunProcess({"convert", "-size", "16x16", "xc:#3366AA", "-type", "TrueColor", "-interlace",
                 "JPEG", "JPEG:" + path});
-    FILE *f = fopen(path.c_str(), "rb");
-    int c;
-    while (f != nullptr && (c = fgetc(f)) != EOF) b.push_back((unsigned char)c);
-    if (f != nullptr) fclose(f);
+    b = ReadBytes(path);
     for (size_t i = 0; i + 9 < b.size(); i++) {
       if (b[i] == 0xFF && b[i + 1] == 0xC2) {
         b[i + 5] = 20000 >> 8, b[i + 6] = 20000 & 0xFF, b[i + 7] = 20000 >> 8,
