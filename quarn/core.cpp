@@ -1,6 +1,8 @@
 // The engine's main routine: start-up, the frame loop and shutdown.
 #include "core.h"
 
+#include <memory>
+
 #include "Kest/Base.h"
 #include "Kest/Font.h"
 #include "Kest/Input.h"
@@ -66,8 +68,15 @@ void callLoopFunction(const char *function, int elapsed, bool pass_elapsed) {
 
 }  // namespace
 
-void engineMain(const std::string &title, const std::string &font_file, int width, int height,
-                int argc, char **argv) {
+namespace {
+
+std::unique_ptr<KeyList> key_list;
+int last_frame_time = 0;
+
+}  // namespace
+
+void engineStart(const std::string &title, const std::string &font_file, int width, int height,
+                 int argc, char **argv) {
   SetLogFunction(debugLogSink, false);
   System::Init();
   setSettingsPath("quarn/settings");
@@ -78,30 +87,43 @@ void engineMain(const std::string &title, const std::string &font_file, int widt
   loadFont(font_file);
   buildFrames();
   initLua();
-  KeyList key_list;
-  int last = system()->GetTime();
+  key_list.reset(new KeyList());
+  last_frame_time = system()->GetTime();
+}
 
-  while (window()->IsCreated()) {
-    system()->Think();
-    {
-      PerfBarScope scope(0, 0, 0.5f);
-      int now = system()->GetTime();
-      callLoopFunction("UI_Loop", now - last, true);
-      last = now;
-    }
-    if (input()->IsKeyDownFrame(kKeyF12)) {
-      saveScriptState();
-      closeLua();
-      initLua();
-    }
-    {
-      PerfBarScope scope(0, 0.5f, 0);
-      callLoopFunction("gcstep", 0, false);
-    }
+bool engineFrame() {
+  if (!window()->IsCreated()) return false;
+  system()->Think();
+  {
+    PerfBarScope scope(0, 0, 0.5f);
+    int now = system()->GetTime();
+    callLoopFunction("UI_Loop", now - last_frame_time, true);
+    last_frame_time = now;
   }
+  if (input()->IsKeyDownFrame(kKeyF12)) {
+    saveScriptState();
+    closeLua();
+    initLua();
+  }
+  {
+    PerfBarScope scope(0, 0.5f, 0);
+    callLoopFunction("gcstep", 0, false);
+  }
+  return true;
+}
 
+void engineStop() {
   saveScriptState();
   closeLua();
   deleteTextureCache();
   LOG("exiting");
+  key_list.reset();
+}
+
+void engineMain(const std::string &title, const std::string &font_file, int width, int height,
+                int argc, char **argv) {
+  engineStart(title, font_file, width, height, argc, argv);
+  while (engineFrame()) {
+  }
+  engineStop();
 }
