@@ -17,6 +17,7 @@
 #include "init.h"
 #include "keys.h"
 #include "lua_host.h"
+#include "objects.h"
 #include "perfbar.h"
 
 bool editor = false;
@@ -48,7 +49,7 @@ void loadFont(const std::string &font_file) {
 }
 
 void buildFrames() {
-  root_tableau = new TableauFrame();
+  root_tableau = new RootTableau();
   ListId perfbar = root_tableau->AddChild(new Perfbar(), 0);
   root_tableau->SetChildDepth(perfbar, 100000);
   window()->AddFrame(new FocusFrame(root_tableau), 0);
