@@ -64,8 +64,8 @@ void checkRun() {
   run.is_checked = true;
 }
 
-// The driver clips a whole draw at once when any of its quads needs clipping, which
-// changes the pixels of the others: a quad that reaches the window's edge goes alone.
+// The driver clips a whole draw at once when any of its quads needs clipping, which may
+// change the pixels of the others: a quad that reaches the window's edge goes alone.
 // The far edges keep a pixel of margin for the rounding of 2 / width * width.
 bool liesInside(int left, int top, long long right, long long bottom) {
   return left >= 0 && top >= 0 && right < window()->GetWidth() && bottom < window()->GetHeight();
