@@ -75,7 +75,7 @@ std::string boxPicture() {
 void setSpriteCount(int n) {
   beginScriptCall("SetCount");
   lua_pushnumber(lua_state, n);
-  if (!finishScriptCall(1, 0)) scriptFatal(__FILE__, __LINE__);
+  FINISH_SCRIPT_CALL_OR_CRASH(1, nullptr);
 }
 
 // The scene's quads of this frame, at the same window coordinates as the sprites'.
