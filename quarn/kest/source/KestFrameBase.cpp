@@ -5,6 +5,8 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 
 #include "Kest/KestWindow.h"
 
@@ -19,6 +21,13 @@ bool IsWindowGone(const KestFrame *frame) {
 }
 
 }  // namespace
+
+int TruncToPixels(double value) {
+  if (std::isnan(value)) return 0;
+  if (value >= INT_MAX) return INT_MAX;
+  if (value <= INT_MIN) return INT_MIN;
+  return int(value);
+}
 
 // ---- KestFrame -----------------------------------------------------------------
 
@@ -91,6 +100,10 @@ void KestFrame::SetParent(KestFrame *parent) {
   if (window_) OnWindowAttach();
   if (IsInFocus() != was_in_focus) PropagateFocusChange();
 }
+
+int KestFrame::GetWindowWidth() const { return window_ ? window_->GetWidth() : 0; }
+
+int KestFrame::GetWindowHeight() const { return window_ ? window_->GetHeight() : 0; }
 
 void KestFrame::SetToMaxAspect(int rec_width, int rec_height, float aspect_ratio) {
   int width = rec_width;
