@@ -1,5 +1,5 @@
-// The widget set: text frames, fancy text and the solid box here; the views and the
-// padded and sizing frames in the headers included below.
+// The widget set: text frames, fancy text and the solid box here; the views, the padded
+// and sizing frames and the simple widgets in the headers included below.
 #ifndef KEST_KEST_FRAME_WIDGETS_H
 #define KEST_KEST_FRAME_WIDGETS_H
 
@@ -12,6 +12,7 @@
 #include "Kest/FrameViews.h"
 #include "Kest/GuiTextStyle.h"
 #include "Kest/KestFrameBase.h"
+#include "Kest/SimpleWidgets.h"
 #include "Kest/SizingFrames.h"
 
 // A text size (a fraction of the window's client height) in whole pixels.
