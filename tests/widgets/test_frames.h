@@ -3,6 +3,9 @@
 #ifndef TESTS_WIDGETS_TEST_FRAMES_H
 #define TESTS_WIDGETS_TEST_FRAMES_H
 
+#include <string>
+#include <vector>
+
 #include "Kest/KestFrameBase.h"
 
 class BoxFrame : public KestFrame {
@@ -25,6 +28,22 @@ class BoxFrame : public KestFrame {
 
  private:
   int fixed_width_, fixed_height_;
+};
+
+// A BoxFrame that notes its name in a log when it is deleted.
+class NamedBoxFrame : public BoxFrame {
+ public:
+  NamedBoxFrame(const std::string &name, std::vector<std::string> *deleted, int width = 10,
+                int height = 10)
+      : BoxFrame(width, height), name_(name), deleted_(deleted) {}
+  ~NamedBoxFrame() override {
+    if (deleted_) deleted_->push_back(name_);
+  }
+  const std::string &GetName() const { return name_; }
+
+ private:
+  std::string name_;
+  std::vector<std::string> *deleted_;
 };
 
 // Lays a detached frame out as a window would: size, then position.
