@@ -1,5 +1,5 @@
-// The widget set: text frames, fancy text and the solid box here; the views, the padded
-// and sizing frames, the simple widgets and the tables in the headers included below.
+// The widget set: text frames, fancy text and the solid box here; the views, padded and
+// sizing frames, simple widgets, tables and window frames in the headers included below.
 #ifndef KEST_KEST_FRAME_WIDGETS_H
 #define KEST_KEST_FRAME_WIDGETS_H
 
@@ -15,6 +15,7 @@
 #include "Kest/SimpleWidgets.h"
 #include "Kest/SizingFrames.h"
 #include "Kest/TableFrame.h"
+#include "Kest/WindowFrame.h"
 
 // A text size (a fraction of the window's client height) in whole pixels.
 int TextSizeToPixels(float size);
