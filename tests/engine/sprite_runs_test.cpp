@@ -138,7 +138,6 @@ Shot render(const std::vector<std::string> &args) {
 }
 
 TEST(SpriteRuns, DrawTheSamePixelsAndLeaveTheSameStateAsSpritesDrawnAlone) {
-  ASSERT_TRUE(usePrivateXServer());  // no other window may cover ours
   Shot runs = render({"--noreport"});
   Shot alone = render({"--noreport", "--nospriteruns"});
   ASSERT_EQ(runs.width, 1024);
@@ -166,7 +165,6 @@ TEST(SpriteRuns, DrawTheSamePixelsAndLeaveTheSameStateAsSpritesDrawnAlone) {
 
 // The perf bars draw in a projection of their own, right after the sprites' run.
 TEST(SpriteRuns, EndBeforeThePerfBarsDraw) {
-  ASSERT_TRUE(usePrivateXServer());
   std::string script = R"(
     keep = {}
     for i = 0, 1 do

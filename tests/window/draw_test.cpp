@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Kest/System.h"
-#include "test_support.h"
+#include "support/window.h"
 
 namespace {
 
@@ -14,9 +14,7 @@ const unsigned kRedPixel = 0xFF0000, kGreenPixel = 0x00FF00, kBluePixel = 0x0000
 
 ProbeFrame *OpenWithProbe(int width, int height) {
   OpenFreshWindow(width, height, KestWindowSettings());
-  auto *probe = new ProbeFrame;
-  window()->AddFrame(probe, kProbeDepth);
-  return probe;
+  return AddProbeFrame();
 }
 
 TEST(Draw, EqualDepthsDrawInTheOrderTheyGotTheirDepth) {
