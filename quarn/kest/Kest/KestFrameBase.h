@@ -16,6 +16,10 @@ class FocusFrame;
 class KestWindow;
 class KeyEvent;
 
+// A floating-point pixel amount in whole pixels: truncated toward zero, NaN as 0 and
+// infinities or huge values held inside int's range.
+int TruncToPixels(double value);
+
 class KestFrame {
  public:
   class Ping;  // a request to scroll part of a frame into view
@@ -69,6 +73,10 @@ class KestFrame {
   const FocusFrame *GetFocusFrame() const { return focus_frame_; }
   int GetOldRecWidth() const { return old_rec_width_; }
   int GetOldRecHeight() const { return old_rec_height_; }
+  // The client size of the frame's window; 0 x 0 while the frame is in no window's tree,
+  // so a detached tree lays out as if in an empty window.
+  int GetWindowWidth() const;
+  int GetWindowHeight() const;
 
   // Focus (FocusFrame and the window's focus layers).
   bool IsFocusFrame() const;
