@@ -1,12 +1,10 @@
 // Text on a real window (Xvfb + Mesa): glyphs read back where the renderer measured
 // them, bold, italic, shadow and underline, fog kept, text frames, fancy text and solid
 // boxes laid out and drawn.
-#include <gtest/gtest.h>  // before X11, whose None and Bool macros it would meet
+#include <gtest/gtest.h>
 
-// Xlib's own Font type would hide ours.
-#define Font XlibFont
+#include "support/fonts.h"
 #include "support/window.h"
-#undef Font
 
 #include <GL/gl.h>
 
@@ -26,13 +24,6 @@ namespace {
 
 const int kWidth = 640, kHeight = 480;
 
-// Every glyph of a plain font lands on whole pixels with its texels' centres, so the
-// read-back grey of white text on black is the glyph's own coverage.
-Font *PlainFont() {
-  static Font *font = Font::Load(InputStream(DEJAVU_SANS));
-  return font;
-}
-
 ShadowFont *Shadowed() {
   static ShadowFont *font = ShadowFont::Load(InputStream(DEJAVU_SANS), 0.05f, 0.05f, 0);
   return font;
@@ -44,8 +35,8 @@ class RenderTest : public ::testing::Test {
  protected:
   void SetUp() override {
     OpenFreshWindow(kWidth, kHeight, KestWindowSettings());
-    ASSERT_NE(PlainFont(), nullptr);
-    InitDefaultFrameStyle(PlainFont());
+    ASSERT_NE(TestFont(), nullptr);
+    InitDefaultFrameStyle(TestFont());
     probe_ = new ProbeFrame;
     window()->AddFrame(probe_, 0, 0, 0, 0, kProbeDepth);
   }
@@ -88,7 +79,7 @@ class RenderTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(RenderTest, GlyphsReadBackWithTheirCoverageWhereMeasured) {
-  GuiTextStyle style(kWhite, SizeFor(32), PlainFont(), 0);
+  GuiTextStyle style(kWhite, SizeFor(32), TestFont(), 0);
   TextFrame *text = Show(new TextFrame("Hgjq", style), 100, 45);
   Draw();
   TextRenderer *r = text->GetRenderer();
@@ -128,7 +119,7 @@ TEST_F(RenderTest, GlyphsReadBackWithTheirCoverageWhereMeasured) {
 }
 
 TEST_F(RenderTest, BoldAndItalicDifferAsTheAtlasSays) {
-  GuiTextStyle plain(kWhite, SizeFor(40), PlainFont(), 0);
+  GuiTextStyle plain(kWhite, SizeFor(40), TestFont(), 0);
   GuiTextStyle bold = plain, italic = plain;
   bold.flags = kFontBold;
   italic.flags = kFontItalic;
@@ -180,7 +171,7 @@ TEST_F(RenderTest, ShadowFallsDownAndRightInTheShadowBrightness) {
 }
 
 TEST_F(RenderTest, UnderlineSpansTheMeasuredWidthBelowTheBaseline) {
-  GuiTextStyle style(kWhite, SizeFor(30), PlainFont(), kFontUnderline);
+  GuiTextStyle style(kWhite, SizeFor(30), TestFont(), kFontUnderline);
   TextFrame *text = Show(new TextFrame("a b", style), 40, 45);
   GuiTextStyle shadowed(kWhite, SizeFor(30), Shadowed(), kFontUnderline);
   TextFrame *shadow = Show(new TextFrame("a b", shadowed), 40, 140);
@@ -205,7 +196,7 @@ TEST_F(RenderTest, UnderlineSpansTheMeasuredWidthBelowTheBaseline) {
 }
 
 TEST_F(RenderTest, PrintKeepsTheCallersFog) {
-  TextRenderer *r = PlainFont()->AcquireRenderer(16, 0);
+  TextRenderer *r = TestFont()->AcquireRenderer(16, 0);
   // Inside a frame's render, as the tree draws.
   struct Printer : KestFrame {
     TextRenderer *r;
@@ -247,7 +238,7 @@ TEST_F(RenderTest, PrintKeepsTheCallersFog) {
 }
 
 TEST_F(RenderTest, HighBytesDrawTheReplacementGlyph) {
-  GuiTextStyle style(kWhite, SizeFor(24), PlainFont(), 0);
+  GuiTextStyle style(kWhite, SizeFor(24), TestFont(), 0);
   // Code 1 has no glyph in this face: it draws the missing glyph too.
   TextFrame *high = Show(new TextFrame("\xe9\x80", style), 50, 45);
   TextFrame *low = Show(new TextFrame("\x01\x01", style), 50, 150);
@@ -276,7 +267,7 @@ TEST_F(RenderTest, TextSizeFollowsTheWindowHeight) {
 }
 
 TEST_F(RenderTest, TextFrameSizeIgnoresTheRecommendationAndFollowsItsText) {
-  TextFrame text("", GuiTextStyle(kBlack, SizeFor(20), PlainFont(), 0));
+  TextFrame text("", GuiTextStyle(kBlack, SizeFor(20), TestFont(), 0));
   text.UpdateSize(10, 10);
   EXPECT_EQ(text.GetWidth(), 0);
   EXPECT_EQ(text.GetHeight(), text.GetRenderer()->GetFullHeight());
@@ -304,9 +295,8 @@ TEST_F(RenderTest, FancyTextRunsOnSharedBaselines) {
       "Cff0000\x01red \x01"
       "BS2C0000ff\x01"
       "Big\nnext";
-  FancyTextFrame *fancy =
-      Show(new FancyTextFrame(text, false, 0, GuiTextStyle(kWhite, SizeFor(20), PlainFont(), 0)),
-           20, 20);
+  FancyTextFrame *fancy = Show(
+      new FancyTextFrame(text, false, 0, GuiTextStyle(kWhite, SizeFor(20), TestFont(), 0)), 20, 20);
   Draw();
   const auto &lines = fancy->GetRunPositions();
   ASSERT_EQ(lines.size(), 2u);
@@ -335,9 +325,9 @@ TEST_F(RenderTest, FancyTextRunsOnSharedBaselines) {
 }
 
 TEST_F(RenderTest, FancyTextWrapsJustifiesAndFailsCleanly) {
-  GuiTextStyle style(kWhite, SizeFor(20), PlainFont(), 0);
+  GuiTextStyle style(kWhite, SizeFor(20), TestFont(), 0);
   FancyTextFrame fancy("one two three", style);
-  TextRenderer *r = PlainFont()->AcquireRenderer(20, 0);
+  TextRenderer *r = TestFont()->AcquireRenderer(20, 0);
   int width = r->GetTextWidth("one two", true, true);
   fancy.UpdateSize(width, 1000);
   const auto &lines = fancy.GetRunPositions();
@@ -441,7 +431,7 @@ TEST_F(RenderTest, ShadowToTheLeftStartsAtX) {
 }
 
 TEST_F(RenderTest, FpsFrameShowsTheRateWithTwoDecimals) {
-  FpsFrame *fps = Show(new FpsFrame(GuiTextStyle(kWhite, SizeFor(16), PlainFont(), 0)), 0, 0);
+  FpsFrame *fps = Show(new FpsFrame(GuiTextStyle(kWhite, SizeFor(16), TestFont(), 0)), 0, 0);
   ThinkFrames(3);
   EXPECT_EQ(fps->GetTextFrame()->GetText(), Format("%.2f fps", system()->GetFps()));
   EXPECT_GT(fps->GetWidth(), 0);

@@ -15,6 +15,7 @@
 #include "support/files.h"
 #include "support/process.h"
 #include "support/window.h"
+#include "support/x_input.h"
 
 namespace {
 

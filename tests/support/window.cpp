@@ -1,5 +1,7 @@
 #include "support/window.h"
 
+#include "support/x_input.h"  // X11 after gtest, which it includes first
+
 #include <X11/XKBlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -68,7 +70,7 @@ void OpenWindowForInput(int width, int height) {
   OpenFreshWindow(width, height, settings);
 }
 
-Window XWindowOf(KestWindow *window) {
+unsigned long XWindowOf(KestWindow *window) {
   return window->GetOsData() ? window->GetOsData()->window : 0;
 }
 
@@ -82,6 +84,8 @@ void ThinkFrames(int count) {
   for (int i = 0; i < count; i++) system()->Think();
 }
 
+void SyncWithXServer() { XSync(TestDisplay(), False); }
+
 void ThinkAfterInput(int count) {
   for (int i = 0; i < count; i++) {
     XFlush(TestDisplay());
@@ -90,8 +94,8 @@ void ThinkAfterInput(int count) {
   }
 }
 
-void TypeKey(KeySym key) {
-  TapKey(key);
+void TypeKey(unsigned long keysym) {
+  TapKey(keysym);
   ThinkAfterInput();
 }
 

@@ -1,12 +1,9 @@
 // The default look drawn on a real window and read back: window frames, input and
 // hollow boxes, arrows, pictures and tiled textures, and the button, scroll-bar and
 // text-prompt looks that the next widgets draw through.
-#include <gtest/gtest.h>  // before X11, whose None and Bool macros it would meet
+#include <gtest/gtest.h>
 
-// Xlib's own Font type would hide ours.
-#define Font XlibFont
 #include "support/window.h"
-#undef Font
 
 #include <algorithm>
 #include <cstdlib>
@@ -25,16 +22,12 @@
 #include "Kest/SimpleWidgets.h"
 #include "Kest/SizingFrames.h"
 #include "Kest/WindowFrame.h"
+#include "support/fonts.h"
 #include "test_frames.h"
 
 namespace {
 
 const int kWidth = 640, kHeight = 480;
-
-Font *TestFont() {
-  static Font *font = Font::Load(InputStream(DEJAVU_SANS));
-  return font;
-}
 
 // 0xRRGGBB of a colour as the frame buffer stores it.
 unsigned Rgb(float r, float g, float b) {

@@ -1,11 +1,8 @@
 // Layout against a real window's size (no pixels looked at): the views' sizes, the
 // window-relative paddings, sizes and gaps, and pings that scroll a maximum-size frame.
-#include <gtest/gtest.h>  // before X11, whose None and Bool macros it would meet
+#include <gtest/gtest.h>
 
-// Xlib's own Font type would hide ours.
-#define Font XlibFont
 #include "support/window.h"
-#undef Font
 
 #include <memory>
 

@@ -12,6 +12,7 @@
 #include "Kest/System.h"
 #include "Os.h"
 #include "support/window.h"
+#include "support/x_input.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "OsWindowData.h"
 #include "support/files.h"
 #include "support/window.h"
+#include "support/x_input.h"
 
 namespace {
 
