@@ -1,11 +1,15 @@
-// Prompts under the pointer: a click places the cursor, a drag selects, a held click
-// beyond the edge scrolls, and a double click selects a word, read back by its colour.
+// Prompts under the pointer and on the screen: a click places the cursor, a drag
+// selects, a held click beyond the edge scrolls, a double click selects a word, read
+// back by its colour, and the cursor shows only in the focus.
+#include <cstdlib>
+
 #include "Kest/SizingFrames.h"
 #include "prompt_fixture.h"
 
 namespace {
 
 const unsigned kSelection = 0x9999FF;  // the default selection colour, (0.6, 0.6, 1)
+const unsigned kCursor = 0x0000BF;     // the default cursor colour, (0, 0, 0.75)
 
 bool IsNear(unsigned a, unsigned b) {
   for (int shift = 0; shift <= 16; shift += 8)
@@ -19,19 +23,47 @@ struct Count {
   int selected = 0, all = 0;
 };
 
+// Pixels of a colour in columns x1..x2 of the prompt (its own coordinates).
+Count CountColour(const ProbeFrame *probe, const BaseTextPromptFrame *prompt, int x1, int x2,
+                  unsigned colour) {
+  Count count;
+  for (int y = prompt->GetY(); y <= prompt->GetY2(); y++)
+    for (int x = prompt->GetX() + x1; x <= prompt->GetX() + x2; x++) {
+      count.all++;
+      if (IsNear(probe->Pixel(x, y), colour)) count.selected++;
+    }
+  return count;
+}
+
 Count CountSelected(const ProbeFrame *probe, const BaseTextPromptFrame *prompt, int first,
                     int last) {
   int x1, x2, unused;
   prompt->GetDummyFrame()->GetCharCell(first, &x1, &unused);
   prompt->GetDummyFrame()->GetCharCell(last, &unused, &x2);
-  Count count;
-  for (int y = prompt->GetY(); y <= prompt->GetY2(); y++)
-    for (int x = prompt->GetX() + x1; x <= prompt->GetX() + x2; x++) {
-      count.all++;
-      if (IsNear(probe->Pixel(x, y), kSelection)) count.selected++;
-    }
-  return count;
+  return CountColour(probe, prompt, x1, x2, kSelection);
 }
+
+int CursorPixels(const ProbeFrame *probe, const BaseTextPromptFrame *prompt) {
+  int x1, x2;
+  prompt->GetDummyFrame()->GetCursorCell(prompt->GetCursorPos(), &x1, &x2);
+  return CountColour(probe, prompt, x1, x2, kCursor).selected;
+}
+
+// The default look with a cursor that never blinks off.
+class SteadyCursorView : public DefaultTextPromptView {
+ public:
+  explicit SteadyCursorView(const TextPromptView *look)
+      : DefaultTextPromptView(look->GetTextStyle().font) {
+    SetTextStyle(look->GetTextStyle());
+  }
+  void Render(int x1, int y1, int x2, int y2, int cursor_pos, int *cursor_timer,
+              int selection_start, int selection_end, bool show_cursor,
+              TextFrame *text) const override {
+    int shown = 0;
+    DefaultTextPromptView::Render(x1, y1, x2, y2, cursor_pos, &shown, selection_start,
+                                  selection_end, show_cursor, text);
+  }
+};
 
 TEST_F(PromptTest, ADoubleClickSelectsTheWordAndTheBlanksAfterIt) {
   struct {
@@ -58,6 +90,19 @@ TEST_F(PromptTest, TheSelectedWordIsDrawnInTheSelectionColour) {
   Count world = CountSelected(probe, prompt, 6, 10);
   EXPECT_GT(world.selected, world.all / 3);
   EXPECT_EQ(CountSelected(probe, prompt, 0, 5).selected, 0);
+}
+
+TEST_F(PromptTest, TheCursorShowsOnlyInTheFocus) {
+  const TextPromptView *view = new SteadyCursorView(View());  // the registry owns it
+  auto *a = Show(new StringPromptWidget("abc", 40, 0.5f, view, gDefaultInputBoxView), 0.5f, 0.3f);
+  auto *b = Show(new StringPromptWidget("", 40, 0.5f, view, gDefaultInputBoxView), 0.5f, 0.7f);
+  ProbeFrame *probe = AddProbeFrame();
+  PlayKeys("Left");
+  EXPECT_GT(CursorPixels(probe, a->GetPrompt()), 0);
+  EXPECT_EQ(CursorPixels(probe, b->GetPrompt()), 0);
+  PlayKeys("Tab");
+  EXPECT_EQ(CursorPixels(probe, a->GetPrompt()), 0);
+  EXPECT_GT(CursorPixels(probe, b->GetPrompt()), 0);  // an empty prompt's at its left edge
 }
 
 // A double click right of a one-letter entry looks for the character there, which is
