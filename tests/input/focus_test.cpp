@@ -8,7 +8,6 @@
 #include "Kest/System.h"
 #include "OsWindowData.h"
 #include "support/window.h"
-#include "support/x_input.h"
 
 // X11 last: its macros (None, Bool) clash with other headers.
 #include <X11/keysym.h>

@@ -11,7 +11,6 @@
 #include "Os.h"
 #include "OsWindowData.h"
 #include "support/window.h"
-#include "support/x_input.h"
 
 // X11 last: its macros (None, Bool) clash with other headers.
 #include <X11/extensions/XTest.h>

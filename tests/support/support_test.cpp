@@ -15,7 +15,6 @@
 #include "support/files.h"
 #include "support/process.h"
 #include "support/window.h"
-#include "support/x_input.h"
 
 namespace {
 

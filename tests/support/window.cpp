@@ -1,7 +1,5 @@
 #include "support/window.h"
 
-#include "support/x_input.h"  // X11 after gtest, which it includes first
-
 #include <X11/XKBlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -70,7 +68,7 @@ void OpenWindowForInput(int width, int height) {
   OpenFreshWindow(width, height, settings);
 }
 
-unsigned long XWindowOf(KestWindow *window) {
+Window XWindowOf(KestWindow *window) {
   return window->GetOsData() ? window->GetOsData()->window : 0;
 }
 
@@ -84,8 +82,6 @@ void ThinkFrames(int count) {
   for (int i = 0; i < count; i++) system()->Think();
 }
 
-void SyncWithXServer() { XSync(TestDisplay(), False); }
-
 void ThinkAfterInput(int count) {
   for (int i = 0; i < count; i++) {
     XFlush(TestDisplay());
@@ -94,8 +90,8 @@ void ThinkAfterInput(int count) {
   }
 }
 
-void TypeKey(unsigned long keysym) {
-  TapKey(keysym);
+void TypeKey(KeySym key) {
+  TapKey(key);
   ThinkAfterInput();
 }
 

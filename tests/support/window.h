@@ -11,10 +11,10 @@
 //   EXPECT_EQ(probe->Pixel(10, 10), 0xFF0000u);
 //
 // Window coordinates have their origin at the client area's top-left corner, y down.
-// Keys are keysyms (XK_... of <X11/keysym.h>). This header leaves Xlib out, so kest's
-// Font keeps its name beside it; support/x_input.h drives the X server directly.
 #ifndef TESTS_SUPPORT_WINDOW_H
 #define TESTS_SUPPORT_WINDOW_H
+
+#include "support/x_input.h"  // first: gtest before X11
 
 #include <string>
 
@@ -32,8 +32,8 @@ void OpenFreshWindow(int width, int height,
 // cannot), then opens the window fresh on it, of that size and not resizable. The first
 // frame after the window opens counts as a loss of focus: run a few before the input.
 void OpenWindowForInput(int width, int height);
-// The id of the X window behind the window object; 0 when it has none.
-unsigned long XWindowOf(KestWindow *window);
+// The X window behind the window object; 0 when it has none.
+Window XWindowOf(KestWindow *window);
 // A ProbeFrame added to the window at kProbeDepth; the window owns it.
 ProbeFrame *AddProbeFrame();
 
@@ -42,14 +42,12 @@ void ThinkFrames(int count);
 // Runs frames until the predicate holds or 200 frames have passed; whether it held.
 template <class Predicate>
 bool ThinkUntil(Predicate predicate);
-// Waits until the X server has handled all the test has sent.
-void SyncWithXServer();
 
 // Input: each of these waits until the polling thread has read what was sent.
 // Flushes TestDisplay(), waits two polls and runs a frame; count times.
 void ThinkAfterInput(int count = 1);
 // Taps the key, then ThinkAfterInput().
-void TypeKey(unsigned long keysym);
+void TypeKey(KeySym key);
 // Types printable ASCII ('\n' as Enter, '\t' as Tab), shifted where the character
 // needs it; one frame per character.
 void TypeText(const std::string &text);
@@ -64,7 +62,7 @@ bool ThinkUntil(Predicate predicate) {
   for (int i = 0; i < 200; i++) {
     if (predicate()) return true;
     ThinkFrames(1);
-    SyncWithXServer();
+    XSync(TestDisplay(), False);
   }
   return predicate();
 }

@@ -1,9 +1,12 @@
 // The default look drawn on a real window and read back: window frames, input and
 // hollow boxes, arrows, pictures and tiled textures, and the button, scroll-bar and
 // text-prompt looks that the next widgets draw through.
-#include <gtest/gtest.h>
+#include <gtest/gtest.h>  // before X11, whose None and Bool macros it would meet
 
+// Xlib's own Font type would hide ours.
+#define Font XlibFont
 #include "support/window.h"
+#undef Font
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,8 +1,11 @@
 // Layout against a real window's size (no pixels looked at): the views' sizes, the
 // window-relative paddings, sizes and gaps, and pings that scroll a maximum-size frame.
-#include <gtest/gtest.h>
+#include <gtest/gtest.h>  // before X11, whose None and Bool macros it would meet
 
+// Xlib's own Font type would hide ours.
+#define Font XlibFont
 #include "support/window.h"
+#undef Font
 
 #include <memory>
 

@@ -6,7 +6,6 @@
 #include "Kest/System.h"
 #include "Os.h"
 #include "support/window.h"
-#include "support/x_input.h"
 
 namespace {
 

@@ -11,7 +11,6 @@
 #include "OsWindowData.h"
 #include "support/files.h"
 #include "support/window.h"
-#include "support/x_input.h"
 
 namespace {
 
