@@ -22,7 +22,6 @@ std::string tga(const uint32_t (&pixels)[16]) {
 constexpr uint32_t R = 0xFF0000, G = 0x00FF00, Y = 0xFFFF00, K = 0xD77E7E;  // K: the colour key
 
 TEST(Drawing, SpritesLandOnTheScaledRectangleInDepthOrderKeyedAndMirrored) {
-  ASSERT_TRUE(usePrivateXServer());  // no other test's window may cover ours
   GameRun run({{"data/main.lua", R"(
       RegisterRenderLayer(1)
       function render(id)

@@ -72,7 +72,6 @@ TEST(Engine, LibraryReplacementsForTheScripts) {
 }
 
 TEST(Engine, PerfBarsAreDrawnOnlyInEditorMode) {
-  ASSERT_TRUE(usePrivateXServer());
   for (bool editor : {false, true}) {
     std::string script = R"lua(
       frames = 0
@@ -174,7 +173,6 @@ TEST(Engine, SavedStateIsKeptWhenTheGameStateSaverFails) {
 }
 
 TEST(Engine, KeysReachUiKeyWithNamesCharactersAndKinds) {
-  ASSERT_TRUE(usePrivateXServer());
   GameRun run(game(R"(
     function UI_Key(name, char, kind) print("key", tostring(name), tostring(char), kind) end
     function UI_Loop(ms)
@@ -205,7 +203,6 @@ TEST(Engine, KeysReachUiKeyWithNamesCharactersAndKinds) {
 }
 
 TEST(Engine, F12ReloadsAndHandsTheStateOver) {
-  ASSERT_TRUE(usePrivateXServer());
   GameRun run(game(R"lua(
     count = count or 0
     function fuckshit() return "count=" .. count .. "\0tail" end

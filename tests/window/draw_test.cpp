@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Kest/System.h"
-#include "test_support.h"
+#include "support/window.h"
 
 namespace {
 
@@ -12,9 +12,7 @@ const unsigned kRedPixel = 0xFF0000, kGreenPixel = 0x00FF00, kBluePixel = 0x0000
 
 ProbeFrame *OpenWithProbe(int width, int height) {
   OpenFreshWindow(width, height, KestWindowSettings());
-  auto *probe = new ProbeFrame;
-  window()->AddFrame(probe, kProbeDepth);
-  return probe;
+  return AddProbeFrame();
 }
 
 TEST(Draw, EqualDepthsDrawInTheOrderTheyGotTheirDepth) {

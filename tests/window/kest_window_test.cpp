@@ -11,7 +11,7 @@
 #include "Kest/Image.h"
 #include "Kest/System.h"
 #include "Os.h"
-#include "test_support.h"
+#include "support/window.h"
 
 namespace {
 
