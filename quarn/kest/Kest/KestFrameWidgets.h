@@ -1,11 +1,13 @@
 // The widget set: text frames, fancy text and the solid box here; the views, padded and
-// sizing frames, simple widgets, tables and window frames in the headers included below.
+// sizing frames, simple widgets, tables, window frames and buttons in the headers
+// included below.
 #ifndef KEST_KEST_FRAME_WIDGETS_H
 #define KEST_KEST_FRAME_WIDGETS_H
 
 #include <string>
 #include <vector>
 
+#include "Kest/Buttons.h"
 #include "Kest/Color.h"
 #include "Kest/Font.h"
 #include "Kest/FrameStyle.h"
