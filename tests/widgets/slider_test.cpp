@@ -108,4 +108,29 @@ TEST_F(SliderArithmetic, ATabFillingTheTrackHasOnePlace) {
   EXPECT_EQ(empty.GetDummyFrame()->GetTabLength(), empty.GetDummyFrame()->GetTrackLength());
 }
 
+// A bar as thick as the test says.
+class ThicknessView : public DefaultSliderView {
+ public:
+  ThicknessView() : DefaultSliderView(gDefaultArrowView, gDefaultButtonView) {}
+  int GetBarThickness(int, int, bool) const override { return thickness_; }
+  int thickness_ = 20;
+};
+
+// The tab spans the bar's breadth after every layout, also when the track's length
+// stays the same (here 0: the arrows take the whole room).
+TEST_F(SliderArithmetic, TheTabSpansTheBarAfterEveryLayout) {
+  auto *view = new ThicknessView;  // ClearFrameStyle deletes it
+  SliderFrame slider(true, 10, 100, 0, view);
+  for (int thickness : {20, 30}) {
+    view->thickness_ = thickness;
+    slider.GetDummyFrame()->DirtySize();
+    LayOut(&slider, 50, 20);
+    ASSERT_EQ(slider.GetDummyFrame()->GetTrackLength(), 0);
+    int x1, y1, x2, y2;
+    slider.GetDummyFrame()->GetTabCoords(&x1, &y1, &x2, &y2);
+    EXPECT_EQ(slider.GetWidth(), thickness);
+    EXPECT_EQ(x2, thickness - 1);
+  }
+}
+
 }  // namespace
