@@ -2,6 +2,7 @@
 #include "caches.h"
 
 #include <map>
+#include <memory>
 
 #include "Kest/Base.h"
 #include "Kest/Image.h"
@@ -12,7 +13,7 @@
 
 namespace {
 
-std::map<std::string, Texture *> texture_cache;
+std::map<std::string, std::unique_ptr<Texture>> texture_cache;
 
 }  // namespace
 
@@ -31,7 +32,7 @@ void applyColorKey(Image *image) {
 
 Texture *getTexture(const std::string &name) {
   auto found = texture_cache.find(name);
-  if (found != texture_cache.end()) return found->second;
+  if (found != texture_cache.end()) return found->second.get();
 
   Image *image = nullptr;
   {
@@ -40,17 +41,13 @@ Texture *getTexture(const std::string &name) {
   }
   if (image == nullptr) {
     saveScriptState();
-    LOG("Error at %s:%d - %s\n", __FILE__, __LINE__, "img");
-    LOG("%s", name.c_str());
-    handleCrash(__FILE__, __LINE__);
+    ENGINE_FAIL("img", "%s", name.c_str());
   }
   applyColorKey(image);
-  Texture *texture = new Texture(image, GL_LINEAR, GL_LINEAR);
-  texture_cache[name] = texture;
-  return texture;
+  // The texture does not own the image: pictures stay for the whole run.
+  std::unique_ptr<Texture> &texture = texture_cache[name];
+  texture = std::make_unique<Texture>(image, GL_LINEAR, GL_LINEAR);
+  return texture.get();
 }
 
-void deleteTextureCache() {
-  for (auto &entry : texture_cache) delete entry.second;
-  texture_cache.clear();
-}
+void deleteTextureCache() { texture_cache.clear(); }

@@ -27,6 +27,7 @@ class GameRun {
   bool WaitForLog(const std::string &text, int timeout_ms = 20000);
   std::string Log() const;
   const std::string &Dir() const { return dir_.Path(); }
+  pid_t Pid() const { return process_.GetPid(); }
 
   // Input as a user gives it, once the window is up; keys by keysym name ("a", "F12").
   void PressKey(const char *keysym_name);

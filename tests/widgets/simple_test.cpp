@@ -65,7 +65,8 @@ TEST_F(SimpleWidgets, ImageFramesKeepThePicturesAspect) {
   } cases[] = {
       {200, 100, 100, 100, 100, 50}, {200, 100, 300, 100, 200, 100}, {100, 200, 300, 100, 50, 100},
       {64, 64, 40, 90, 40, 40},      {0, 10, 50, 40, 0, 40},         {10, 0, 50, 40, 50, 0},
-      {0, 0, 50, 40, 0, 0},
+      {0, 0, 50, 40, 0, 0},          {3, 1, 100, 33, 100, 33},  // 33.8 high truncates onto the
+                                                                // room's 33
   };
   for (const Case &c : cases) {
     Image image(c.image_width, c.image_height, 32);

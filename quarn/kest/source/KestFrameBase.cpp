@@ -105,20 +105,20 @@ int KestFrame::GetWindowWidth() const { return window_ ? window_->GetWidth() : 0
 
 int KestFrame::GetWindowHeight() const { return window_ ? window_->GetHeight() : 0; }
 
-// Compared before converting, so a ratio of 0 or infinity (a picture with a side of 0)
-// gives an edge of 0 rather than an infinite one; no ratio at all (0 / 0) gives nothing.
+// A ratio of 0 or infinity (a picture with a side of 0) gives an edge of 0 rather than
+// an infinite one; no ratio at all (0 / 0) gives nothing.
 void KestFrame::SetToMaxAspect(int rec_width, int rec_height, float aspect_ratio) {
   if (std::isnan(aspect_ratio)) {
     SetSize(0, 0);
     return;
   }
   int width = rec_width;
-  float height = rec_width / aspect_ratio + 0.5f;
+  int height = TruncToPixels(rec_width / aspect_ratio + 0.5f);
   if (height > rec_height) {
     height = rec_height;
     width = TruncToPixels(rec_height * aspect_ratio + 0.5f);
   }
-  SetSize(width, TruncToPixels(height));
+  SetSize(width, height);
 }
 
 // ---- SingleParentFrame ---------------------------------------------------------
