@@ -47,6 +47,10 @@ class GameRun {
   Process process_;  // declared after dir_: it ends before the directory goes
 };
 
+// A 24-bit BMP of width x height pixels given as 0xRRGGBB, rows top down: a picture for
+// a test game (the engine reads a picture's format from its content, whatever its name).
+std::string bmp24(int width, int height, const std::vector<uint32_t> &pixels);
+
 // Lines of the log that contain text, in order.
 std::vector<std::string> linesWith(const std::string &log, const std::string &text);
 

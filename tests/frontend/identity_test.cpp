@@ -61,11 +61,11 @@ TEST(Identity, DebianLuacDiffersExactlyOnVarargFunctions) {
     }
   }
   TempDir dir;
-  std::vector<std::string> argv = {kDebianLuac, "-o", dir.File("all.out")};
+  std::vector<std::string> argv = {kDebianLuac, "-o", dir.Path("all.out")};
   argv.insert(argv.end(), files.begin(), files.end());
-  ProcessResult r = frontend_test::Run(argv);
+  ProcessOutput r = RunCollectingOutput(argv);
   ASSERT_EQ(r.exit_code, 0) << r.err;
-  std::vector<std::string> debian = SplitCombinedDump(ReadFile(dir.File("all.out")));
+  std::vector<std::string> debian = SplitCombinedDump(ReadFile(dir.Path("all.out")));
   ASSERT_EQ(debian.size(), files.size());
   int with_vararg = 0, without = 0;
   for (size_t i = 0; i < files.size(); i++) {
