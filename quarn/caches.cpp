@@ -1,7 +1,9 @@
 // The texture cache.
 #include "caches.h"
 
+#include <cstring>
 #include <map>
+#include <memory>
 
 #include "Kest/Base.h"
 #include "Kest/Image.h"
@@ -12,26 +14,45 @@
 
 namespace {
 
-std::map<std::string, Texture *> texture_cache;
+std::map<std::string, std::unique_ptr<Texture>> texture_cache;
+
+bool isKeyColor(const unsigned char *pixel) {
+  return pixel[0] == 0xD7 && pixel[1] == 0x7E && pixel[2] == 0x7E;
+}
+
+bool hasKeyColor(const Image *image) {
+  for (int y = 0; y < image->GetHeight(); y++)
+    for (int x = 0; x < image->GetWidth(); x++)
+      if (isKeyColor(image->GetPixel(x, y))) return true;
+  return false;
+}
 
 }  // namespace
 
-// Defined on the colour bytes of 24- and 32-bit pixels; other depths are left alone.
-void applyColorKey(Image *image) {
-  if (image->GetBpp() < 24) return;
+// Defined on the colour bytes of 24- and 32-bit pixels; other depths are left alone. A
+// 24-bit picture that holds the key gains an alpha channel, so that its keyed pixels
+// become transparent rather than black; its other pixels stay as they were.
+Image *applyColorKey(Image *image) {
+  if (image->GetBpp() < 24) return image;
+  if (image->GetBpp() == 24) {
+    if (!hasKeyColor(image)) return image;
+    Image *with_alpha = image->Convert(image->GetWidth(), image->GetHeight(), 32);
+    delete image;
+    image = with_alpha;
+  }
   for (int y = 0; y < image->GetHeight(); y++) {
     for (int x = 0; x < image->GetWidth(); x++) {
       unsigned char *pixel = image->GetPixel(x, y);
-      if (pixel[0] == 0xD7 && pixel[1] == 0x7E && pixel[2] == 0x7E) {
-        for (int i = 0; i < image->GetBpp() / 8; i++) pixel[i] = 0;
-      }
+      if (isKeyColor(pixel)) memset(pixel, 0, image->GetBpp() / 8);
     }
   }
+  image->RepeatEdges();  // the padding repeats the keyed edge too
+  return image;
 }
 
 Texture *getTexture(const std::string &name) {
   auto found = texture_cache.find(name);
-  if (found != texture_cache.end()) return found->second;
+  if (found != texture_cache.end()) return found->second.get();
 
   Image *image = nullptr;
   {
@@ -40,17 +61,13 @@ Texture *getTexture(const std::string &name) {
   }
   if (image == nullptr) {
     saveScriptState();
-    LOG("Error at %s:%d - %s\n", __FILE__, __LINE__, "img");
-    LOG("%s", name.c_str());
-    handleCrash(__FILE__, __LINE__);
+    ENGINE_FAIL("img", "%s", name.c_str());
   }
-  applyColorKey(image);
-  Texture *texture = new Texture(image, GL_LINEAR, GL_LINEAR);
-  texture_cache[name] = texture;
-  return texture;
+  image = applyColorKey(image);
+  // The texture does not own the image: pictures stay for the whole run.
+  std::unique_ptr<Texture> &texture = texture_cache[name];
+  texture = std::make_unique<Texture>(image, GL_LINEAR, GL_LINEAR);
+  return texture.get();
 }
 
-void deleteTextureCache() {
-  for (auto &entry : texture_cache) delete entry.second;
-  texture_cache.clear();
-}
+void deleteTextureCache() { texture_cache.clear(); }

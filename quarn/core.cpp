@@ -1,6 +1,9 @@
 // The engine's main routine: start-up, the frame loop and shutdown.
 #include "core.h"
 
+#include <cstdlib>
+#include <vector>
+
 #include "Kest/Base.h"
 #include "Kest/Font.h"
 #include "Kest/Input.h"
@@ -15,6 +18,8 @@
 #include "init.h"
 #include "keys.h"
 #include "lua_host.h"
+#include "objects.h"
+#include "os.h"
 #include "perfbar.h"
 
 bool editor = false;
@@ -45,29 +50,43 @@ void loadFont(const std::string &font_file) {
   InitDefaultFrameStyle(font);
 }
 
+ListId perfbar_id;
+
+// Every child of root_tableau but the perf bar belongs to Lua or to the render layers.
+// A fatal error of the library exits with Lua still open, and the library's at-exit
+// shutdown then deletes the window's frames: this runs before it and takes those
+// children out, so that the tree deletes only what it owns.
+void releaseScriptObjects() {
+  deleteRenderLayers();
+  std::vector<ListId> script_objects;
+  for (auto it = root_tableau->ChildrenBegin(); it != root_tableau->ChildrenEnd(); ++it)
+    if (ListId(it) != perfbar_id) script_objects.push_back(ListId(it));
+  for (ListId id : script_objects) root_tableau->DetachChild(id);
+}
+
 void buildFrames() {
   root_tableau = new TableauFrame();
-  ListId perfbar = root_tableau->AddChild(new Perfbar(), 0);
-  root_tableau->SetChildDepth(perfbar, 100000);
+  perfbar_id = root_tableau->AddChild(new Perfbar(), 0);
+  root_tableau->SetChildDepth(perfbar_id, 100000);
   window()->AddFrame(new FocusFrame(root_tableau), 0);
+  atexit(releaseScriptObjects);  // after System::Init's, so it runs first
 }
 
 // Calls a script function of the frame loop; a script error is fatal.
 void callLoopFunction(const char *function, int elapsed, bool pass_elapsed) {
   beginScriptCall(function);
   if (pass_elapsed) lua_pushnumber(lua_state, elapsed);
-  if (!finishScriptCall(pass_elapsed ? 1 : 0, 0)) {
-    LOG("Crash\n");
-    LOG("%s", scriptError());
-    saveScriptState();
-    ENGINE_ASSERT(0);
-  }
+  FINISH_SCRIPT_CALL_OR_CRASH(pass_elapsed ? 1 : 0, "Crash\n");
 }
 
 }  // namespace
 
 void engineMain(const std::string &title, const std::string &font_file, int width, int height,
                 int argc, char **argv) {
+  // Called, not left to a static object: the linker drops unreferenced objects of the
+  // engine's library, and the handler with them.
+  installSegfaultHandler();
+  reserveCrashMemory();
   SetLogFunction(debugLogSink, false);
   System::Init();
   setSettingsPath("quarn/settings");

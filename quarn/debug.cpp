@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "Kest/Base.h"
 #include "os.h"
 #include "stacktrace.h"
 
@@ -15,15 +14,32 @@ std::vector<void (*)()> cfc;
 bool stack_trace_allowed = true;
 bool in_crash = false;
 
+void logFailure(const char *file, int line, const char *text) {
+  LogLocation(file, line).Printf("Error at %s:%d - %s\n", file, line, text);
+}
+
 }  // namespace
 
 void engineAssertionFailed(const char *file, int line, const char *text) {
-  LogLocation(file, line).Printf("Error at %s:%d - %s\n", file, line, text);
+  releaseCrashMemory();
+  logFailure(file, line, text);
   LogLocation(file, line).OnError();
   handleCrash(file, line);
 }
 
+void engineFailed(const char *file, int line, const char *text, const char *fmt, ...) {
+  releaseCrashMemory();
+  logFailure(file, line, text);
+  va_list args;
+  va_start(args, fmt);
+  std::string detail = FormatV(fmt, args);
+  va_end(args);
+  LogLocation(file, line).Printf("%s", detail.c_str());
+  handleCrash(file, line);
+}
+
 void handleCrash(const char *file, int line) {
+  releaseCrashMemory();
   if (in_crash) {
     LOG("Error in crash handling somewhere, terminating extremely abruptly");
     writeMissingDump();

@@ -6,13 +6,21 @@
 #include <deque>
 #include <string>
 
+#include "Kest/Base.h"
+
 // Logs the failed check and ends the process through handleCrash (exit code 1).
 #define ENGINE_ASSERT(expression)                                              \
   do {                                                                         \
     if (!(expression)) engineAssertionFailed(__FILE__, __LINE__, #expression); \
   } while (0)
 
+// A failure found by other means: the failure line with text, then what it was about
+// (printf-style, logged at the same place), then handleCrash.
+#define ENGINE_FAIL(text, ...) engineFailed(__FILE__, __LINE__, text, __VA_ARGS__)
+
 [[noreturn]] void engineAssertionFailed(const char *file, int line, const char *text);
+[[noreturn]] void engineFailed(const char *file, int line, const char *text, const char *fmt, ...)
+    KEST_PRINTF(4, 5);
 [[noreturn]] void handleCrash(const char *file, int line);
 
 void printDebugStack();

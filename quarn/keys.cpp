@@ -46,11 +46,7 @@ void KeyList::OnKeyEvent(const KeyEvent &event) {
   else
     lua_pushlstring(lua_state, &ch, 1);
   lua_pushstring(lua_state, keyEventKind(event));
-  if (!finishScriptCall(3, 0)) {
-    LOG("%s", scriptError());
-    saveScriptState();
-    ENGINE_ASSERT(0);
-  }
+  FINISH_SCRIPT_CALL_OR_CRASH(3, nullptr);
 }
 
 KeyId keyFromName(const std::string &id) {

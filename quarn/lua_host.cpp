@@ -1,6 +1,8 @@
 // The Lua host: start, script loading, calls into the scripts and the hot reload.
 #include "lua_host.h"
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <cstdint>
 #include <ctime>
@@ -16,6 +18,7 @@
 #include "lua_interface.h"
 #include "lualib.h"
 #include "objects.h"
+#include "os.h"
 
 lua_State *lua_state = nullptr;
 
@@ -104,9 +107,33 @@ bool runChunk(const std::string &chunk) {
          lua_pcall(lua_state, 0, LUA_MULTRET, 0) == 0;
 }
 
-bool loadWrappedFrom(const std::string &directory, const std::string &name) {
-  return runChunk("file_temp, file_err = loadfile(\"" + directory + name +
-                  "\"); assert(file_temp, file_err)");
+bool loadWrapped(const std::string &path) {
+  return runChunk("file_temp, file_err = loadfile(\"" + path + "\"); assert(file_temp, file_err)");
+}
+
+bool fileExists(const std::string &path) {
+  struct stat status;
+  return stat(path.c_str(), &status) == 0;
+}
+
+// Tries the file in each directory in turn until an attempt succeeds. When all fail,
+// the error left on the stack is that of the first file that exists (a syntax error,
+// say), not the last directory's "cannot open".
+bool attemptInTurn(std::initializer_list<const char *> directories, const std::string &name,
+                   bool (*attempt)(const std::string &path)) {
+  std::string shown;
+  bool is_from_a_file = false;
+  for (const char *directory : directories) {
+    std::string path = directory + name;
+    if (attempt(path)) return true;
+    if (!is_from_a_file) {
+      shown = scriptError();
+      is_from_a_file = fileExists(path);
+    }
+    lua_pop(lua_state, 1);
+  }
+  lua_pushstring(lua_state, shown.c_str());
+  return false;
 }
 
 }  // namespace
@@ -114,12 +141,6 @@ bool loadWrappedFrom(const std::string &directory, const std::string &name) {
 const char *scriptError() {
   const char *text = lua_tostring(lua_state, -1);
   return text ? text : "(error object is not a string)";
-}
-
-void scriptFatal(const char *file, int line) {
-  LogLocation(file, line).Printf("Error at %s:%d - %s\n", file, line, "0");
-  LogLocation(file, line).Printf("%s", scriptError());
-  handleCrash(file, line);
 }
 
 void beginScriptCall(const char *function) {
@@ -131,32 +152,31 @@ bool finishScriptCall(int num_args, int num_results) {
   return lua_pcall(lua_state, 1 + num_args, num_results, 0) == 0;
 }
 
-void runScriptRaw(const std::string &name) {
-  if (runFile("data/" + name)) return;
-  lua_pop(lua_state, 1);
-  if (runFile("quarn/" + name)) return;
-  scriptFatal(__FILE__, __LINE__);
+void finishScriptCallOrCrash(const char *file, int line, int num_args, const char *first_line) {
+  if (finishScriptCall(num_args, 0)) return;
+  releaseCrashMemory();  // the error may be that memory ran out
+  LogLocation log(file, line);
+  if (first_line) log.Printf("%s", first_line);
+  log.Printf("%s", scriptError());
+  saveScriptState();
+  engineAssertionFailed(file, line, "0");
 }
 
+void runScriptRaw(const std::string &name) {
+  if (!attemptInTurn({"data/", "quarn/"}, name, runFile)) ENGINE_FAIL("0", "%s", scriptError());
+}
+
+// data/, then quarn/, then the working directory.
 void runScriptWrapped(const std::string &name) {
-  // data/, then quarn/, then the working directory; the last failure's error stays.
-  bool loaded = loadWrappedFrom("data/", name);
-  if (!loaded) {
-    lua_pop(lua_state, 1);
-    loaded = loadWrappedFrom("quarn/", name);
-  }
-  if (!loaded) {
-    lua_pop(lua_state, 1);
-    loaded = loadWrappedFrom("", name);
-  }
-  if (!loaded || !runChunk("generic_wrap(file_temp); file_temp, file_err = nil, nil"))
-    scriptFatal(__FILE__, __LINE__);
+  if (!attemptInTurn({"data/", "quarn/", ""}, name, loadWrapped) ||
+      !runChunk("generic_wrap(file_temp); file_temp, file_err = nil, nil"))
+    ENGINE_FAIL("0", "%s", scriptError());
 }
 
 void saveScriptState() {
   if (lua_state == nullptr) return;  // a failure outside the scripts' lifetime
   beginScriptCall("fuckshit");
-  if (!finishScriptCall(0, 1)) scriptFatal(__FILE__, __LINE__);
+  if (!finishScriptCall(0, 1)) ENGINE_FAIL("0", "%s", scriptError());
   // Every byte of the state is kept, zero bytes included.
   if (lua_isstring(lua_state, -1)) {
     size_t length = 0;
@@ -184,7 +204,7 @@ void initLua() {
   if (!saved_state.empty()) {
     beginScriptCall("de_fuckshit");
     lua_pushlstring(lua_state, saved_state.data(), saved_state.size());
-    if (!finishScriptCall(1, 0)) scriptFatal(__FILE__, __LINE__);
+    if (!finishScriptCall(1, 0)) ENGINE_FAIL("0", "%s", scriptError());
   }
 }
 

@@ -23,10 +23,14 @@ const std::string &savedState();
 void beginScriptCall(const char *function);
 bool finishScriptCall(int num_args, int num_results);
 
+// Runs the call that beginScriptCall began, for no results. A script error is fatal:
+// first_line (when given) and the error are logged, the scripts save their state, then
+// the check "0" fails at the caller's place.
+#define FINISH_SCRIPT_CALL_OR_CRASH(num_args, first_line) \
+  finishScriptCallOrCrash(__FILE__, __LINE__, num_args, first_line)
+void finishScriptCallOrCrash(const char *file, int line, int num_args, const char *first_line);
+
 // The text of the error value on top of the stack, never null.
 const char *scriptError();
-
-// Logs "Error at file:line - 0" and the Lua error on top of the stack, then crashes.
-[[noreturn]] void scriptFatal(const char *file, int line);
 
 #endif  // QUARN_LUA_HOST_H

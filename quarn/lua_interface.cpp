@@ -18,11 +18,7 @@
 #include "sounds.h"
 
 WrappedTex::WrappedTex(const std::string &name) : tex(getTexture(name)) {
-  if (tex == nullptr) {
-    LOG("Error at %s:%d - %s\n", __FILE__, __LINE__, "tex");
-    LOG("%s", name.c_str());
-    handleCrash(__FILE__, __LINE__);
-  }
+  if (tex == nullptr) ENGINE_FAIL("tex", "%s", name.c_str());
 }
 
 int WrappedTex::GetWidth() const { return tex->GetWidth(); }

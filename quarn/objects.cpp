@@ -1,6 +1,8 @@
 // Sprites, texts, faders and render layers.
 #include "objects.h"
 
+#include <memory>
+
 #include "Kest/KestWindow.h"
 #include "Kest/OpenGl.h"
 #include "caches.h"
@@ -10,7 +12,7 @@
 
 namespace {
 
-std::map<int, Layer *> render_layers;
+std::map<int, std::unique_ptr<Layer>> render_layers;
 
 }  // namespace
 
@@ -18,11 +20,7 @@ float toWindowX(float x) { return float(x / kVirtualWidth) * float(window()->Get
 float toWindowY(float y) { return float(y / kVirtualHeight) * float(window()->GetHeight()); }
 
 Sprite::Sprite(const std::string &texture_name) : tex(getTexture(texture_name)) {
-  if (tex == nullptr) {
-    LOG("Error at %s:%d - %s\n", __FILE__, __LINE__, "tex");
-    LOG("%s\n", texture_name.c_str());
-    handleCrash(__FILE__, __LINE__);
-  }
+  if (tex == nullptr) ENGINE_FAIL("tex", "%s\n", texture_name.c_str());
 }
 
 void Sprite::Move(float nx1, float ny1, float nx2, float ny2) {
@@ -72,18 +70,11 @@ void Layer::Render() {
   PerfBarScope scope(0.5f, 0, 0);
   beginScriptCall("render");
   lua_pushnumber(lua_state, layer_id);
-  if (!finishScriptCall(1, 0)) {
-    LOG("%s", scriptError());
-    saveScriptState();
-    ENGINE_ASSERT(0);
-  }
+  FINISH_SCRIPT_CALL_OR_CRASH(1, nullptr);
 }
 
 void registerRenderLayer(int id) {
-  if (render_layers.count(id) == 0) render_layers[id] = new Layer(id);
+  if (render_layers.count(id) == 0) render_layers[id] = std::make_unique<Layer>(id);
 }
 
-void deleteRenderLayers() {
-  for (auto &entry : render_layers) delete entry.second;
-  render_layers.clear();
-}
+void deleteRenderLayers() { render_layers.clear(); }

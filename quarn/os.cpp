@@ -3,10 +3,12 @@
 
 #include <pwd.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +24,10 @@ namespace {
 
 std::string loc_exename;
 InitCallbackRegistration locate_registration(locateExecutable, -100);
+
+// Enough for the log lines, the scripts' state, the dump and starting the reporter.
+constexpr size_t kCrashReserveBytes = size_t(8) << 20;
+std::atomic<void *> crash_reserve{nullptr};
 
 bool fileExists(const std::string &path) {
   struct stat status;
@@ -81,6 +87,18 @@ int exeFileSize() {
 }
 
 void debugOutput(const std::string &line) { fputs(line.c_str(), stderr); }
+
+// Writable, so that it counts where the system limits commitments as well as where it
+// limits address space; never touched, so it takes no memory.
+void reserveCrashMemory() {
+  void *block =
+      mmap(nullptr, kCrashReserveBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (block != MAP_FAILED) crash_reserve.store(block);
+}
+
+void releaseCrashMemory() {
+  if (void *block = crash_reserve.exchange(nullptr)) munmap(block, kCrashReserveBytes);
+}
 
 void terminateNow() { _exit(1); }
 

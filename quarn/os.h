@@ -35,4 +35,9 @@ void spawnProcess(const std::string &exe, const std::vector<std::string> &params
 // Turns an access violation (SIGSEGV, SIGBUS) into the engine's crash handling.
 void installSegfaultHandler();
 
+// Address space set aside at start-up for the crash path, which may run when memory is
+// exhausted (a script that ate it all still holds it); the path gives it back first.
+void reserveCrashMemory();
+void releaseCrashMemory();  // once; later calls do nothing
+
 #endif  // QUARN_OS_H

@@ -14,11 +14,6 @@ void onSegfault(int) {
   ENGINE_ASSERT(0);
 }
 
-// In force before main runs.
-struct SegfaultHandlerInstaller {
-  SegfaultHandlerInstaller() { installSegfaultHandler(); }
-} segfault_handler_installer;
-
 }  // namespace
 
 void installSegfaultHandler() {

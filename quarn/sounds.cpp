@@ -13,14 +13,6 @@ std::vector<SoundSource> active_sounds;
 
 namespace {
 
-// The engine's fatal path for a sound: the failed check, then the name as plain text.
-[[noreturn]] void soundFailed(const char *file, int line, const char *what,
-                              const std::string &name) {
-  LogLocation(file, line).Printf("Error at %s:%d - %s\n", file, line, what);
-  LOG("%s", name.c_str());
-  handleCrash(file, line);
-}
-
 bool isSoundOn() { return sound_manager() != nullptr && sound_manager()->IsInitialized(); }
 
 bool soundFileExists(const std::string &name) {
@@ -47,7 +39,7 @@ SoundSample *loadSound(const std::string &name, float volume) {
     InputStream input("data/" + name + extension);
     if (SoundSample *sample = SoundSample::Load(input, false, volume)) return sample;
   }
-  soundFailed(__FILE__, __LINE__, "0", name);
+  ENGINE_FAIL("0", "%s", name.c_str());
 }
 
 SoundSource playSound(const std::string &name, float volume) {
@@ -56,14 +48,14 @@ SoundSource playSound(const std::string &name, float volume) {
   purgeActiveSounds();
   // With no sound at all the game plays on in silence; a missing file is still an error.
   if (!isSoundOn()) {
-    if (!soundFileExists(name)) soundFailed(__FILE__, __LINE__, "0", name);
+    if (!soundFileExists(name)) ENGINE_FAIL("0", "%s", name.c_str());
     return SoundSource();
   }
   SoundSample *&sample = sounds[std::make_pair(name, vol)];
   if (sample == nullptr) sample = loadSound(name, vol);
   if (sample == nullptr) {
     saveScriptState();
-    soundFailed(__FILE__, __LINE__, "sounds[make_pair(sname, vol)]", name);
+    ENGINE_FAIL("sounds[make_pair(sname, vol)]", "%s", name.c_str());
   }
   return sample->Play(false, false);
 }

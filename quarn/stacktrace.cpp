@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <sstream>
 
@@ -37,13 +38,24 @@ __attribute__((noinline)) std::vector<void *> collectReturnAddresses() {
   return addresses;
 }
 
+std::string bareAddress(void *address) { return strPrintf("  %016zx", size_t(address)); }
+
+// The executable's load address; addresses elsewhere lie in shared libraries, JIT code
+// or nowhere, and the executable's symbols would name them wrongly.
+uintptr_t executableBase() {
+  Dl_info self;
+  return dladdr(reinterpret_cast<void *>(&printStackTrace), &self) ? uintptr_t(self.dli_fbase) : 0;
+}
+
+bool isInExecutable(void *address, uintptr_t base) {
+  Dl_info info;
+  return base != 0 && dladdr(address, &info) && uintptr_t(info.dli_fbase) == base;
+}
+
 // addr2line wants addresses relative to the executable's load address (it is PIE),
 // and one byte back from the return address, inside the call.
-std::string addressInExecutable(void *address) {
-  Dl_info info;
-  uintptr_t value = uintptr_t(address) - 1;
-  if (dladdr(address, &info) && info.dli_fbase) value -= uintptr_t(info.dli_fbase);
-  return strPrintf("%08zx", size_t(value));
+std::string addressInExecutable(void *address, uintptr_t base) {
+  return strPrintf("%08zx", size_t(uintptr_t(address) - 1 - base));
 }
 
 std::vector<std::string> splitLines(const std::string &text) {
@@ -54,31 +66,56 @@ std::vector<std::string> splitLines(const std::string &text) {
   return lines;
 }
 
-// False when a tool failed: the trace then ends without its closing line.
-bool printNamedTrace(const std::vector<void *> &addresses) {
+struct NamedFrame {
+  std::string location, name;
+};
+
+// The executable's frames (offsets from its load address) as addr2line and c++filt name
+// them. False when a tool failed: the trace then ends without its closing line.
+bool nameFrames(const std::vector<std::string> &offsets, std::vector<NamedFrame> *frames) {
   std::vector<std::string> command = {"addr2line", "-f", "-e", exeName()};
-  for (void *address : addresses) command.push_back(addressInExecutable(address));
+  command.insert(command.end(), offsets.begin(), offsets.end());
   std::string output;
   if (!runAndCapture(command, &output)) {
     LOG("Couldn't call addr2line\n");
     return false;
   }
   std::vector<std::string> lines = splitLines(output);
-  std::vector<std::pair<std::string, std::string>> entries;
-  for (size_t i = 0; i < lines.size(); i += 2)
-    entries.push_back({lines[i], i + 1 < lines.size() ? lines[i + 1] : ""});
-
   std::vector<std::string> demangle = {"c++filt", "-n", "-s", "gnu-v3"};
-  for (auto &entry : entries) demangle.push_back(entry.first);
+  for (size_t i = 0; i < lines.size(); i += 2) {
+    frames->push_back({i + 1 < lines.size() ? lines[i + 1] : "", ""});
+    demangle.push_back(lines[i]);
+  }
   if (!runAndCapture(demangle, &output)) {
     LOG("Couldn't call c++filt\n");
     return false;
   }
   std::vector<std::string> names = splitLines(output);
-  for (size_t i = 0; i < names.size() && i < entries.size(); i++) {
-    std::string name = names[i];
+  frames->resize(std::min(frames->size(), names.size()));
+  for (size_t i = 0; i < frames->size(); i++) {
+    std::string &name = (*frames)[i].name = names[i];
     if (!name.empty() && name[0] == '_') name.erase(0, 1);
-    LOG("  %s - %s", entries[i].second.c_str(), name.c_str());
+  }
+  return true;
+}
+
+// The executable's frames named, the others as bare addresses, innermost first.
+bool printNamedTrace(const std::vector<void *> &addresses) {
+  uintptr_t base = executableBase();
+  std::vector<std::string> offsets;
+  for (void *address : addresses)
+    if (isInExecutable(address, base)) offsets.push_back(addressInExecutable(address, base));
+  // Both tools read standard input when they are given nothing to name.
+  std::vector<NamedFrame> frames;
+  if (!offsets.empty() && !nameFrames(offsets, &frames)) return false;
+  size_t next = 0;
+  for (void *address : addresses) {
+    if (!isInExecutable(address, base)) {
+      LOG("%s", bareAddress(address).c_str());
+    } else if (next < frames.size()) {
+      LOG("  %s - %s", frames[next].location.c_str(), frames[next].name.c_str());
+      next++;
+    }
   }
   return true;
 }
@@ -118,7 +155,7 @@ __attribute__((noinline)) void printStackTrace() {
   if (addr2line) {
     if (!printNamedTrace(addresses)) return;
   } else {
-    for (void *address : addresses) LOG("  %016zx", size_t(address));
+    for (void *address : addresses) LOG("%s", bareAddress(address).c_str());
   }
   LOG("\n");
 }

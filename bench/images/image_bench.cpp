@@ -187,6 +187,51 @@ void BM_Gif(benchmark::State &state) { AgainstMagick(state, "big.gif", "tiny.gif
 void BM_Tga(benchmark::State &state) { AgainstMagick(state, "big.tga", "tiny.tga"); }
 void BM_TgaRle(benchmark::State &state) { AgainstMagick(state, "big_rle.tga", "tiny.tga"); }
 
+// Short files whose headers claim pictures of hundreds of megabytes: what refusing
+// one costs (a run-length TGA of 19 bytes at 16384 x 16384, a run-length BMP of 8192 x
+// 8192 cut off after its first runs, a progressive JPEG of 20000 x 20000).
+std::vector<unsigned char> ShortClaim(int which) {
+  std::vector<unsigned char> b;
+  auto put = [&](long long v, int bytes) {
+    for (int i = 0; i < bytes; i++) b.push_back((unsigned char)(v >> (8 * i)));
+  };
+  if (which == 0) {
+    b = {0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    put(16384, 2), put(16384, 2), b.push_back(8), b.push_back(0x20), b.push_back(0x7F);
+  } else if (which == 1) {
+    b = {'B', 'M'};
+    put(0, 4), put(0, 4), put(54 + 1024, 4), put(40, 4), put(8192, 4), put(8192, 4);
+    put(1, 2), put(8, 2), put(1, 4), put(0, 20);
+    b.resize(b.size() + 1024, 0x40);      // the palette
+    b.insert(b.end(), {255, 1, 255, 2});  // two runs, no end of picture
+  } else {
+    std::string path = GetSamples().Path("claim.jpg");
+    RunProgram({"convert", "-size", "16x16", "xc:#3366AA", "-type", "TrueColor", "-interlace",
+                "JPEG", "JPEG:" + path});
+    FILE *f = fopen(path.c_str(), "rb");
+    int c;
+    while (f != nullptr && (c = fgetc(f)) != EOF) b.push_back((unsigned char)c);
+    if (f != nullptr) fclose(f);
+    for (size_t i = 0; i + 9 < b.size(); i++) {
+      if (b[i] == 0xFF && b[i + 1] == 0xC2) {
+        b[i + 5] = 20000 >> 8, b[i + 6] = 20000 & 0xFF, b[i + 7] = 20000 >> 8,
+              b[i + 8] = 20000 & 0xFF;
+        break;
+      }
+    }
+  }
+  return b;
+}
+
+void BM_RefuseShortClaim(benchmark::State &state) {
+  std::vector<unsigned char> file = ShortClaim((int)state.range(0));
+  for (auto _ : state) {
+    Image *image = Image::Load(
+        InputStream(new MemoryInputStreamController(file.data(), (int)file.size(), false)));
+    if (image != nullptr) abort();
+  }
+}
+
 BENCHMARK(BM_Png)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Jpeg)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Bmp)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -194,5 +239,6 @@ BENCHMARK(BM_BmpRle)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations
 BENCHMARK(BM_Gif)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Tga)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_TgaRle)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_RefuseShortClaim)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 extern char **environ;
@@ -164,6 +165,32 @@ TEST_F(Crash, Addr2lineNamesOurFunctions) {
   ASSERT_EQ(Run("assert", {"--noreport", "--addr2line"}), 1);
   EXPECT_NE(Find("failingCheck"), std::string::npos) << log_;
   EXPECT_NE(Find("crash_probe.cpp:"), std::string::npos) << log_;
+}
+
+// Frames outside the executable (the C library's start-up) are bare addresses: its
+// symbols would name them wrongly.
+TEST_F(Crash, Addr2lineNamesOnlyFramesOfTheExecutable) {
+  ASSERT_EQ(Run("assert", {"--noreport", "--addr2line"}), 1);
+  size_t start = Find("Stacktracing");
+  ASSERT_NE(start, std::string::npos) << log_;
+  std::vector<std::string> trace = lines(log_.substr(start));
+  trace.erase(trace.begin());
+  const std::regex named(R"(\] {3}\S.* - .+)"), bare(R"(\] {3}[0-9a-f]{8,16})");
+  int named_count = 0, bare_count = 0;
+  for (const std::string &line : trace) {
+    if (line.empty()) continue;                     // the newline of "Stacktracing\n"
+    if (line.find("] ") == line.size() - 2) break;  // the closing line
+    if (std::regex_search(line, named))
+      named_count++;
+    else if (std::regex_search(line, bare))
+      bare_count++;
+    else
+      ADD_FAILURE() << "neither named nor an address: " << line;
+    EXPECT_EQ(line.find(" - ??"), std::string::npos) << "a frame without a function: " << line;
+  }
+  EXPECT_GE(named_count, 3) << log_;
+  EXPECT_GE(bare_count, 1) << log_;
+  EXPECT_NE(Find("failingCheck", start), std::string::npos) << log_;
 }
 
 }  // namespace

@@ -19,7 +19,33 @@ std::string tga(const uint32_t (&pixels)[16]) {
   return file;
 }
 
+// The same 4x4 picture as 24-bit files without alpha: a BMP (rows bottom-up) and a TGA.
+std::string bmp24(const uint32_t (&pixels)[16]) {
+  std::string file = {'B', 'M'};
+  auto put32 = [&](uint32_t v) {
+    for (int i = 0; i < 4; i++) file += char((v >> (8 * i)) & 0xFF);
+  };
+  put32(54 + 48), put32(0), put32(54), put32(40), put32(4), put32(4);
+  file += std::string("\x01\x00\x18\x00", 4);  // one plane, 24 bits
+  for (int i = 0; i < 6; i++) put32(0);        // uncompressed, sizes and colours
+  for (int y = 3; y >= 0; y--) {
+    for (int x = 0; x < 4; x++) {
+      uint32_t p = pixels[y * 4 + x];
+      file += char(p & 0xFF), file += char((p >> 8) & 0xFF), file += char((p >> 16) & 0xFF);
+    }
+  }
+  return file;
+}
+
+std::string tga24(const uint32_t (&pixels)[16]) {
+  std::string file = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 0, 4, 0, 24, 0x20};
+  for (uint32_t p : pixels)
+    file += char(p & 0xFF), file += char((p >> 8) & 0xFF), file += char((p >> 16) & 0xFF);
+  return file;
+}
+
 constexpr uint32_t R = 0xFF0000, G = 0x00FF00, Y = 0xFFFF00, K = 0xD77E7E;  // K: the colour key
+constexpr uint32_t N = 0xD77E7F;  // next to the key: stays
 
 TEST(Drawing, SpritesLandOnTheScaledRectangleInDepthOrderKeyedAndMirrored) {
   ASSERT_TRUE(usePrivateXServer());  // no other test's window may cover ours
@@ -61,6 +87,44 @@ TEST(Drawing, SpritesLandOnTheScaledRectangleInDepthOrderKeyedAndMirrored) {
   EXPECT_EQ(at(600, 500), G);  // mirrored: the green half is now on the left
   EXPECT_EQ(at(900, 500), 0x0000FFu);
   EXPECT_EQ(at(200, 600), 0x0000FFu);  // hidden sprites draw nothing
+  run.CloseWindowAsWindowManager();
+  EXPECT_EQ(run.Wait(), 0);
+}
+
+TEST(Drawing, KeyedPixelsOfPicturesWithoutAlphaAreTransparent) {
+  ASSERT_TRUE(usePrivateXServer());
+  const uint32_t picture[16] = {K, K, G, G, K, K, G, G, N, N, G, G, N, N, G, G};
+  GameRun run({{"data/main.lua", R"(
+      RegisterRenderLayer(1)
+      function render(id)
+        gl.Disable("TEXTURE_2D")
+        gl.Color(0, 0, 1)
+        gl.Begin("QUADS")
+        gl.Vertex(0, 0) gl.Vertex(1024, 0) gl.Vertex(1024, 768) gl.Vertex(0, 768)
+        gl.End()
+      end
+      bmp = Sprite_Make("bmp")  bmp:SetLayer(5)  bmp:Move(0, 0, 320, 240)
+      tga = Sprite_Make("tga")  tga:SetLayer(5)  tga:Move(320, 0, 640, 240)
+      frames = 0
+      function UI_Loop(ms) frames = frames + 1 if frames == 5 then print("drawn") end end
+    )"},
+               {"data/bmp.png", bmp24(picture)},
+               {"data/tga.png", tga24(picture)}});
+  run.Start();
+  ASSERT_TRUE(run.WaitForLog("drawn")) << run.Log();
+  std::vector<uint32_t> pixels;
+  int width = 0, height = 0;
+  ASSERT_TRUE(run.Capture(&pixels, &width, &height));
+  ASSERT_EQ(width, 1024);
+  auto at = [&](int x, int y) { return pixels[size_t(y) * width + x]; };
+  // Each sprite is 512 x 384 pixels, a texel 128 x 96; each point lies next to a texel
+  // middle, on the side of a texel of its own colour, so filtering keeps it exact.
+  for (int left : {0, 512}) {
+    EXPECT_EQ(at(left + 64, 48), 0x0000FFu) << left;  // keyed: the blue layer shows through
+    EXPECT_EQ(at(left + 191, 143), 0x0000FFu) << left;
+    EXPECT_EQ(at(left + 447, 48), G) << left;
+    EXPECT_EQ(at(left + 191, 240), N) << left;
+  }
   run.CloseWindowAsWindowManager();
   EXPECT_EQ(run.Wait(), 0);
 }

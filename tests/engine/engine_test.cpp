@@ -1,8 +1,30 @@
 // The real engine on small test games: start-up, the frame loop, scripts, keys,
 // drawing, reload and the fatal paths.
-#include <gtest/gtest.h>
+#include <gtest/gtest.h>  // before X11, whose None and Bool macros it would meet
+
+#include <X11/Xlib.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <regex>
 
 #include "game_runner.h"
+
+// An address-space limit leaves the sanitizers' shadow memory no room.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define QUARN_TEST_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define QUARN_TEST_SANITIZED 1
+#endif
+#endif
 
 namespace {
 
@@ -159,8 +181,56 @@ INSTANTIATE_TEST_SUITE_P(
         FatalCase{"GcstepError",
                   game("function UI_Loop(ms) end function gcstep() error('gc boom') end"),
                   "gc boom"},
-        FatalCase{"NilTextFrame", game("Text_SetColor(nil, 1, 1, 1, 1)"), "Text_SetColor"}),
+        FatalCase{"NilTextFrame", game("Text_SetColor(nil, 1, 1, 1, 1)"), "Text_SetColor"},
+        // A script that exists but does not compile: its own error, not the last place tried.
+        FatalCase{"SyntaxErrorInMain", game("x = = 1"), "data/main.lua:1:"},
+        FatalCase{"SyntaxErrorInWrap", game("", {{"data/wrap.lua", "function generic_wrap("}}),
+                  "data/wrap.lua:1:"},
+        FatalCase{
+            "SyntaxErrorUnderQuarn", {{"quarn/main.lua", "\nlocal = 2"}}, "quarn/main.lua:2:"}),
     [](const testing::TestParamInfo<FatalCase> &info) { return std::string(info.param.name); });
+
+struct FailureLinesCase {
+  const char *name;
+  Files files;
+  const char *lines;  // a regular expression over the log, "[...]" standing for a prefix
+};
+
+class EngineFailureLines : public testing::TestWithParam<FailureLinesCase> {};
+
+// The failure line, and what the failure was about, byte for byte: a message's own
+// newline comes on top of the one every log line ends in.
+TEST_P(EngineFailureLines, AreExact) {
+  ASSERT_TRUE(usePrivateXServer());
+  GameRun run(GetParam().files);
+  run.Start();
+  EXPECT_EQ(run.Wait(), 1) << run.Log();
+  std::string pattern = GetParam().lines;
+  for (size_t at; (at = pattern.find("[...]")) != std::string::npos;)
+    pattern.replace(at, 5, R"(\[[^\]\n]+\])");
+  EXPECT_TRUE(std::regex_search(run.Log(), std::regex(pattern))) << pattern << "\n" << run.Log();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EngineFailureLines,
+    testing::Values(
+        FailureLinesCase{"ScriptErrorInTheLoop", game("function UI_Loop(ms) error('boom') end"),
+                         "\n[...] Crash\n\n[...] data/main.lua:1: boom\n"
+                         "[...] Error at quarn/core.cpp:[0-9]+ - 0\n\n"},
+        FailureLinesCase{"ScriptErrorInRender",
+                         game("RegisterRenderLayer(2) function render(id) error('boom') end "
+                              "function UI_Loop(ms) end"),
+                         "\n[...] data/main.lua:1: boom\n"
+                         "[...] Error at quarn/objects.cpp:[0-9]+ - 0\n\n"},
+        FailureLinesCase{"MissingPicture", game("Sprite_Make('nothing_here')"),
+                         "\n[...] Error at quarn/caches.cpp:[0-9]+ - img\n\n[...] nothing_here\n"},
+        FailureLinesCase{"MissingScript",
+                         {},
+                         "\n[...] Error at quarn/lua_host.cpp:[0-9]+ - 0\n\n[...] [^\n]*"
+                         "cannot open main.lua[^\n]*\n[...] End of stack\n\n"}),
+    [](const testing::TestParamInfo<FailureLinesCase> &info) {
+      return std::string(info.param.name);
+    });
 
 TEST(Engine, SavedStateIsKeptWhenTheGameStateSaverFails) {
   // fuckshit is called before the crash handling of a script error: the log shows it.
@@ -226,6 +296,239 @@ TEST(Engine, F12ReloadsAndHandsTheStateOver) {
   // Every byte of the state comes back, the zero byte and what follows it too.
   expectInOrder(log,
                 {"lua closing", "lua closed", "restored\t1\t12\ttail", "lua closing", "exiting"});
+}
+
+TEST(Engine, WithoutASoundDeviceOnlyOurNoticeIsPrinted) {
+  // OpenAL is sent to ALSA alone and ALSA to a device that is nowhere, whatever this
+  // machine has: the libraries have their say, and the log must not show it.
+  GameRun run(game("function UI_Loop(ms) TriggerExit() end",
+                   {{"alsoft.conf", "[alsa]\ndevice = quarn-no-such-device\n"}}));
+  setenv("ALSOFT_CONF", (run.Dir() + "/alsoft.conf").c_str(), 1);
+  setenv("ALSOFT_DRIVERS", "alsa", 1);
+  unsetenv("ALSOFT_LOGLEVEL");
+  run.Start();
+  ASSERT_EQ(run.Wait(), 0) << run.Log();
+  std::string log = run.Log();
+  EXPECT_EQ(linesWith(log, "No sound device: sounds play to no output").size(), 1u) << log;
+  EXPECT_EQ(linesWith(log, "ALSA").size(), 0u) << log;
+  EXPECT_EQ(linesWith(log, "AL lib").size(), 0u) << log;
+}
+
+TEST(Engine, SyntaxErrorAfterAnEditShowsAtTheReload) {
+  ASSERT_TRUE(usePrivateXServer());
+  GameRun run(game("function UI_Loop(ms) if not said then print('ready') said = true end end"));
+  run.Start();
+  ASSERT_TRUE(run.WaitForLog("ready")) << run.Log();
+  std::ofstream(run.Dir() + "/data/main.lua") << "function UI_Loop(ms)\n  x = = 1\nend\n";
+  run.TapKey("F12");
+  EXPECT_EQ(run.Wait(), 1) << run.Log();
+  expectInOrder(run.Log(), {"lua closing", "Error at ", "data/main.lua:2:", "End of stack"});
+}
+
+// Environment variables for the games started while it lives; the old values come back.
+class ScopedEnv {
+ public:
+  ScopedEnv() = default;
+  ScopedEnv(const ScopedEnv &) = delete;
+  ScopedEnv &operator=(const ScopedEnv &) = delete;
+  ~ScopedEnv() {
+    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+      if (it->second)
+        setenv(it->first.c_str(), it->second->c_str(), 1);
+      else
+        unsetenv(it->first.c_str());
+    }
+  }
+  void Set(const char *name, const std::string &value) {
+    const char *old = getenv(name);
+    saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+    setenv(name, value.c_str(), 1);
+  }
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+// With the report on: a reporter that does nothing first on the PATH, and the dump in
+// a directory of the game's own, which is returned.
+std::string reportInto(GameRun &run, ScopedEnv *env) {
+  std::string bin = run.Dir() + "/bin", tmp = run.Dir() + "/tmp";
+  std::filesystem::create_directories(bin);
+  std::filesystem::create_directories(tmp);
+  std::ofstream(bin + "/reporter-release") << "#!/bin/sh\nexit 0\n";
+  chmod((bin + "/reporter-release").c_str(), 0755);
+  env->Set("PATH", bin + ":" + getenv("PATH"));
+  env->Set("TMPDIR", tmp);
+  // A sanitizer build leaves the faults to the engine's handler.
+  const char *asan = getenv("ASAN_OPTIONS");
+  env->Set("ASAN_OPTIONS", std::string(asan ? asan : "") + ":handle_segv=0:handle_sigbus=0");
+  return tmp;
+}
+
+std::vector<std::string> dumpsIn(const std::string &dir) {
+  std::vector<std::string> found;
+  for (auto &entry : std::filesystem::directory_iterator(dir))
+    if (entry.path().filename().string().rfind("vmk", 0) == 0) found.push_back(entry.path());
+  return found;
+}
+
+void sendSegfault(GameRun &run) { ASSERT_EQ(kill(run.Pid(), SIGSEGV), 0); }
+
+// The game's address space may grow by 64 MB from now on; then its script eats memory.
+void exhaustMemory(GameRun &run) {
+  std::ifstream status("/proc/" + std::to_string(run.Pid()) + "/status");
+  rlim_t size = 0;
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmSize:", 0) == 0) size = rlim_t(std::stoll(line.substr(7))) * 1024;
+  ASSERT_GT(size, 0u);
+  rlimit limit;
+  ASSERT_EQ(prlimit(run.Pid(), RLIMIT_AS, nullptr, &limit), 0);
+  limit.rlim_cur = size + (rlim_t(64) << 20);
+  ASSERT_EQ(prlimit(run.Pid(), RLIMIT_AS, &limit, nullptr), 0);
+  std::ofstream(run.Dir() + "/eat") << "now";
+}
+
+// Fills memory in ever smaller pieces (distinct strings: Lua keeps one copy of equal
+// ones) to the last bytes, then asks for more.
+const char *kEatsMemoryOnRequest = R"lua(
+  function UI_Loop(ms)
+    if not said then print("ready") said = true end
+    local go = io.open("eat")
+    if not go then return end
+    go:close()
+    local size, n = 1048576, 0
+    local function grab() n = n + 1 keep = {keep, string.rep("x", size) .. n} end
+    while size >= 64 do
+      if not pcall(grab) then size = size / 2 end
+    end
+    while true do keep = {keep} end
+  end
+)lua";
+
+struct CrashCase {
+  const char *name;
+  void (*trigger)(GameRun &run);
+  const char *expected;
+  bool needs_plain_build;
+};
+
+class EngineCrash : public testing::TestWithParam<CrashCase> {};
+
+TEST_P(EngineCrash, LogsDumpsAndExitsWithOne) {
+#ifdef QUARN_TEST_SANITIZED
+  if (GetParam().needs_plain_build) GTEST_SKIP() << "no address-space limit under sanitizers";
+#endif
+  ASSERT_TRUE(usePrivateXServer());  // the game's window stays out of other tests' way
+  GameRun run(game(kEatsMemoryOnRequest));
+  ScopedEnv env;
+  std::string tmp = reportInto(run, &env);
+  run.Start({});
+  ASSERT_TRUE(run.WaitForLog("ready")) << run.Log();
+  GetParam().trigger(run);
+  ASSERT_EQ(run.Wait(), 1) << run.Log();
+  std::string log = run.Log();
+  EXPECT_NE(log.find(GetParam().expected), std::string::npos) << log;
+  expectInOrder(log, {"Error at ", "End of stack", "Wrote debug dump to "});
+  std::vector<std::string> dumps = dumpsIn(tmp);
+  ASSERT_EQ(dumps.size(), 1u) << log;
+  std::ifstream dump_file(dumps[0]);
+  std::string dump((std::istreambuf_iterator<char>(dump_file)), std::istreambuf_iterator<char>());
+  expectInOrder(dump, {"Error at ", "End of stack"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EngineCrash,
+    testing::Values(CrashCase{"Segfault", sendSegfault, "segfault.cpp", false},
+                    CrashCase{"OutOfMemory", exhaustMemory, "not enough memory", true}),
+    [](const testing::TestParamInfo<CrashCase> &info) { return std::string(info.param.name); });
+
+// A 2 x 2 picture, 24-bit BMP.
+std::string tinyBmp() {
+  std::string bmp = "BM";
+  auto put32 = [&bmp](uint32_t v) {
+    for (int i = 0; i < 4; i++) bmp += char((v >> (8 * i)) & 0xFF);
+  };
+  auto put16 = [&bmp](uint16_t v) {
+    bmp += char(v & 0xFF);
+    bmp += char(v >> 8);
+  };
+  put32(14 + 40 + 16);
+  put32(0);
+  put32(14 + 40);
+  put32(40);
+  put32(2);
+  put32(2);
+  put16(1);
+  put16(24);
+  for (int i = 0; i < 6; i++) put32(0);
+  for (int row = 0; row < 2; row++) bmp += std::string("\xff\x00\x00\x00\xff\x00\x00\x00", 8);
+  return bmp;
+}
+
+// Answers the library's "Fatal Error" box as a window manager's close button would.
+bool dismissFatalErrorBox() {
+  Display *display = XOpenDisplay(nullptr);
+  if (display == nullptr) return false;
+  bool sent = false;
+  for (int tries = 0; tries < 500 && !sent; tries++) {
+    Window root, parent, *children = nullptr;
+    unsigned count = 0;
+    XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count);
+    for (unsigned i = 0; i < count && !sent; i++) {
+      char *name = nullptr;
+      XWindowAttributes attributes;
+      if (XFetchName(display, children[i], &name) && name && std::string(name) == "Fatal Error" &&
+          XGetWindowAttributes(display, children[i], &attributes) &&
+          attributes.map_state == IsViewable) {
+        XEvent event = {};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = children[i];
+        event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
+        XSendEvent(display, children[i], False, NoEventMask, &event);
+        XFlush(display);
+        sent = true;
+      }
+      if (name) XFree(name);
+    }
+    if (children) XFree(children);
+    if (!sent) usleep(10000);
+  }
+  XCloseDisplay(display);
+  return sent;
+}
+
+// A fatal error of the library while scripts hold sprites, texts, a fader and a render
+// layer: the library's message, then its own exit code, not a crash on the way out.
+TEST(Engine, LibraryFatalErrorWithScriptObjectsAliveEndsWithItsExitCode) {
+  ASSERT_TRUE(usePrivateXServer());
+  // In the loop, and in a render layer while the tableau walks its children.
+  for (const char *place : {"UI_Loop", "render"}) {
+    std::string script = R"(
+      sprite = Sprite_Make("good")
+      text = Text_Make("hello")
+      fader = Fader_Make()
+      RegisterRenderLayer(3)
+      function UI_Loop(ms) end
+      function )" + std::string(place) +
+                         R"((arg)
+        if said then return end
+        said = true
+        print("ready")
+        Sprite_Make("damaged")
+      end
+    )";
+    // A PNG that ends in its first chunk: the library's PNG reader ends the program.
+    GameRun run(
+        game(script, {{"data/good.png", tinyBmp()},
+                      {"data/damaged.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIH", 14)}}));
+    run.Start();
+    ASSERT_TRUE(run.WaitForLog("Fatal Error: ")) << place << "\n" << run.Log();
+    ASSERT_TRUE(dismissFatalErrorBox()) << place;
+    EXPECT_EQ(run.Wait(), 255) << place << "\n" << run.Log();
+    EXPECT_NE(run.Log().find("ready"), std::string::npos) << place;
+  }
 }
 
 }  // namespace

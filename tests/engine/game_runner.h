@@ -25,6 +25,7 @@ class GameRun {
   bool WaitForLog(const std::string &text, int timeout_ms = 20000);
   std::string Log() const;
   const std::string &Dir() const { return dir_; }
+  pid_t Pid() const { return pid_; }
 
   // Input as a user gives it, once the window is up.
   void PressKey(const char *keysym_name);

@@ -129,3 +129,25 @@ void Put32(Bytes *b, long long v) {
   Put16(b, (int)(v & 0xFFFF));
   Put16(b, (int)((v >> 16) & 0xFFFF));
 }
+
+// A size field of /proc/self/status ("VmRSS:", "VmHWM:") in bytes.
+static long long StatusBytes(const char *field) {
+  FILE *f = fopen("/proc/self/status", "r");
+  if (f == nullptr) return -1;
+  char line[256];
+  long long kb = -1;
+  while (fgets(line, sizeof line, f) != nullptr)
+    if (strncmp(line, field, strlen(field)) == 0) kb = atoll(line + strlen(field));
+  fclose(f);
+  return kb * 1024;
+}
+
+long long PeakMemoryGrowth(const std::function<void()> &work) {
+  FILE *f = fopen("/proc/self/clear_refs", "w");  // "5" sets the peak to what is held now
+  if (f == nullptr) return -1;
+  bool reset = fputs("5", f) >= 0;
+  if (fclose(f) != 0 || !reset) return -1;
+  long long before = StatusBytes("VmRSS:");
+  work();
+  return StatusBytes("VmHWM:") - before;
+}

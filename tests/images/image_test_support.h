@@ -3,6 +3,7 @@
 #ifndef IMAGE_TEST_SUPPORT_H
 #define IMAGE_TEST_SUPPORT_H
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,10 @@ Bytes DecodeWithMagick(const std::string &path, const std::string &format = "");
 
 // Our picture as 8-bit RGBA rows (the Convert reading of each format).
 Bytes ToRgba(const Image &image);
+
+// How far the process's peak resident memory rose above what it held before while work
+// ran, in bytes; -1 where the system cannot reset the peak.
+long long PeakMemoryGrowth(const std::function<void()> &work);
 
 // Little-endian writers for hand-made files.
 void Put16(Bytes *b, int v);

@@ -74,6 +74,17 @@ TEST(BmpTest, Rle8RunsDeltasAndEndOfPicture) {
   EXPECT_EQ(LoadBytes(Bmp(6, 3, 8, 1, {}, Palette(8), 0, {3, 5})), nullptr);
 }
 
+TEST(BmpTest, RunsThatNeverEndARowStopAtItsEnd) {
+  // 1 x 1: runs of 255 pixels on one row past 2^31 columns, then the end of the picture.
+  long long runs = (1LL << 31) / 255 + 2;
+  Bytes rle((size_t)runs * 2 + 2);
+  for (size_t i = 0; i + 2 < rle.size(); i += 2) rle[i] = 255, rle[i + 1] = 3;
+  rle[rle.size() - 1] = 1;  // the escape 0, 1
+  ImagePtr image(LoadBytes(Bmp(1, 1, 8, 1, {}, Palette(8), 0, rle)));
+  ASSERT_NE(image, nullptr);
+  EXPECT_TRUE(Is(Px(image, 0, 0), 30, 60, 90));
+}
+
 TEST(BmpTest, Rle4AbsoluteRunsPackTwoPixelsAByte) {
   // Absolute run of 3 (2 bytes, already word-aligned), run of 4 alternating 1, 2,
   // absolute run of 5 (3 bytes and a padding byte), run of 1.
@@ -197,6 +208,28 @@ TEST(GifTest, DamagedCodeStreams) {
   EXPECT_EQ(LoadBytes(Gif(0, 3, 0, -1, 2, Codes({{4, 3}, {5, 3}}))), nullptr);
 }
 
+TEST(GifTest, AClearForgetsTheEntriesMadeBeforeIt) {
+  // 11 x 1, min code size 2: entries 6 to 9 are made, then a clear; a code past the next
+  // free one then follows the previous code into entry 7, which must read as empty.
+  // Codes clear 1 2 3 0 1 (pixels 1 2 3 0 1), clear 2 7 7 (pixels 2, 2 2, then 0 0 2).
+  Bytes data =
+      Codes({{4, 3}, {1, 3}, {2, 3}, {3, 3}, {0, 4}, {1, 4}, {4, 4}, {2, 3}, {7, 3}, {7, 3}});
+  ImagePtr image(LoadBytes(Gif(11, 1, 0, -1, 2, data)));
+  ASSERT_NE(image, nullptr);
+  const int expected[11] = {1, 2, 3, 0, 1, 2, 2, 2, 0, 0, 2};
+  const unsigned char palette[4][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {9, 9, 9}};
+  for (int x = 0; x < 11; x++) {
+    const unsigned char *p = Px(image, x, 0);
+    if (expected[x] == 0) {
+      EXPECT_EQ(p[3], 0) << x;  // the background index: transparent
+    } else {
+      EXPECT_EQ(p[3], 255) << x;
+      EXPECT_TRUE(Is(p, palette[expected[x]][0], palette[expected[x]][1], palette[expected[x]][2]))
+          << x;
+    }
+  }
+}
+
 TEST(GifTest, CodesStraddleTinySubBlocks) {
   // The stream of the first test, one byte per sub-block.
   Bytes data = Codes({{4, 3}, {1, 3}, {2, 3}, {6, 3}, {5, 4}});
@@ -260,6 +293,48 @@ TEST(TgaTest, OriginAndDepths) {
     EXPECT_EQ(LoadBytes(bad), nullptr);
   }
   EXPECT_EQ(LoadBytes(Tga(2, 4, 4, 32, 0)), nullptr);  // pixels missing
+}
+
+// A small progressive JPEG whose frame header claims width x height.
+Bytes ProgressiveJpegClaiming(int width, int height) {
+  TempDir dir;
+  std::string path = dir.Path("p.jpg");
+  if (!RunProgram({"convert", "-size", "16x16", "xc:#3366AA", "-type", "TrueColor", "-interlace",
+                   "JPEG", "JPEG:" + path}))
+    return Bytes();
+  Bytes file = ReadFile(path);
+  for (size_t i = 2; i + 9 < file.size(); i++) {
+    if (file[i] == 0xFF && file[i + 1] == 0xC2) {  // start of a progressive frame
+      file[i + 5] = (unsigned char)(height >> 8), file[i + 6] = (unsigned char)height;
+      file[i + 7] = (unsigned char)(width >> 8), file[i + 8] = (unsigned char)width;
+      return file;
+    }
+  }
+  return Bytes();
+}
+
+// Files far too short for the picture they claim, each claim worth 200 MB or more: refused
+// before memory of the claimed size is allocated and filled.
+TEST(SizeClaims, ShortFilesClaimingHugePicturesAreRefusedCheaply) {
+  Bytes tga = Tga(10, 16384, 16384, 8, 0x20);
+  tga.push_back(0x7F);  // one packet header, no pixels: 19 bytes
+  Bytes bmp = Bmp(8192, 8192, 8, 1, {}, Palette(8), 0, {255, 1, 255, 2});  // no end
+  struct Case {
+    const char *what;
+    Bytes file;
+  } cases[] = {
+      {"run-length TGA of 19 bytes, 16384 x 16384", tga},
+      {"GIF of a few codes, 8192 x 8192", Gif(8192, 8192, 0, -1, 2, Codes({{4, 3}, {1, 3}}))},
+      {"run-length BMP cut short, 8192 x 8192", bmp},
+      {"progressive JPEG, 20000 x 20000", ProgressiveJpegClaiming(20000, 20000)},
+  };
+  for (const Case &c : cases) {
+    ASSERT_FALSE(c.file.empty()) << c.what;
+    ASSERT_LT(c.file.size(), 1000u) << c.what;
+    long long growth = PeakMemoryGrowth([&] { EXPECT_EQ(LoadBytes(c.file), nullptr) << c.what; });
+    ASSERT_GE(growth, 0) << "the peak memory cannot be reset here";
+    EXPECT_LT(growth, 64LL << 20) << c.what;
+  }
 }
 
 void PrintToStderr(const std::string &message) { fprintf(stderr, "%s\n", message.c_str()); }

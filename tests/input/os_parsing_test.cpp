@@ -213,19 +213,19 @@ TEST(JoystickList, SameCountKeepsTheOldDevices) {
     close(fds[1]);
     return std::make_unique<OsJoystick>(fds[0], JoystickLayout());
   };
-  std::vector<OsJoystick *> list;
+  std::vector<std::unique_ptr<OsJoystick>> list;
   std::vector<std::unique_ptr<OsJoystick>> found;
   found.push_back(make());
   OsJoystick *first = found.back().get();
   RefreshJoystickList(&list, std::move(found));
   ASSERT_EQ(list.size(), 1u);
-  EXPECT_EQ(list[0], first);
+  EXPECT_EQ(list[0].get(), first);
 
   found.clear();
   found.push_back(make());
   RefreshJoystickList(&list, std::move(found));
   ASSERT_EQ(list.size(), 1u);
-  EXPECT_EQ(list[0], first);  // the old device stays
+  EXPECT_EQ(list[0].get(), first);  // the old device stays
 
   found.clear();
   found.push_back(make());
@@ -233,7 +233,7 @@ TEST(JoystickList, SameCountKeepsTheOldDevices) {
   OsJoystick *second = found.back().get();
   RefreshJoystickList(&list, std::move(found));
   ASSERT_EQ(list.size(), 2u);
-  EXPECT_EQ(list[1], second);
+  EXPECT_EQ(list[1].get(), second);
   RefreshJoystickList(&list, {});
   EXPECT_TRUE(list.empty());
 }

@@ -1,5 +1,6 @@
 // The WAV reader and the Vorbis decoder on real files made here, good and bad.
 #include <gtest/gtest.h>
+#include <ogg/ogg.h>
 
 #include <algorithm>
 #include <cstring>
@@ -159,6 +160,37 @@ TEST(VorbisDecoder, RefusesDamagedAndTruncatedHeaders) {
   for (size_t i = 40; i < 120 && i < damaged.size(); i++) damaged[i] ^= 0x5A;
   EXPECT_FALSE(DecodeVorbis(damaged.data(), damaged.size(), &pcm));
   EXPECT_FALSE(ReadWav(ogg.data(), ogg.size(), &pcm));
+}
+
+// The file with its last page's granule position (its frame count so far) set anew.
+std::vector<uint8_t> WithLastGranule(std::vector<uint8_t> ogg, int64_t frames) {
+  size_t at = ogg.size() - 4;
+  while (at > 0 && memcmp(&ogg[at], "OggS", 4) != 0) at--;
+  for (int i = 0; i < 8; i++) ogg[at + 6 + i] = uint8_t(frames >> (8 * i));
+  ogg_page page;
+  page.header = &ogg[at];
+  page.header_len = 27 + ogg[at + 26];
+  page.body = page.header + page.header_len;
+  page.body_len = 0;
+  for (int i = 0; i < ogg[at + 26]; i++) page.body_len += ogg[at + 27 + i];
+  ogg_page_checksum_set(&page);
+  return ogg;
+}
+
+TEST(VorbisDecoder, DecodedAndStreamedAlikeRefuseMoreFramesThanCanBeHeld) {
+  // Noise, so that the sound fills several pages: the count starts at the first one's.
+  std::vector<int16_t> noise(kRate);
+  uint32_t x = 1;
+  for (int16_t &v : noise) v = int16_t((x = x * 1103515245 + 12345) >> 16);
+  std::vector<uint8_t> ogg = MakeOgg(noise, 1);
+  std::vector<uint8_t> huge = WithLastGranule(ogg, int64_t(1) << 40);
+  SoundPcm pcm;
+  EXPECT_FALSE(DecodeVorbis(huge.data(), huge.size(), &pcm));
+  EXPECT_EQ(OpenVorbisStream(std::make_shared<const std::vector<uint8_t>>(huge)), nullptr);
+  // Rewritten to its own length, the same file is taken by both.
+  std::vector<uint8_t> same = WithLastGranule(ogg, kRate);
+  EXPECT_TRUE(DecodeVorbis(same.data(), same.size(), &pcm));
+  EXPECT_NE(OpenVorbisStream(std::make_shared<const std::vector<uint8_t>>(same)), nullptr);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #ifndef KEST_KEST_WINDOW_H
 #define KEST_KEST_WINDOW_H
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -59,7 +60,7 @@ class KestWindow {
   bool IsInFocus() const { return is_in_focus_; }
   bool IsMinimized() const { return is_minimized_; }
   const KestWindowSettings &GetSettings() const { return settings_; }
-  Input *GetInput() { return input_; }
+  Input *GetInput() { return input_.get(); }
   OsWindowData *GetOsData() { return os_data_; }
 
   // Fits a client size to the settings' aspect and minimum-size limits.
@@ -94,7 +95,7 @@ class KestWindow {
   float GetFrameVertJustify(ListId id) const { return root_frame_->GetChildVertJustify(id); }
   int GetFrameDepth(ListId id) const { return root_frame_->GetChildDepth(id); }
   std::string DescribeFrames() const { return root_frame_->Describe(); }
-  TableauFrame *GetRootFrame() { return root_frame_; }
+  TableauFrame *GetRootFrame() { return root_frame_.get(); }
 
   // Focus layers: the current focus of each layer, the top layer last.
   FocusFrame *GetFocusFrame() const { return focus_stack_.back(); }
@@ -141,8 +142,8 @@ class KestWindow {
   int window_x_ = -1, window_y_ = -1;
   bool is_in_ping_phase_ = false;
   std::vector<FocusFrame *> focus_stack_;
-  TableauFrame *root_frame_;
-  Input *input_ = nullptr;
+  std::unique_ptr<TableauFrame> root_frame_;
+  std::unique_ptr<Input> input_;
 };
 
 // The one window: System::GetWindow of system().

@@ -4,6 +4,7 @@
 #define KEST_SYSTEM_H
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,8 +41,8 @@ class System {
   int64_t GetTimeMicro() const;
   float GetFps() const { return fps_; }
   int GetFrameCount() const { return frame_count_; }
-  KestWindow *GetWindow() { return window_; }
-  SoundManager *GetSoundManager() { return sound_manager_; }  // exists even with sound off
+  KestWindow *GetWindow() { return window_.get(); }
+  SoundManager *GetSoundManager() { return sound_manager_.get(); }  // exists even with sound off
 
   void Sleep(int ms);
   void Sleep() { Sleep(0); }  // only yields the processor
@@ -68,8 +69,8 @@ class System {
   void ResetTiming();
   void SampleFrameRate(int now);
 
-  KestWindow *window_;
-  SoundManager *sound_manager_;
+  std::unique_ptr<KestWindow> window_;
+  std::unique_ptr<SoundManager> sound_manager_;
   int frame_count_ = 0;
   int refresh_countdown_ = 0;
   int refresh_rate_ = 0;

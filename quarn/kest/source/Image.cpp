@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "ImageReaders.h"
 #include "Kest/Base.h"
@@ -19,7 +20,10 @@ Image::Image(int width, int height, int bpp) : width_(width), height_(height), b
   ASSERT(width >= 0 && height >= 0 && width <= 65536 && height <= 65536);
   internal_width_ = GetInternalSize(width);
   internal_height_ = GetInternalSize(height);
-  pixels_ = new unsigned char[(size_t)internal_width_ * internal_height_ * (bpp / 8)]();
+  // calloc: large buffers come zeroed from the system, untouched until written.
+  pixels_ = static_cast<unsigned char *>(
+      calloc((size_t)internal_width_ * internal_height_, (size_t)(bpp / 8)));
+  if (pixels_ == nullptr) throw std::bad_alloc();
 }
 
 Image::Image(const unsigned char *data, int width, int height, int bpp)
@@ -29,7 +33,7 @@ Image::Image(const unsigned char *data, int width, int height, int bpp)
   RepeatEdges();
 }
 
-Image::~Image() { delete[] pixels_; }
+Image::~Image() { free(pixels_); }
 
 void Image::RepeatEdges() {
   if (width_ == 0 || height_ == 0) return;  // no edge to repeat

@@ -1,6 +1,8 @@
 // BMP reader: OS/2 and Windows headers, 1 to 32 bits, uncompressed, bit fields, RLE8
 // and RLE4.
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "ImageReaders.h"
@@ -153,36 +155,65 @@ bool ReadRows(InputStream &input, const BmpHeader &h, const unsigned char *palet
   return true;
 }
 
-// Run-length pictures: writes outside the picture are dropped, a delta that leaves it
-// refuses the file.
-class RleWriter {
+// Run-length data, read from memory.
+class RleBytes {
  public:
-  RleWriter(Image *image, const unsigned char *palette)
-      : image_(image), palette_(palette), x_(0), y_(image->GetHeight() - 1) {}
-  void Put(int index) {
-    if (x_ < image_->GetWidth() && y_ >= 0)
-      memcpy(image_->GetPixel(x_, y_), palette_ + 3 * index, 3);
-    x_++;
+  RleBytes(const void *data, int length)
+      : p_(static_cast<const unsigned char *>(data)), end_(p_ + length) {}
+  bool Get(unsigned char *byte) {
+    if (p_ == end_) return false;
+    *byte = *p_++;
+    return true;
   }
-  void EndLine() { x_ = 0, y_--; }
-  bool Move(int dx, int dy) {
-    x_ += dx, y_ -= dy;
-    return x_ < image_->GetWidth() && y_ >= 0;
+  const unsigned char *Take(int n) {
+    if (end_ - p_ < n) return nullptr;
+    p_ += n;
+    return p_ - n;
   }
 
  private:
+  const unsigned char *p_, *end_;
+};
+
+// Run-length pictures: writes outside the picture are dropped, a delta that leaves it
+// refuses the file. The column stops at the row's end, so runs that never end a row
+// cannot count it out of range. Without an image the data is only walked.
+class RleWriter {
+ public:
+  RleWriter(int width, int height, Image *image, const unsigned char *palette)
+      : width_(width), image_(image), palette_(palette), x_(0), y_(height - 1) {}
+  // False at the row's end: the rest of the run is dropped.
+  bool Put(int index) {
+    if (x_ >= width_) return false;
+    if (image_ != nullptr && y_ >= 0) memcpy(image_->GetPixel(x_, y_), palette_ + 3 * index, 3);
+    x_++;
+    return true;
+  }
+  void EndLine() {
+    x_ = 0;
+    if (y_ >= 0) y_--;
+  }
+  bool Move(int dx, int dy) {
+    x_ += dx, y_ -= dy;
+    return x_ < width_ && y_ >= 0;
+  }
+
+ private:
+  int width_;
   Image *image_;
   const unsigned char *palette_;
   int x_, y_;
 };
 
-bool ReadRle(InputStream &input, bool is_rle4, RleWriter *out) {
+// True at the end-of-picture escape; false when the data ends first or a delta leaves
+// the picture.
+bool DecodeRle(RleBytes in, bool is_rle4, RleWriter *out) {
   unsigned char count, value;
   for (;;) {
-    if (!Read(input, &count) || !Read(input, &value)) return false;
+    if (!in.Get(&count) || !in.Get(&value)) return false;
     if (count > 0) {
       for (int i = 0; i < count; i++)
-        out->Put(is_rle4 ? (i % 2 == 0 ? value >> 4 : value & 15) : value);
+        if (!out->Put(is_rle4 ? (i % 2 == 0 ? value >> 4 : value & 15) : value)) break;
       continue;
     }
     if (value == 0) {
@@ -191,16 +222,41 @@ bool ReadRle(InputStream &input, bool is_rle4, RleWriter *out) {
       return true;
     } else if (value == 2) {
       unsigned char dx, dy;
-      if (!Read(input, &dx) || !Read(input, &dy) || !out->Move(dx, dy)) return false;
+      if (!in.Get(&dx) || !in.Get(&dy) || !out->Move(dx, dy)) return false;
     } else {
       int bytes = is_rle4 ? (value + 1) / 2 : value;
-      unsigned char data[256];
-      if (input.ReadData(bytes, data) != bytes) return false;
-      if (bytes % 2 == 1 && !Read(input, &count)) return false;  // padding to a word
+      const unsigned char *data = in.Take(bytes + bytes % 2);  // padded to a word
+      if (data == nullptr) return false;
       for (int i = 0; i < value; i++)
-        out->Put(is_rle4 ? (i % 2 == 0 ? data[i / 2] >> 4 : data[i / 2] & 15) : data[i]);
+        if (!out->Put(is_rle4 ? (i % 2 == 0 ? data[i / 2] >> 4 : data[i / 2] & 15) : data[i]))
+          break;
     }
   }
+}
+
+// Uncompressed rows: a file too short for them is refused before the picture is made.
+Image *LoadRows(InputStream &input, const BmpHeader &h, const unsigned char *palette) {
+  long long row_bytes = (h.width * (h.bits == 15 ? 16 : h.bits) + 31) / 32 * 4;
+  if (!MayHaveBytes(input, row_bytes * h.height)) return nullptr;
+  Image *image = new Image((int)h.width, (int)h.height, h.bits == 32 ? 32 : 24);
+  if (ReadRows(input, h, palette, image)) return image;
+  delete image;
+  return nullptr;
+}
+
+// Run-length data is walked once to learn that it is whole before the picture is made.
+Image *LoadRle(InputStream &input, const BmpHeader &h, const unsigned char *palette) {
+  void *data = nullptr;
+  int length = input.ReadAllData(&data);
+  std::unique_ptr<void, void (*)(void *)> owner(data, free);
+  bool is_rle4 = h.compression == kRle4;
+  int width = (int)h.width, height = (int)h.height;
+  RleWriter walk(width, height, nullptr, palette);
+  if (data == nullptr || !DecodeRle(RleBytes(data, length), is_rle4, &walk)) return nullptr;
+  Image *image = new Image(width, height, 24);
+  RleWriter writer(width, height, image, palette);
+  DecodeRle(RleBytes(data, length), is_rle4, &writer);
+  return image;
 }
 
 }  // namespace
@@ -222,22 +278,8 @@ Image *LoadBmp(InputStream &input) {
   unsigned char palette[768] = {};
   if (b <= 8 && !ReadPalette(input, h, palette)) return nullptr;
   if (!SeekTo(input, h.start + h.data_offset)) return nullptr;
-  long long row_bytes = (h.width * (b == 15 ? 16 : b) + 31) / 32 * 4;
-  if (!is_rle && !MayHaveBytes(input, row_bytes * h.height)) return nullptr;
-
-  Image *image = NewReadableImage(h.width, h.height, b == 32 ? 32 : 24);
-  if (image == nullptr) return nullptr;
-  bool ok;
-  if (is_rle) {
-    RleWriter writer(image, palette);
-    ok = ReadRle(input, h.compression == kRle4, &writer);
-  } else {
-    ok = ReadRows(input, h, palette, image);
-  }
-  if (!ok) {
-    delete image;
-    return nullptr;
-  }
-  image->RepeatEdges();
+  if (!IsImageSizeReadable(h.width, h.height, b == 32 ? 32 : 24)) return nullptr;
+  Image *image = is_rle ? LoadRle(input, h, palette) : LoadRows(input, h, palette);
+  if (image != nullptr) image->RepeatEdges();
   return image;
 }

@@ -1,4 +1,5 @@
 // GIF reader: the first picture of the file, LZW, interlace and transparency.
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -7,6 +8,11 @@
 #include "Kest/InputStream.h"
 
 namespace {
+
+// The decoder's stack: a code's string longer than this is damage.
+constexpr int kStackSize = 8192;
+// Every code takes at least one bit of the data and gives at most a stack of indices.
+constexpr long long kMaxIndicesPerByte = 8LL * kStackSize;
 
 bool ReadByte(InputStream &input, int *value) {
   unsigned char byte;
@@ -83,12 +89,16 @@ class LzwDecoder {
   }
 
  private:
+  // The first clear sets the whole table; later ones reset only the entries made since,
+  // so a stream of clear codes costs no more than its length.
   bool Clear() {
+    bool is_first = next_code_ == 0;
+    int from = is_first ? 0 : clear_code_, to = is_first ? 4096 : next_code_;
     code_size_ = min_code_size_ + 1;
     clear_code_ = 1 << min_code_size_;
     next_code_ = clear_code_ + 2;
     stack_size_ = 0;
-    for (int k = 0; k < 4096; k++) {
+    for (int k = from; k < to; k++) {
       prefix_[k] = 0;
       suffix_[k] = k < clear_code_ ? k : 0;
     }
@@ -108,7 +118,6 @@ class LzwDecoder {
   }
   int Pop() { return stack_[--stack_size_]; }
 
-  static const int kStackSize = 8192;
   CodeReader codes_;
   int min_code_size_;
   bool started_ = false;
@@ -180,24 +189,35 @@ class RowOrder {
   bool done_ = false;
 };
 
-bool DecodePixels(InputStream &input, const unsigned char *palette, int transparent,
-                  bool interlaced, Image *image) {
+// The picture's palette indices in file order, count of them; false when the data ends,
+// is damaged or loops first. The buffer grows with what the data gives, so a damaged
+// file costs what it held, not what it claimed.
+bool DecodeIndices(InputStream &input, size_t count, std::vector<unsigned char> *indices) {
   int min_code_size;
   if (!ReadByte(input, &min_code_size) || min_code_size > 11) return false;
   auto lzw = std::make_unique<LzwDecoder>(input, min_code_size);
+  indices->reserve(std::min(count, (size_t)1 << 16));
+  while (indices->size() < count) {
+    int index = lzw->Next();
+    if (index < 0 || index > 255) return false;
+    indices->push_back((unsigned char)index);
+  }
+  return true;
+}
+
+void PlacePixels(const std::vector<unsigned char> &indices, const unsigned char *palette,
+                 int transparent, bool interlaced, Image *image) {
   RowOrder rows(image->GetHeight(), interlaced);
   int width = image->GetWidth(), pixel_size = image->GetBpp() / 8;
+  const unsigned char *in = indices.data();
   while (!rows.done()) {
     unsigned char *out = image->GetPixel(0, rows.y());
-    for (int x = 0; x < width; x++, out += pixel_size) {
-      int index = lzw->Next();
-      if (index < 0 || index > 255) return false;
-      memcpy(out, palette + 3 * index, 3);
-      if (pixel_size == 4) out[3] = index == transparent ? 0 : 255;
+    for (int x = 0; x < width; x++, in++, out += pixel_size) {
+      memcpy(out, palette + 3 * *in, 3);
+      if (pixel_size == 4) out[3] = *in == transparent ? 0 : 255;
     }
     rows.NextRow();
   }
-  return true;
 }
 
 }  // namespace
@@ -225,12 +245,15 @@ Image *LoadGif(InputStream &input) {
     return nullptr;
 
   // The background index always names a transparent colour, so every GIF has alpha.
-  Image *image = NewReadableImage(width, height, transparent < 0 ? 24 : 32);
-  if (image == nullptr) return nullptr;
-  if (!DecodePixels(input, palette, transparent, (image_flags & 0x40) != 0, image)) {
-    delete image;
+  int bpp = transparent < 0 ? 24 : 32;
+  long long count = (long long)width * height;  // a file too short to code them is refused now
+  if (!IsImageSizeReadable(width, height, bpp) ||
+      !MayHaveBytes(input, (count + kMaxIndicesPerByte - 1) / kMaxIndicesPerByte))
     return nullptr;
-  }
+  std::vector<unsigned char> indices;
+  if (!DecodeIndices(input, (size_t)count, &indices)) return nullptr;
+  Image *image = new Image(width, height, bpp);
+  PlacePixels(indices, palette, transparent, (image_flags & 0x40) != 0, image);
   image->RepeatEdges();
   if (image->GetBpp() == 32) image->FillTransparentColors();
   return image;

@@ -36,11 +36,14 @@ boolean JpegFillInputBuffer(j_decompress_ptr cinfo) {
   return TRUE;
 }
 
+// A skip past the end lands where skipping through one two-byte marker after another
+// would, without walking them: a damaged length of 65535 costs nothing.
 void JpegSkipInputData(j_decompress_ptr cinfo, long n) {
   if (n <= 0) return;
-  while (n > (long)cinfo->src->bytes_in_buffer) {
+  if (n > (long)cinfo->src->bytes_in_buffer) {
     n -= (long)cinfo->src->bytes_in_buffer;
     JpegFillInputBuffer(cinfo);
+    n = (n - 1) % 2 + 1;
   }
   cinfo->src->next_input_byte += n;
   cinfo->src->bytes_in_buffer -= n;
@@ -66,11 +69,14 @@ bool Decode(jpeg_decompress_struct *cinfo, ErrorManager *errors, const void *dat
   if (setjmp(errors->jump)) return false;
   SetSource(cinfo, data, length);
   jpeg_read_header(cinfo, TRUE);
-  jpeg_start_decompress(cinfo);
+  // The size is judged from the header, before the decoder sets up (and, for a
+  // progressive file, reads the whole file into) its buffers for it.
+  jpeg_calc_output_dimensions(cinfo);
   int bits = cinfo->output_components * 8;
   if (bits != 24 && bits != 32) return false;  // grey pictures are refused
   *image = NewReadableImage(cinfo->output_width, cinfo->output_height, bits);
   if (*image == nullptr) return false;
+  jpeg_start_decompress(cinfo);
   while (cinfo->output_scanline < cinfo->output_height) {
     JSAMPROW row = (*image)->GetPixel(0, cinfo->output_scanline);
     if (jpeg_read_scanlines(cinfo, &row, 1) != 1) return false;

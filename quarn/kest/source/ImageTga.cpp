@@ -1,6 +1,6 @@
 // TGA reader: true-colour pictures, uncompressed (type 2) or run-length coded (type 10).
 #include <cstring>
-#include <vector>
+#include <memory>
 
 #include "ImageReaders.h"
 #include "Kest/InputStream.h"
@@ -71,6 +71,14 @@ void PlaceRows(const TgaHeader &h, const unsigned char *packed, Image *image) {
   }
 }
 
+// Whether the rest of the file can hold count pixels: stored whole, or in run-length
+// packets of at most 128 pixels that take at least a header byte and one pixel each.
+bool MayHold(InputStream &input, const TgaHeader &h, long long count) {
+  int pixel_size = h.depth / 8;
+  if (h.type != kRunLength) return MayHaveBytes(input, count * pixel_size);
+  return MayHaveBytes(input, (count + 127) / 128 * (1 + pixel_size));
+}
+
 }  // namespace
 
 bool IsTga(InputStream &input) {
@@ -78,29 +86,27 @@ bool IsTga(InputStream &input) {
   return input.PeekData(0, 3, bytes) == 3 && bytes[1] == 0 && (bytes[2] == 2 || bytes[2] == 10);
 }
 
+// The pixels are decoded before the padded image is made: a file that ends early never
+// has it made.
 Image *LoadTga(InputStream &input) {
   TgaHeader h = ReadHeader(input);
   if (h.depth != 8 && h.depth != 16 && h.depth != 24 && h.depth != 32) return nullptr;
-  long long bytes = (long long)h.width * h.height * (h.depth / 8);
-  if (h.type != kRunLength && !MayHaveBytes(input, bytes)) return nullptr;
-  Image *image = NewReadableImage(h.width, h.height, h.depth);
-  if (image == nullptr) return nullptr;
-
+  if (!IsImageSizeReadable(h.width, h.height, h.depth)) return nullptr;
   int pixel_size = h.depth / 8;
   size_t count = (size_t)h.width * h.height;
-  std::vector<unsigned char> packed(count * pixel_size);
+  if (!MayHold(input, h, (long long)count)) return nullptr;
+
+  std::unique_ptr<unsigned char[]> packed(new unsigned char[count * pixel_size]);  // all written
   bool ok;
   if (h.type == kRunLength) {
-    ok = ReadRunLength(input, pixel_size, count, packed.data());
+    ok = ReadRunLength(input, pixel_size, count, packed.get());
   } else {
-    int bytes = (int)packed.size();
-    ok = input.ReadData(bytes, packed.data()) == bytes;
+    int bytes = (int)(count * pixel_size);
+    ok = input.ReadData(bytes, packed.get()) == bytes;
   }
-  if (!ok) {
-    delete image;
-    return nullptr;
-  }
-  PlaceRows(h, packed.data(), image);
+  if (!ok) return nullptr;
+  Image *image = new Image(h.width, h.height, h.depth);
+  PlaceRows(h, packed.get(), image);
   image->RepeatEdges();
   return image;
 }

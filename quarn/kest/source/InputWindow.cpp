@@ -56,7 +56,8 @@ Input::Input(KestWindow *window) : host_(new WindowInputHost(window)) { Init(); 
 
 Input *input() {
   if (gCurrentInput) return gCurrentInput;
-  return system() ? window()->GetInput() : nullptr;
+  KestWindow *w = window();
+  return w ? w->GetInput() : nullptr;
 }
 
 void SetCurrentInput(Input *in) { gCurrentInput = in; }

@@ -16,15 +16,16 @@
 
 KestWindow *window() { return system() ? system()->GetWindow() : nullptr; }
 
-KestWindow::KestWindow() : focus_stack_(1, nullptr), root_frame_(new TableauFrame) {
+KestWindow::KestWindow() : focus_stack_(1, nullptr), root_frame_(std::make_unique<TableauFrame>()) {
   root_frame_->window_ = this;  // the root joins no tree: no attach notification
-  input_ = new Input(this);
+  input_ = std::make_unique<Input>(this);
 }
 
+// The tree goes before the input, which its frames may still reach.
 KestWindow::~KestWindow() {
   Destroy();
-  delete root_frame_;
-  delete input_;
+  root_frame_.reset();
+  input_.reset();
 }
 
 void KestWindow::ApplySizeLimits(int width, int height, int *out_width, int *out_height) const {

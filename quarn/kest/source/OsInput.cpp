@@ -246,6 +246,9 @@ std::vector<OsKeyEvent> InputPollingThread::TakeEvents() {
   return events;
 }
 
+OsWindowData::OsWindowData() = default;
+OsWindowData::~OsWindowData() = default;
+
 // --- The Os functions ---
 
 void Os::RefreshJoysticks(OsWindowData *data) {
@@ -265,7 +268,7 @@ std::vector<OsKeyEvent> Os::GetInputEvents(OsWindowData *data) {
 }
 
 void StartInputPolling(OsWindowData *data) {
-  data->polling_thread = new InputPollingThread(data);
+  data->polling_thread = std::make_unique<InputPollingThread>(data);
   Os::RefreshJoysticks(data);
   data->polling_thread->Start();
 }
@@ -274,9 +277,7 @@ void StopInputPolling(OsWindowData *data) {
   if (data->polling_thread) {
     data->polling_thread->RequestExit();
     data->polling_thread->Join();
-    delete data->polling_thread;
-    data->polling_thread = nullptr;
+    data->polling_thread.reset();
   }
-  for (OsJoystick *joystick : data->joysticks) delete joystick;
   data->joysticks.clear();
 }

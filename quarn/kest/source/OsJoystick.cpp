@@ -200,13 +200,10 @@ std::unique_ptr<OsJoystick> OsJoystick::Open(const std::string &path) {
   return joystick;
 }
 
-void RefreshJoystickList(std::vector<OsJoystick *> *list,
+void RefreshJoystickList(std::vector<std::unique_ptr<OsJoystick>> *list,
                          std::vector<std::unique_ptr<OsJoystick>> found) {
   // With as many devices as before, the old ones stay in use.
-  if (found.size() == list->size()) return;
-  for (OsJoystick *joystick : *list) delete joystick;
-  list->clear();
-  for (auto &joystick : found) list->push_back(joystick.release());
+  if (found.size() != list->size()) *list = std::move(found);
 }
 
 std::vector<std::string> ListInputDevices() {

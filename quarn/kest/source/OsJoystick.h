@@ -70,7 +70,7 @@ std::vector<std::string> ListInputDevices();
 
 // The list takes the found devices, unless their count equals its own: then the old
 // devices stay in use and the found ones are dropped. The caller holds the mutex.
-void RefreshJoystickList(std::vector<OsJoystick *> *list,
+void RefreshJoystickList(std::vector<std::unique_ptr<OsJoystick>> *list,
                          std::vector<std::unique_ptr<OsJoystick>> found);
 
 #endif  // KEST_OS_JOYSTICK_H

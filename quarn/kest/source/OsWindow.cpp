@@ -220,7 +220,7 @@ OsWindowData *FailOpen(OsWindowData *data) {
 // The window manager's close button, or the X window destroyed from outside: the
 // window object lets its window go, as when a user closes a window anywhere else.
 void OnCloseRequest(OsWindowData *data) {
-  if (system() && window()->GetOsData() == data)
+  if (window() && window()->GetOsData() == data)
     window()->Destroy();
   else
     data->is_close_requested = true;

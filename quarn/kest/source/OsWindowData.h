@@ -6,6 +6,7 @@
 #include <GL/glx.h>
 #include <X11/Xlib.h>
 
+#include <memory>
 #include <vector>
 
 #include "Kest/Thread.h"
@@ -14,6 +15,11 @@ class InputPollingThread;  // OsInput.cpp
 struct OsJoystick;         // OsInput.cpp: one evdev joystick device
 
 struct OsWindowData {
+  // In OsInput.cpp, where the input half's types are whole.
+  OsWindowData();
+  ~OsWindowData();
+  OsWindowData(const OsWindowData &) = delete;
+  OsWindowData &operator=(const OsWindowData &) = delete;
   // The window: the main thread's X connection is process-wide (OsWindow.cpp).
   Window window = 0;
   Colormap colormap = 0;
@@ -21,8 +27,8 @@ struct OsWindowData {
   std::vector<unsigned long> icon;  // the _NET_WM_ICON property as set, empty for none
 
   // Input: owned and filled by the input half of the layer.
-  std::vector<OsJoystick *> joysticks;
-  InputPollingThread *polling_thread = nullptr;
+  std::vector<std::unique_ptr<OsJoystick>> joysticks;
+  std::unique_ptr<InputPollingThread> polling_thread;
   Mutex mutex;  // guards the polling thread's event list and the joystick list
 
   // Full screen: the XRandR size index and rotation to go back to.

@@ -71,7 +71,9 @@ bool VorbisStream::Open() {
       return false;
     }
   }
-  return channels_ > 0;
+  // More than the whole-file decoder would hold (a damaged granule position, say) is
+  // refused here, so that a stream never plays what a decode refuses.
+  return channels_ > 0 && GetFrameCount() <= int64_t(kMaxSoundSamples / channels_);
 }
 
 int VorbisStream::Read(int16_t *samples, int max_frames) {
@@ -101,7 +103,6 @@ bool DecodeVorbis(const uint8_t *data, size_t size, SoundPcm *pcm) {
   if (!stream.Open()) return false;
   int64_t total = stream.GetFrameCount();
   int channels = stream.GetChannels();
-  if (total > int64_t(kMaxSoundSamples / channels)) return false;
   std::vector<int16_t> samples;
   if (total > 0) samples.reserve(size_t(total) * channels);
   const int kBlock = 4096;

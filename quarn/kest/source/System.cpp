@@ -44,11 +44,16 @@ std::string TimedLogFormatter(const char *file, int line, const std::string &mes
   return Format("[%3df %7.3fs %10s:%4d] %s\n", frame, seconds, file, line, message.c_str());
 }
 
+// The exit that follows runs the GL driver's exit handlers before System::ShutDown,
+// which was registered before the driver was loaded: the window closes here, while the
+// driver is still whole.
 void FatalErrorMessageBox(const std::string &message) {
-  if (gSystem)
-    gSystem->ShowMessageBox("Fatal Error", message);
-  else
+  if (!gSystem) {
     Os::DisplayMessage("Fatal Error", message);
+    return;
+  }
+  gSystem->ShowMessageBox("Fatal Error", message);
+  if (KestWindow *window = gSystem->GetWindow()) window->Destroy();
 }
 
 void System::Init() {
@@ -62,23 +67,25 @@ void System::Init() {
   SetFatalErrorHandler(FatalErrorMessageBox);
 }
 
-// The window and its tree go while the instance is still reachable: frames may ask
-// for window() on their way out.
+// The instance stays reachable while it goes: frames on their way out may still ask
+// for system(), and find window() and input() null.
 void System::ShutDown() {
   if (!gSystem) return;
   delete gSystem;
   gSystem = nullptr;
 }
 
-System::System() : window_(new KestWindow), sound_manager_(new SoundManager), clock_(&gOsClock) {
+System::System()
+    : window_(std::make_unique<KestWindow>()),
+      sound_manager_(std::make_unique<SoundManager>()),
+      clock_(&gOsClock) {
   ResetTiming();
 }
 
+// The sound manager, then the window; window() is null while the window goes.
 System::~System() {
-  delete sound_manager_;
-  sound_manager_ = nullptr;
-  delete window_;
-  window_ = nullptr;
+  sound_manager_.reset();
+  window_.reset();
   CloseFreeTypeLibrary();
   ClearFrameStyle();
   Os::ShutDown();
