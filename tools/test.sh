@@ -45,9 +45,12 @@ if [ "${QUARN_QUICK:-0}" != 1 ]; then
     window/window_kestwindow_test window/window_os_test engine/engine_test"
   # shellcheck disable=SC2046
   cmake --build build-tsan -j "$jobs" --target $(for t in $tsan_tests; do echo "${t#*/}"; done)
-  tsan_options="halt_on_error=1 suppressions=$PWD/tools/tsan.supp"
   for t in $tsan_tests; do
     echo "thread sanitizer: ${t#*/}"
+    tsan_options="halt_on_error=1 suppressions=$PWD/tools/tsan.supp"
+    # The engine's crash cases end in its memory-fault handler, which logs and writes the
+    # dump from inside the signal by design; races are still reported there.
+    [ "${t#*/}" != engine_test ] || tsan_options="$tsan_options report_signal_unsafe=0"
     (cd "build-tsan/tests/${t%/*}" && TSAN_OPTIONS=$tsan_options \
       xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "../../bin/${t#*/}") > build-tsan.log 2>&1 ||
       { cat build-tsan.log; exit 1; }
