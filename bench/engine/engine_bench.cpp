@@ -1,5 +1,5 @@
 // Frame times of the real engine on scenes of N sprites or N texts that the scripts
-// move every frame. Run under an X server: xvfb-run -a build/bin/engine_bench
+// move every frame, each run on an X server of the benchmark's own.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

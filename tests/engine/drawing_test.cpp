@@ -48,7 +48,6 @@ constexpr uint32_t R = 0xFF0000, G = 0x00FF00, Y = 0xFFFF00, K = 0xD77E7E;  // K
 constexpr uint32_t N = 0xD77E7F;  // next to the key: stays
 
 TEST(Drawing, SpritesLandOnTheScaledRectangleInDepthOrderKeyedAndMirrored) {
-  ASSERT_TRUE(usePrivateXServer());  // no other test's window may cover ours
   GameRun run({{"data/main.lua", R"(
       RegisterRenderLayer(1)
       function render(id)
@@ -92,7 +91,6 @@ TEST(Drawing, SpritesLandOnTheScaledRectangleInDepthOrderKeyedAndMirrored) {
 }
 
 TEST(Drawing, KeyedPixelsOfPicturesWithoutAlphaAreTransparent) {
-  ASSERT_TRUE(usePrivateXServer());
   const uint32_t picture[16] = {K, K, G, G, K, K, G, G, N, N, G, G, N, N, G, G};
   GameRun run({{"data/main.lua", R"(
       RegisterRenderLayer(1)

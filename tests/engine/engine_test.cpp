@@ -94,7 +94,6 @@ TEST(Engine, LibraryReplacementsForTheScripts) {
 }
 
 TEST(Engine, PerfBarsAreDrawnOnlyInEditorMode) {
-  ASSERT_TRUE(usePrivateXServer());
   for (bool editor : {false, true}) {
     std::string script = R"lua(
       frames = 0
@@ -202,7 +201,6 @@ class EngineFailureLines : public testing::TestWithParam<FailureLinesCase> {};
 // The failure line, and what the failure was about, byte for byte: a message's own
 // newline comes on top of the one every log line ends in.
 TEST_P(EngineFailureLines, AreExact) {
-  ASSERT_TRUE(usePrivateXServer());
   GameRun run(GetParam().files);
   run.Start();
   EXPECT_EQ(run.Wait(), 1) << run.Log();
@@ -245,7 +243,6 @@ TEST(Engine, SavedStateIsKeptWhenTheGameStateSaverFails) {
 }
 
 TEST(Engine, KeysReachUiKeyWithNamesCharactersAndKinds) {
-  ASSERT_TRUE(usePrivateXServer());
   GameRun run(game(R"(
     function UI_Key(name, char, kind) print("key", tostring(name), tostring(char), kind) end
     function UI_Loop(ms)
@@ -276,7 +273,6 @@ TEST(Engine, KeysReachUiKeyWithNamesCharactersAndKinds) {
 }
 
 TEST(Engine, F12ReloadsAndHandsTheStateOver) {
-  ASSERT_TRUE(usePrivateXServer());
   GameRun run(game(R"lua(
     count = count or 0
     function fuckshit() return "count=" .. count .. "\0tail" end
@@ -316,7 +312,6 @@ TEST(Engine, WithoutASoundDeviceOnlyOurNoticeIsPrinted) {
 }
 
 TEST(Engine, SyntaxErrorAfterAnEditShowsAtTheReload) {
-  ASSERT_TRUE(usePrivateXServer());
   GameRun run(game("function UI_Loop(ms) if not said then print('ready') said = true end end"));
   run.Start();
   ASSERT_TRUE(run.WaitForLog("ready")) << run.Log();
@@ -419,7 +414,6 @@ TEST_P(EngineCrash, LogsDumpsAndExitsWithOne) {
 #ifdef QUARN_TEST_SANITIZED
   if (GetParam().needs_plain_build) GTEST_SKIP() << "no address-space limit under sanitizers";
 #endif
-  ASSERT_TRUE(usePrivateXServer());  // the game's window stays out of other tests' way
   GameRun run(game(kEatsMemoryOnRequest));
   ScopedEnv env;
   std::string tmp = reportInto(run, &env);
@@ -503,7 +497,6 @@ bool dismissFatalErrorBox() {
 // A fatal error of the library while scripts hold sprites, texts, a fader and a render
 // layer: the library's message, then its own exit code, not a crash on the way out.
 TEST(Engine, LibraryFatalErrorWithScriptObjectsAliveEndsWithItsExitCode) {
-  ASSERT_TRUE(usePrivateXServer());
   // In the loop, and in a render layer while the tableau walks its children.
   for (const char *place : {"UI_Loop", "render"}) {
     std::string script = R"(

@@ -1,33 +1,35 @@
 // Runs the real engine binary on a small test game in a fresh directory, and drives
 // it from outside as a user would: keys through XTEST, the window's pixels read back.
+// Every game runs on the test process's private X server, where the only windows are
+// the game's own.
 #ifndef QUARN_TESTS_GAME_RUNNER_H
 #define QUARN_TESTS_GAME_RUNNER_H
-
-#include <sys/types.h>
 
 #include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
 
-struct _XDisplay;
+#include "support/files.h"
+#include "support/process.h"
 
 class GameRun {
  public:
   // files: relative path -> content, e.g. {"data/main.lua", "..."}. wrap.lua, util.lua,
-  // ui.lua and the font are added unless the map names them.
+  // ui.lua and the font are added unless the map names them. QUARN_KEEP_GAMES in the
+  // environment keeps the directory.
   explicit GameRun(std::map<std::string, std::string> files, bool add_defaults = true);
-  ~GameRun();
 
+  // Throws std::runtime_error when the engine or the X server cannot start.
   void Start(const std::vector<std::string> &args = {"--noreport"});
-  // Waits for the process to end; returns its exit code (or 128 + signal).
+  // Waits for the process to end: its exit code, 128 + signal, or Process::kTimedOut.
   int Wait(int timeout_ms = 30000);
   bool WaitForLog(const std::string &text, int timeout_ms = 20000);
   std::string Log() const;
-  const std::string &Dir() const { return dir_; }
-  pid_t Pid() const { return pid_; }
+  const std::string &Dir() const { return dir_.Path(); }
+  pid_t Pid() const { return process_.GetPid(); }
 
-  // Input as a user gives it, once the window is up.
+  // Input as a user gives it, once the window is up; keys by keysym name ("a", "F12").
   void PressKey(const char *keysym_name);
   void ReleaseKey(const char *keysym_name);
   void TapKey(const char *keysym_name);
@@ -40,21 +42,12 @@ class GameRun {
 
  private:
   unsigned long FindWindow();
-  void Sync();
 
-  std::string dir_;
-  pid_t pid_ = -1;
-  int exit_code_ = -1;
-  _XDisplay *display_ = nullptr;
+  TempDir dir_;
+  Process process_;  // declared after dir_: it ends before the directory goes
 };
-
-// Starts an X server of this test process's own and points DISPLAY at it, so that the
-// game's window keeps the keyboard focus whatever other tests do; stopped at exit.
-bool usePrivateXServer();
 
 // Lines of the log that contain text, in order.
 std::vector<std::string> linesWith(const std::string &log, const std::string &text);
-// Position of the first line holding text at or after from; npos when there is none.
-size_t findLine(const std::string &log, const std::string &text, size_t from = 0);
 
 #endif  // QUARN_TESTS_GAME_RUNNER_H

@@ -18,37 +18,9 @@
 #include "Kest/Font.h"
 #include "Kest/Image.h"
 #include "Kest/InputStream.h"
+#include "support/files.h"
 
 namespace {
-
-std::string ReadFile(const char *path) {
-  std::string data;
-  FILE *f = fopen(path, "rb");
-  if (!f) return data;
-  char buf[65536];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, f)) > 0) data.append(buf, n);
-  fclose(f);
-  return data;
-}
-
-// A file of its own in the temporary directory, removed with the object.
-class TempFile {
- public:
-  explicit TempFile(const std::string &data) {
-    const char *dir = getenv("TMPDIR");
-    path_ = std::string(dir && *dir ? dir : "/tmp") + "/fonttest-XXXXXX";
-    int fd = mkstemp(&path_[0]);
-    EXPECT_GE(fd, 0);
-    EXPECT_EQ(write(fd, data.data(), data.size()), (ssize_t)data.size());
-    close(fd);
-  }
-  ~TempFile() { unlink(path_.c_str()); }
-  const std::string &path() const { return path_; }
-
- private:
-  std::string path_;
-};
 
 FontOutline *LoadOutline(const char *path) { return FontOutline::Load(InputStream(path)); }
 
@@ -127,11 +99,13 @@ TEST(FontLoadTest, DamagedOrNonFontDataFailsCleanly) {
   for (size_t i = 0; i < garbage.size(); i++) garbage[i] = (char)(i * 7919 % 251);
   std::string header_only = ttf.substr(0, 12);
   const std::string cases[] = {"", "not a font at all", garbage, header_only, kBdfFont};
+  TempDir dir;
+  const std::string path = dir.Path("face");
   for (const std::string &data : cases) {
-    TempFile file(data);
-    EXPECT_EQ(LoadOutline(file.path().c_str()), nullptr) << data.size() << " bytes";
-    EXPECT_EQ(Font::Load(InputStream(file.path().c_str())), nullptr);
-    EXPECT_EQ(ShadowFont::Load(InputStream(file.path().c_str()), 0.05f, 0.05f, 0), nullptr);
+    WriteFile(path, data);
+    EXPECT_EQ(LoadOutline(path.c_str()), nullptr) << data.size() << " bytes";
+    EXPECT_EQ(Font::Load(InputStream(path.c_str())), nullptr);
+    EXPECT_EQ(ShadowFont::Load(InputStream(path.c_str()), 0.05f, 0.05f, 0), nullptr);
   }
   EXPECT_EQ(LoadOutline("/nonexistent/dir/font.ttf"), nullptr);
 }
@@ -140,9 +114,11 @@ TEST(FontLoadTest, TruncatedFaceNeverReadsPastItsData) {
   // FreeType may accept a cut face whose glyphs then fail; either way nothing crashes
   // and the characters without glyphs measure as empty.
   std::string ttf = ReadFile(DEJAVU_SANS);
+  TempDir dir;
+  const std::string path = dir.Path("face");
   for (size_t cut : {1000u, 100000u, (unsigned)ttf.size() / 2}) {
-    TempFile file(ttf.substr(0, cut));
-    FontOutline *outline = LoadOutline(file.path().c_str());
+    WriteFile(path, ttf.substr(0, cut));
+    FontOutline *outline = LoadOutline(path.c_str());
     if (!outline) continue;
     FontBitmap *bitmap = outline->AcquireBitmap(16, 0);
     for (int ch = 0; ch < 128; ch++) {

@@ -5,7 +5,7 @@
 
 // Xlib's own Font type would hide ours.
 #define Font XlibFont
-#include "test_support.h"
+#include "support/window.h"
 #undef Font
 
 #include <GL/gl.h>

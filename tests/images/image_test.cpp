@@ -105,7 +105,7 @@ TEST(ImageTest, TransparentPixelsTakeTheirNeighboursColours) {
 TEST(ImageTest, ColorKeyWithTolerance) {
   TempDir dir;
   Bytes rgb = {215, 126, 126, 220, 126, 130, 0, 0, 0, 216, 126, 126};
-  WriteFile(dir.Path("key.bmp"), MakeBmp24(2, 2, rgb));
+  WriteBytes(dir.Path("key.bmp"), MakeBmp24(2, 2, rgb));
   Color key(215 / 255.0f, 126 / 255.0f, 126 / 255.0f, 1);
 
   std::unique_ptr<Image> exact(Image::LoadWithColorKey(InputStream(dir.Path("key.bmp")), key, 0));
@@ -126,7 +126,7 @@ void PrintToStderr(const std::string &message) { fprintf(stderr, "%s\n", message
 TEST(ImageDeathTest, ColorKeyNeedsATwentyFourBitPicture) {
   TempDir dir;
   std::string path = dir.Path("rgba.png");
-  ASSERT_TRUE(RunProgram({"convert", "-size", "4x4", "xc:#ff000080", "PNG32:" + path}));
+  ASSERT_TRUE(RunMagick({"convert", "-size", "4x4", "xc:#ff000080", "PNG32:" + path}));
   EXPECT_EXIT(
       {
         SetFatalErrorHandler(PrintToStderr);
@@ -138,7 +138,7 @@ TEST(ImageDeathTest, ColorKeyNeedsATwentyFourBitPicture) {
 TEST(ImageTest, FormatIsTakenFromContentNotName) {
   TempDir dir;
   std::string png = dir.Path("picture.bmp");
-  ASSERT_TRUE(RunProgram({"convert", "-size", "5x3", "xc:#102030", "PNG24:" + png}));
+  ASSERT_TRUE(RunMagick({"convert", "-size", "5x3", "xc:#102030", "PNG24:" + png}));
   std::unique_ptr<Image> image(LoadFile(png));
   ASSERT_NE(image, nullptr);
   EXPECT_EQ(image->GetBpp(), 32);

@@ -1,61 +1,15 @@
 #include "image_test_support.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 
 #include "Kest/InputStream.h"
+#include "support/process.h"
 
-extern char **environ;
-
-TempDir::TempDir() {
-  const char *base = getenv("TMPDIR");
-  std::string pattern = std::string(base && *base ? base : "/tmp") + "/kest-images-XXXXXX";
-  std::vector<char> buffer(pattern.begin(), pattern.end());
-  buffer.push_back(0);
-  if (mkdtemp(buffer.data()) == nullptr) abort();
-  path_ = buffer.data();
-}
-
-TempDir::~TempDir() {
-  std::error_code error;
-  std::filesystem::remove_all(path_, error);
-}
-
-bool RunProgram(const std::vector<std::string> &argv) {
-  setenv("MAGICK_THREAD_LIMIT", "1", 0);  // tests run side by side already
-  std::vector<char *> args;
-  for (const std::string &a : argv) args.push_back(const_cast<char *>(a.c_str()));
-  args.push_back(nullptr);
-  pid_t pid;
-  if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return false;
-  int status;
-  if (waitpid(pid, &status, 0) != pid) return false;
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-Bytes ReadFile(const std::string &path) {
-  Bytes bytes;
-  FILE *f = fopen(path.c_str(), "rb");
-  if (f == nullptr) return bytes;
-  unsigned char buffer[65536];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, f)) > 0)
-    bytes.insert(bytes.end(), buffer, buffer + n);
-  fclose(f);
-  return bytes;
-}
-
-void WriteFile(const std::string &path, const Bytes &bytes) {
-  FILE *f = fopen(path.c_str(), "wb");
-  if (f == nullptr) abort();
-  fwrite(bytes.data(), 1, bytes.size(), f);
-  fclose(f);
+bool RunMagick(const std::vector<std::string> &argv) {
+  ProcessOptions options;
+  options.environment = {"MAGICK_THREAD_LIMIT=1"};
+  return RunProcess(argv, options) == 0;
 }
 
 Image *LoadFile(const std::string &path) { return Image::Load(InputStream(path)); }
@@ -91,9 +45,9 @@ Bytes DecodeWithMagick(const std::string &path, const std::string &format) {
   std::string out = path + ".reference.rgba";
   // ImageMagick keeps a TGA's rows in file order and only notes the origin;
   // -auto-orient applies it.
-  if (!RunProgram({"convert", format + path, "-auto-orient", "-depth", "8", "rgba:" + out}))
+  if (!RunMagick({"convert", format + path, "-auto-orient", "-depth", "8", "rgba:" + out}))
     return Bytes();
-  return ReadFile(out);
+  return ReadBytes(out);
 }
 
 Bytes ToRgba(const Image &image) {

@@ -1,5 +1,5 @@
-// Shared by the picture tests: a private temporary folder, running ImageMagick with an
-// argument vector, and loading files and bytes through Image::Load.
+// Shared by the picture tests: running ImageMagick, loading files and bytes through
+// Image::Load, patterns and hand-made files.
 #ifndef IMAGE_TEST_SUPPORT_H
 #define IMAGE_TEST_SUPPORT_H
 
@@ -8,25 +8,11 @@
 #include <vector>
 
 #include "Kest/Image.h"
+#include "support/files.h"
 
-typedef std::vector<unsigned char> Bytes;
-
-// mkdtemp under $TMPDIR; removed with its files when the object goes.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  std::string Path(const std::string &name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
-
-// Runs the program found on PATH with these arguments; true when it exits 0.
-bool RunProgram(const std::vector<std::string> &argv);
-
-Bytes ReadFile(const std::string &path);
-void WriteFile(const std::string &path, const Bytes &bytes);
+// Runs an ImageMagick command line (argv[0] "convert") on one thread, as the tests run
+// side by side already; true when it exits 0.
+bool RunMagick(const std::vector<std::string> &argv);
 
 // The picture through Image::Load, from a file or from bytes in memory.
 Image *LoadFile(const std::string &path);

@@ -23,12 +23,12 @@ std::ostream &operator<<(std::ostream &out, const Sample &s) { return out << s.n
 
 Bytes MakeSample(const TempDir &dir, const Sample &s) {
   std::string raw = dir.Path("in.rgba"), file = dir.Path("sample");
-  WriteFile(raw, MakePattern(29, 17, true, false));
+  WriteBytes(raw, MakePattern(29, 17, true, false));
   std::vector<std::string> argv = {"convert", "-size", "29x17", "-depth", "8", "rgba:" + raw};
   argv.insert(argv.end(), s.options.begin(), s.options.end() - 1);
   argv.push_back(s.options.back() + file);
-  if (!RunProgram(argv)) return Bytes();
-  return ReadFile(file);
+  if (!RunMagick(argv)) return Bytes();
+  return ReadBytes(file);
 }
 
 // Whatever comes back must be a whole picture no larger than the file claims.
@@ -92,24 +92,24 @@ TEST(JpegTest, KindsOfJpeg) {
   TempDir dir;
   std::string grey = dir.Path("grey.jpg"), cmyk = dir.Path("cmyk.jpg"), rgb = dir.Path("rgb.jpg");
   ASSERT_TRUE(
-      RunProgram({"convert", "-size", "16x8", "gradient:", "-colorspace", "Gray", "JPEG:" + grey}));
-  ASSERT_TRUE(RunProgram(
-      {"convert", "-size", "16x8", "xc:#336699", "-colorspace", "CMYK", "JPEG:" + cmyk}));
-  ASSERT_TRUE(RunProgram({"convert", "-size", "64x64", "plasma:", "-seed", "3", "JPEG:" + rgb}));
+      RunMagick({"convert", "-size", "16x8", "gradient:", "-colorspace", "Gray", "JPEG:" + grey}));
+  ASSERT_TRUE(
+      RunMagick({"convert", "-size", "16x8", "xc:#336699", "-colorspace", "CMYK", "JPEG:" + cmyk}));
+  ASSERT_TRUE(RunMagick({"convert", "-size", "64x64", "plasma:", "-seed", "3", "JPEG:" + rgb}));
 
   EXPECT_EQ(LoadFile(grey), nullptr);  // one component is refused
   ImagePtr four(LoadFile(cmyk));
   ASSERT_NE(four, nullptr);
   EXPECT_EQ(four->GetBpp(), 32);
   // The four components as libjpeg gives them: the inverted ink of this writer.
-  ASSERT_TRUE(RunProgram({"convert", cmyk, "-depth", "8", "cmyk:" + cmyk + ".raw"}));
-  Bytes ink = ReadFile(cmyk + ".raw");
+  ASSERT_TRUE(RunMagick({"convert", cmyk, "-depth", "8", "cmyk:" + cmyk + ".raw"}));
+  Bytes ink = ReadBytes(cmyk + ".raw");
   ASSERT_EQ(ink.size(), 16u * 8 * 4);
   for (int k = 0; k < 4; k++)
     EXPECT_NEAR(four->GetPixel(5, 3)[k], 255 - ink[(3 * 16 + 5) * 4 + k], 2);
 
   // Cut off in the middle of its data: still the whole size.
-  Bytes whole = ReadFile(rgb);
+  Bytes whole = ReadBytes(rgb);
   ImagePtr cut(LoadBytes(Bytes(whole.begin(), whole.begin() + whole.size() / 2)));
   ASSERT_NE(cut, nullptr);
   EXPECT_EQ(cut->GetWidth(), 64);
@@ -122,8 +122,8 @@ void PrintToStderr(const std::string &message) { fprintf(stderr, "%s\n", message
 TEST(PngDeathTest, DamagedPngIsFatal) {
   TempDir dir;
   std::string path = dir.Path("p.png");
-  ASSERT_TRUE(RunProgram({"convert", "-size", "40x30", "plasma:", "-seed", "1", "PNG32:" + path}));
-  Bytes good = ReadFile(path);
+  ASSERT_TRUE(RunMagick({"convert", "-size", "40x30", "plasma:", "-seed", "1", "PNG32:" + path}));
+  Bytes good = ReadBytes(path);
   Bytes truncated(good.begin(), good.begin() + good.size() / 2);
   Bytes corrupt = good;
   corrupt[40] ^= 0x55;  // inside the header chunks: a bad checksum

@@ -299,10 +299,10 @@ TEST(TgaTest, OriginAndDepths) {
 Bytes ProgressiveJpegClaiming(int width, int height) {
   TempDir dir;
   std::string path = dir.Path("p.jpg");
-  if (!RunProgram({"convert", "-size", "16x16", "xc:#3366AA", "-type", "TrueColor", "-interlace",
-                   "JPEG", "JPEG:" + path}))
+  if (!RunMagick({"convert", "-size", "16x16", "xc:#3366AA", "-type", "TrueColor", "-interlace",
+                  "JPEG", "JPEG:" + path}))
     return Bytes();
-  Bytes file = ReadFile(path);
+  Bytes file = ReadBytes(path);
   for (size_t i = 2; i + 9 < file.size(); i++) {
     if (file[i] == 0xFF && file[i + 1] == 0xC2) {  // start of a progressive frame
       file[i + 5] = (unsigned char)(height >> 8), file[i + 6] = (unsigned char)height;

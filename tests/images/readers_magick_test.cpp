@@ -51,13 +51,13 @@ TEST_P(MagickTest, DecodesLikeMagick) {
   const MagickCase &c = GetParam();
   TempDir dir;
   std::string raw = dir.Path("in.rgba"), file = dir.Path(std::string(c.name) + ".img");
-  WriteFile(raw, MakePattern(c.width, c.height, c.with_alpha, c.few_colors));
+  WriteBytes(raw, MakePattern(c.width, c.height, c.with_alpha, c.few_colors));
   std::vector<std::string> argv = {
       "convert", "-size", std::to_string(c.width) + "x" + std::to_string(c.height),
       "-depth",  "8",     "rgba:" + raw};
   argv.insert(argv.end(), c.options.begin(), c.options.end() - 1);
   argv.push_back(c.options.back() + file);
-  ASSERT_TRUE(RunProgram(argv)) << "convert failed";
+  ASSERT_TRUE(RunMagick(argv)) << "convert failed";
   Bytes reference = DecodeWithMagick(file, c.options.back());
   ASSERT_EQ(reference.size(), (size_t)c.width * c.height * 4);
 
@@ -70,7 +70,7 @@ TEST_P(MagickTest, DecodesLikeMagick) {
   ASSERT_EQ(ours.size(), reference.size());
 
   std::vector<bool> transparent;
-  if (c.compare == kGif) transparent = GifTransparent(ReadFile(file), reference);
+  if (c.compare == kGif) transparent = GifTransparent(ReadBytes(file), reference);
   int mismatches = 0, worst = 0;
   for (size_t i = 0; i < ours.size(); i += 4) {
     int channels = 4;

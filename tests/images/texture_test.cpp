@@ -11,7 +11,7 @@
 #include "Kest/Image.h"
 #include "Kest/OpenGl.h"
 #include "Kest/System.h"
-#include "test_support.h"
+#include "support/window.h"
 
 namespace {
 
@@ -29,8 +29,7 @@ class DrawFrame : public KestFrame {
 ProbeFrame *Draw(std::function<void()> draw) {
   OpenFreshWindow(640, 480, KestWindowSettings());
   window()->AddFrame(new DrawFrame(std::move(draw)), 0);
-  auto *probe = new ProbeFrame;
-  window()->AddFrame(probe, kProbeDepth);
+  ProbeFrame *probe = AddProbeFrame();
   ThinkFrames(1);
   EXPECT_TRUE(probe->HasPicture());
   return probe;

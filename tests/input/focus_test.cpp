@@ -2,20 +2,14 @@
 // move the focus, a pushed layer takes the key events first, pings climb the tree.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 #include "Kest/Input.h"
 #include "Kest/KestFrameBase.h"
 #include "Kest/KestWindow.h"
 #include "Kest/System.h"
-#include "Os.h"
 #include "OsWindowData.h"
-#include "private_x_server.h"
+#include "support/window.h"
 
 // X11 last: its macros (None, Bool) clash with other headers.
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
 namespace {
@@ -52,26 +46,19 @@ struct Scroller : SingleParentFrame {
   }
 };
 
-void Wait(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
+// Key presses and clicks go through the X server: each test runs on one of its own.
 class FocusTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     ASSERT_TRUE(StartPrivateXServer());
-    System::Init();
     KestWindowSettings settings;
     settings.is_resizable = false;
-    ASSERT_TRUE(window()->Create(320, 240, false, settings));
+    OpenFreshWindow(320, 240, settings);
   }
-  void SetUp() override {
-    display_ = XOpenDisplay(nullptr);
-    ASSERT_NE(display_, nullptr);
-    gLog.clear();
-  }
+  void SetUp() override { gLog.clear(); }
   void TearDown() override {
     window()->ClearFrames();
     while (window()->GetNumFocusLayers() > 1) window()->PopFocus();
-    XCloseDisplay(display_);
   }
 
   // A focus frame around a box, at a corner of the window (rel and justify alike).
@@ -80,29 +67,6 @@ class FocusTest : public ::testing::Test {
     window()->AddFrame(frame, rel_x, rel_y, rel_x, rel_y, 0);
     return frame;
   }
-  void Frames(int n) {
-    for (int i = 0; i < n; i++) {
-      XFlush(display_);
-      Wait(25);
-      system()->Think();
-    }
-  }
-  void Tap(KeySym sym) {
-    XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, sym), True, CurrentTime);
-    XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, sym), False, CurrentTime);
-    Frames(1);
-  }
-  void Click(int x, int y) {  // window coordinates
-    int wx, wy;
-    Os::GetWindowPosition(window()->GetOsData(), &wx, &wy);
-    XWarpPointer(display_, None, DefaultRootWindow(display_), 0, 0, 0, 0, wx + x, wy + y);
-    Frames(1);  // the cursor position travels with the polled events
-    XTestFakeButtonEvent(display_, 1, True, CurrentTime);
-    XTestFakeButtonEvent(display_, 1, False, CurrentTime);
-    Frames(1);
-  }
-
-  Display *display_ = nullptr;
 };
 
 using Log = std::vector<std::string>;
@@ -110,7 +74,7 @@ using Log = std::vector<std::string>;
 TEST_F(FocusTest, FirstFrameTakesTheFocusAndEverythingInsideIsInFocus) {
   Box *box = new Box("a", 100, 100);
   FocusFrame *a = Add(box, 0, 0);
-  Frames(2);
+  ThinkAfterInput(2);
   EXPECT_EQ(window()->GetFocusFrame(), a);
   EXPECT_TRUE(a->IsFocused());
   EXPECT_TRUE(box->IsInFocus());
@@ -121,18 +85,18 @@ TEST_F(FocusTest, FirstFrameTakesTheFocusAndEverythingInsideIsInFocus) {
 TEST_F(FocusTest, SelectionKeysMoveTheFocusAroundTheRing) {
   FocusFrame *a = Add(new Box("a", 100, 100), 0, 0);
   FocusFrame *b = Add(new Box("b", 100, 100), 1, 1);
-  Frames(2);
+  ThinkAfterInput(2);
   ASSERT_EQ(window()->GetFocusFrame(), a);
-  Tap(XK_Tab);
+  TypeKey(XK_Tab);
   EXPECT_EQ(window()->GetFocusFrame(), b);
   EXPECT_FALSE(a->IsFocused());
   EXPECT_TRUE(b->IsFocused());
-  Tap(XK_Tab);
+  TypeKey(XK_Tab);
   EXPECT_EQ(window()->GetFocusFrame(), a);
-  XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, XK_Shift_L), True, CurrentTime);
-  Tap(XK_Tab);
-  XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, XK_Shift_L), False, CurrentTime);
-  Frames(1);
+  PressKey(XK_Shift_L);
+  TypeKey(XK_Tab);
+  ReleaseKey(XK_Shift_L);
+  ThinkAfterInput(1);
   EXPECT_EQ(window()->GetFocusFrame(), b);
   // The focus declines each event first; the move hands it to the new focus.
   EXPECT_EQ(gLog, (Log{"a Tab", "b Tab gained", "b Tab", "a Tab gained", "a Left shift", "a Tab",
@@ -144,8 +108,8 @@ TEST_F(FocusTest, AClaimedSelectKeyDoesNotMoveTheFocus) {
   box_a->claims = true;
   FocusFrame *a = Add(box_a, 0, 0);
   Add(new Box("b", 100, 100), 1, 1);
-  Frames(2);
-  Tap(XK_Tab);
+  ThinkAfterInput(2);
+  TypeKey(XK_Tab);
   EXPECT_EQ(window()->GetFocusFrame(), a);
   EXPECT_EQ(gLog, (Log{"a Tab"}));
 }
@@ -153,13 +117,13 @@ TEST_F(FocusTest, AClaimedSelectKeyDoesNotMoveTheFocus) {
 TEST_F(FocusTest, ClicksMoveTheFocus) {
   FocusFrame *a = Add(new Box("a", 100, 100), 0, 0);
   FocusFrame *b = Add(new Box("b", 100, 100), 1, 1);
-  Frames(2);
-  Click(250, 200);  // over b only
+  ThinkAfterInput(2);
+  ClickAt(250, 200);  // over b only
   EXPECT_EQ(window()->GetFocusFrame(), b);
-  Click(260, 210);  // over the focus
-  Click(160, 120);  // over no frame
+  ClickAt(260, 210);  // over the focus
+  ClickAt(160, 120);  // over no frame
   EXPECT_EQ(window()->GetFocusFrame(), b);
-  Click(10, 10);
+  ClickAt(10, 10);
   EXPECT_EQ(window()->GetFocusFrame(), a);
   // A click over the focus, or over no focus frame, reaches the focus twice: first as
   // any event, then as the click.
@@ -173,28 +137,28 @@ TEST_F(FocusTest, HotKeysMoveTheFocus) {
   Box *box_b = new Box("b", 100, 100);
   box_b->hot_key = KeyId('h', -1);
   FocusFrame *b = Add(box_b, 1, 1);
-  Frames(2);
-  Tap(XK_h);
+  ThinkAfterInput(2);
+  TypeKey(XK_h);
   EXPECT_EQ(window()->GetFocusFrame(), b);
   EXPECT_EQ(gLog, (Log{"a H", "b H gained"}));
 }
 
 TEST_F(FocusTest, APushedLayerTakesTheKeyEventsFirst) {
   FocusFrame *a = Add(new Box("a", 100, 100), 0, 0);
-  Frames(2);
+  ThinkAfterInput(2);
   window()->PushFocus();
   EXPECT_FALSE(a->IsFocused());
   auto *dialog = new FocusFrame(new Box("dialog", 50, 50));
   ListId dialog_id = window()->AddFrame(dialog, 0.5f, 0.5f, 0.5f, 0.5f, 1);
-  Frames(1);
+  ThinkAfterInput(1);
   EXPECT_EQ(window()->GetFocusFrame(), dialog);
   EXPECT_TRUE(dialog->IsFocused());
-  Tap(XK_z);
+  TypeKey(XK_z);
   window()->RemoveFrame(dialog_id);
   window()->PopFocus();
   EXPECT_EQ(window()->GetFocusFrame(), a);
   EXPECT_TRUE(a->IsFocused());
-  Tap(XK_z);
+  TypeKey(XK_z);
   EXPECT_EQ(gLog, (Log{"dialog Z", "a Z"}));
 }
 
@@ -203,13 +167,13 @@ TEST_F(FocusTest, AFrameAddedToTheSceneUnderADialogJoinsTheScene) {
   auto *inner = new MultiParentFrame();
   scene->SetChild(inner);
   window()->AddFrame(scene, 0, 0, 0, 0, 0);
-  Frames(1);
+  ThinkAfterInput(1);
   window()->PushFocus();
   auto *dialog = new FocusFrame(new Box("dialog", 50, 50));
   ListId dialog_id = window()->AddFrame(dialog, 1, 1, 1, 1, 1);
   auto *late = new FocusFrame(new Box("late", 10, 10));
   inner->AddChild(late);  // while the dialog is on top
-  Frames(1);
+  ThinkAfterInput(1);
   EXPECT_EQ(window()->GetFocusFrame(), dialog);
   EXPECT_FALSE(late->IsFocused());
   window()->RemoveFrame(dialog_id);
@@ -222,13 +186,13 @@ TEST_F(FocusTest, AFrameAddedToTheSceneUnderADialogJoinsTheScene) {
 TEST_F(FocusTest, LosingTheWindowFocusClearsTheChain) {
   Box *box = new Box("a", 100, 100);
   FocusFrame *a = Add(box, 0, 0);
-  Frames(2);
-  XSetInputFocus(display_, None, RevertToNone, CurrentTime);
-  Frames(2);
+  ThinkAfterInput(2);
+  XSetInputFocus(TestDisplay(), None, RevertToNone, CurrentTime);
+  ThinkAfterInput(2);
   EXPECT_FALSE(a->IsFocused());
   EXPECT_EQ(box->focus_changes, 2);
-  XSetInputFocus(display_, window()->GetOsData()->window, RevertToParent, CurrentTime);
-  Frames(2);
+  XSetInputFocus(TestDisplay(), window()->GetOsData()->window, RevertToParent, CurrentTime);
+  ThinkAfterInput(2);
   EXPECT_TRUE(a->IsFocused());
   EXPECT_EQ(box->focus_changes, 3);
 }
@@ -236,7 +200,7 @@ TEST_F(FocusTest, LosingTheWindowFocusClearsTheChain) {
 TEST_F(FocusTest, RemovingTheOnlyLeafLeavesTheLayerWithoutFocus) {
   FocusFrame *a = Add(new Box("a", 10, 10), 0, 0);
   (void)a;
-  Frames(1);
+  ThinkAfterInput(1);
   window()->ClearFrames();
   EXPECT_EQ(window()->GetFocusFrame(), nullptr);
 }
@@ -246,7 +210,7 @@ TEST_F(FocusTest, NestedFocusFramesTakeTheFocusInward) {
   auto *inner = new FocusFrame(inner_box);
   auto *outer = new FocusFrame(inner);
   window()->AddFrame(outer, 0, 0, 0, 0, 0);
-  Frames(1);
+  ThinkAfterInput(1);
   EXPECT_EQ(window()->GetFocusFrame(), inner);
   EXPECT_TRUE(inner->IsDescendantOf(outer));
   EXPECT_FALSE(inner->IsDescendantOf(inner));
@@ -261,26 +225,26 @@ TEST_F(FocusTest, PingsClimbToAScrollingFrameInOnePass) {
   for (int i = 0; i < 5; i++) chain = new SingleParentFrame(chain);
   auto *scroller = new Scroller(chain);
   window()->AddFrame(scroller, 0, 0, 0, 0, 0);
-  Frames(1);
+  ThinkAfterInput(1);
   leaf->NewRelativePing(0.25f, 0, 0.75f, 1, false);
   leaf->NewAbsolutePing(1, 2, 3, 4, true);
-  Frames(1);
+  ThinkAfterInput(1);
   EXPECT_EQ(scroller->pings, (std::vector<std::string>{"25 0 75 19", "1 2 3 4 centred"}));
 }
 
 TEST_F(FocusTest, PingsOfDeletedAndDetachedFrames) {
   auto *scroller = new Scroller(new Box("b", 10, 10));
   window()->AddFrame(scroller, 0, 0, 0, 0, 0);
-  Frames(1);
+  ThinkAfterInput(1);
   Box *loose = new Box("loose", 10, 10);
   loose->NewAbsolutePing(0, 0, 1, 1, false);  // no window: dropped by the next pass
   scroller->GetChild()->NewAbsolutePing(0, 0, 5, 5, false);
   scroller->SetChild(new Box("c", 10, 10));  // deletes the pinged frame
-  Frames(1);
+  ThinkAfterInput(1);
   EXPECT_TRUE(scroller->pings.empty());
   delete loose;
   window()->GetRootFrame()->NewAbsolutePing(0, 0, 1, 1, false);  // the root: no effect
-  Frames(1);
+  ThinkAfterInput(1);
 }
 
 }  // namespace

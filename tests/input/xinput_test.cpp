@@ -10,11 +10,9 @@
 #include "Kest/System.h"
 #include "Os.h"
 #include "OsWindowData.h"
-#include "private_x_server.h"
+#include "support/window.h"
 
 // X11 last: its macros (None, Bool) clash with other headers.
-#include <X11/XKBlib.h>
-#include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
@@ -30,70 +28,41 @@ struct Recorder : KeyListener {
   }
 };
 
-void Wait(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
+// Key presses go through the X server: each test runs on one of its own.
 class XInputTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     ASSERT_TRUE(StartPrivateXServer());
-    System::Init();
     KestWindowSettings settings;
     settings.is_resizable = false;
-    ASSERT_TRUE(window()->Create(320, 240, false, settings));
+    OpenFreshWindow(320, 240, settings);
   }
 
   void SetUp() override {
     ASSERT_TRUE(window()->IsCreated());
-    display_ = XOpenDisplay(nullptr);
-    ASSERT_NE(display_, nullptr);
-    Frames(3);  // past the first frame after creation, which counts as a loss of focus
+    ThinkAfterInput(3);  // past the first frame after creation, which counts as a loss of focus
     recorder_.events.clear();
   }
-  void TearDown() override { XCloseDisplay(display_); }
 
-  void Frames(int n) {
-    for (int i = 0; i < n; i++) {
-      Wait(15);
-      system()->Think();
-    }
-  }
-  // Sends, waits for two polls, and runs one frame.
-  void Frame() {
-    XFlush(display_);
-    Wait(30);
-    system()->Think();
-  }
-  void Key(KeySym sym, bool press) {
-    XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, sym), press, CurrentTime);
-  }
-  void Tap(KeySym sym) {
-    Key(sym, true);
-    Key(sym, false);
-  }
-  void Button(int button, bool press) {
-    XTestFakeButtonEvent(display_, button, press, CurrentTime);
-  }
-
-  Display *display_ = nullptr;
   Recorder recorder_;
 };
 
 using Events = std::vector<std::string>;
 
 TEST_F(XInputTest, KeysArriveInTheFrameTheyWerePressed) {
-  Key(XK_a, true);
-  Frame();
+  PressKey(XK_a);
+  ThinkAfterInput();
   EXPECT_EQ(recorder_.events, Events{"press A"});
   EXPECT_TRUE(input()->IsKeyDownNow(KeyId('a', -1)));
   EXPECT_TRUE(input()->WasKeyPressed(KeyId('a', -1), false));
   EXPECT_EQ(input()->GetAsciiValue(KeyId('a', -1)), 'a');
-  Key(XK_Shift_L, true);
-  Frame();
+  PressKey(XK_Shift_L);
+  ThinkAfterInput();
   EXPECT_EQ(input()->GetAsciiValue(KeyId('a', -1)), 'A');
-  Key(XK_Shift_L, false);
-  Key(XK_Shift_L, false);  // a repeated release, as xdotool sends
-  Key(XK_a, false);
-  Frame();
+  ReleaseKey(XK_Shift_L);
+  ReleaseKey(XK_Shift_L);  // a repeated release, as xdotool sends
+  ReleaseKey(XK_a);
+  ThinkAfterInput();
   EXPECT_EQ(recorder_.events,
             (Events{"press A", "press Left shift", "release Left shift", "release A"}));
   EXPECT_FALSE(input()->IsKeyDownNow(kKeyEitherShift));
@@ -101,8 +70,8 @@ TEST_F(XInputTest, KeysArriveInTheFrameTheyWerePressed) {
 
 TEST_F(XInputTest, ExtendedAndNamedKeys) {
   for (KeySym sym : {XK_Up, XK_KP_Enter, XK_Delete, XK_F12, XK_grave, XK_Control_R, XK_Super_L})
-    Tap(sym);
-  Frame();
+    TapKey(sym);
+  ThinkAfterInput();
   // The Windows key has no key here.
   EXPECT_EQ(recorder_.events,
             (Events{"press Up", "release Up", "press Key pad enter", "release Key pad enter",
@@ -111,8 +80,8 @@ TEST_F(XInputTest, ExtendedAndNamedKeys) {
 }
 
 TEST_F(XInputTest, ATapBetweenTwoPollsGivesBothEventsInOrder) {
-  Tap(XK_Return);
-  Frame();
+  TapKey(XK_Return);
+  ThinkAfterInput();
   EXPECT_EQ(recorder_.events, (Events{"press Enter", "release Enter"}));
   EXPECT_TRUE(input()->IsKeyDownFrame(kKeyEnter));
   EXPECT_TRUE(input()->WasKeyPressed(kGuiKeyConfirm, false));
@@ -120,77 +89,75 @@ TEST_F(XInputTest, ATapBetweenTwoPollsGivesBothEventsInOrder) {
 }
 
 TEST_F(XInputTest, WheelAndButtons) {
-  Button(4, true);
-  Button(4, false);
-  Frame();
+  PressButton(4);
+  ReleaseButton(4);
+  ThinkAfterInput();
   EXPECT_EQ(recorder_.events, Events{"press Mouse wheel up"});
-  Button(5, true);
-  Button(5, false);
-  Button(1, true);
-  Button(1, false);
-  Button(3, true);
-  Frame();
+  PressButton(5);
+  ReleaseButton(5);
+  PressButton(1);
+  ReleaseButton(1);
+  PressButton(3);
+  ThinkAfterInput();
   EXPECT_EQ(recorder_.events,
             (Events{"press Mouse wheel up", "press Mouse wheel down", "press Left mouse button",
                     "release Left mouse button", "press Right mouse button"}));
   EXPECT_TRUE(input()->IsKeyDownNow(kGuiKeySecondaryClick));
-  Button(3, false);
-  Frame();
+  ReleaseButton(3);
+  ThinkAfterInput();
   EXPECT_FALSE(input()->IsKeyDownNow(kMouseRButton));
 }
 
 TEST_F(XInputTest, RelativeMotionAndTheCursor) {
-  XWarpPointer(display_, None, DefaultRootWindow(display_), 0, 0, 0, 0, 400, 300);
-  Frame();
+  MovePointer(400, 300);
+  ThinkAfterInput();
   int x, y;
   Os::GetWindowPosition(window()->GetOsData(), &x, &y);
   EXPECT_EQ(input()->GetMouseX(), 400 - x);
   EXPECT_EQ(input()->GetMouseY(), 300 - y);
-  XTestFakeRelativeMotionEvent(display_, 0, -20, CurrentTime);
-  Frame();
+  XTestFakeRelativeMotionEvent(TestDisplay(), 0, -20, CurrentTime);
+  ThinkAfterInput();
   EXPECT_TRUE(input()->IsKeyDownFrame(kMouseUp));
   EXPECT_EQ(input()->GetMouseY(), 280 - y);
 }
 
 TEST_F(XInputTest, LockKeys) {
   bool caps = input()->IsCapsLockSet();
-  Tap(XK_Caps_Lock);
-  Frame();
+  TapKey(XK_Caps_Lock);
+  ThinkAfterInput();
   EXPECT_EQ(input()->IsCapsLockSet(), !caps);
   EXPECT_EQ(input()->GetAsciiValue(KeyId('q', -1)), caps ? 'q' : 'Q');
-  Tap(XK_Caps_Lock);
-  Frame();
+  TapKey(XK_Caps_Lock);
+  ThinkAfterInput();
   EXPECT_EQ(input()->IsCapsLockSet(), caps);
 
   bool num = input()->IsNumLockSet();
-  Tap(XK_Num_Lock);
-  Frame();
+  TapKey(XK_Num_Lock);
+  ThinkAfterInput();
   EXPECT_EQ(input()->IsNumLockSet(), !num);
   EXPECT_EQ(input()->GetAsciiValue(kKeyPad7), num ? 0 : '7');
-  Tap(XK_Num_Lock);
-  Frame();
+  TapKey(XK_Num_Lock);
+  ThinkAfterInput();
 }
 
 TEST_F(XInputTest, NothingCountsWithoutTheFocus) {
-  XSetInputFocus(display_, None, RevertToNone, CurrentTime);
-  Frame();
-  Frames(2);
+  XSetInputFocus(TestDisplay(), None, RevertToNone, CurrentTime);
+  ThinkAfterInput(3);
   recorder_.events.clear();
-  Tap(XK_b);
-  Frame();
+  TapKey(XK_b);
+  ThinkAfterInput();
   EXPECT_TRUE(recorder_.events.empty());
-  XSetInputFocus(display_, window()->GetOsData()->window, RevertToParent, CurrentTime);
-  Frame();
-  Frames(2);
-  Tap(XK_b);
-  Frame();
+  XSetInputFocus(TestDisplay(), window()->GetOsData()->window, RevertToParent, CurrentTime);
+  ThinkAfterInput(3);
+  TapKey(XK_b);
+  ThinkAfterInput();
   EXPECT_EQ(recorder_.events, (Events{"press B", "release B"}));
 }
 
 TEST_F(XInputTest, WaitForKeyPressReturnsTheKey) {
   std::thread typist([] {
     Display *d = XOpenDisplay(nullptr);
-    Wait(100);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
     XTestFakeKeyEvent(d, XKeysymToKeycode(d, XK_x), True, CurrentTime);
     XTestFakeKeyEvent(d, XKeysymToKeycode(d, XK_x), False, CurrentTime);
     XCloseDisplay(d);

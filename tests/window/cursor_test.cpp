@@ -5,7 +5,7 @@
 
 #include "Kest/System.h"
 #include "Os.h"
-#include "test_support.h"
+#include "support/window.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // tree, the text description and the generic containers.
 #include <gtest/gtest.h>
 #include "Kest/System.h"
-#include "test_support.h"
+#include "support/window.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "Kest/Image.h"
 #include "Kest/System.h"
 #include "Os.h"
-#include "test_support.h"
+#include "support/window.h"
 
 namespace {
 
@@ -247,7 +247,10 @@ TEST(KestWindow, SizeLimitsKeepAspectAndMinimumWithoutShrinkingTheArea) {
   OpenFreshWindow(1024, 768, FixedFourByThree());
   struct Case {
     int width, height, fitted_width, fitted_height;
-  } cases[] = {{1000, 1000, 1155, 866}, {100, 75, 171, 128}, {1024, 768, 1024, 768}};
+  } cases[] = {{1000, 1000, 1155, 866},
+               {100, 75, 171, 128},
+               {1024, 768, 1024, 768},
+               {0, 0, 171, 128}};  // no ratio: taken as square, then fitted
   for (const Case &c : cases) {
     int width, height;
     window()->ApplySizeLimits(c.width, c.height, &width, &height);

@@ -6,29 +6,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <fstream>
-
 #include "Kest/System.h"
 #include "Os.h"
 #include "OsWindowData.h"
-#include "test_support.h"
+#include "support/files.h"
+#include "support/window.h"
 
 namespace {
-
-bool HasTopLevelWindowNamed(const char *name) {
-  Display *d = TestDisplay();
-  Window root, parent, *children = nullptr;
-  unsigned count = 0;
-  XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count);
-  bool found = false;
-  for (unsigned i = 0; i < count; i++) {
-    char *title = nullptr;
-    if (XFetchName(d, children[i], &title) && title) found = found || std::string(title) == name;
-    if (title) XFree(title);
-  }
-  if (children) XFree(children);
-  return found;
-}
 
 TEST(OsWindow, ClientAreaLandsAtTheRequestedPosition) {
   StartTestSystem();
@@ -60,7 +44,7 @@ TEST(OsWindow, RefusedFullScreenLeavesNoWindowAndTheDisplayAsItWas) {
   int width = DisplayWidth(d, DefaultScreen(d)), height = DisplayHeight(d, DefaultScreen(d));
   EXPECT_EQ(Os::OpenWindow("refused", -1, -1, 1000, 700, true, 0, nullptr, false), nullptr);
   XSync(d, False);
-  EXPECT_FALSE(HasTopLevelWindowNamed("refused"));
+  EXPECT_EQ(FindTopLevelWindow("refused"), 0u);
   EXPECT_EQ(DisplayWidth(d, DefaultScreen(d)), width);
   EXPECT_EQ(DisplayHeight(d, DefaultScreen(d)), height);
   EXPECT_EQ(Os::OpenWindow("zero", -1, -1, 0, 700, false, 0, nullptr, false), nullptr);
@@ -77,38 +61,25 @@ TEST(OsWindow, RefreshRateUnderXvfbIsZeroAndVSyncIsHarmless) {
 }
 
 TEST(OsFiles, HiddenMeansALeadingDotAndDotDotIsListed) {
-  char directory[] = "/tmp/window_files_XXXXXX";
-  ASSERT_NE(mkdtemp(directory), nullptr);
-  std::string dir = directory;
+  TempDir temp;
+  std::string dir = temp.Path();
   mkdir((dir + "/a").c_str(), 0700);
   mkdir((dir + "/.hidden").c_str(), 0700);
-  std::ofstream(dir + "/file.txt") << "x";
-  std::ofstream(dir + "/.secret") << "x";
+  WriteFile(dir + "/file.txt", "x");
+  WriteFile(dir + "/.secret", "x");
   symlink((dir + "/a").c_str(), (dir + "/link").c_str());
   typedef std::vector<std::string> Names;
   EXPECT_EQ(Os::ListSubdirectories(dir), (Names{"..", "a", "link"}));
   EXPECT_EQ(Os::ListFiles(dir), (Names{"file.txt"}));
   EXPECT_EQ(Os::ListFiles(dir + "/"), (Names{"file.txt"}));
   EXPECT_TRUE(Os::ListFiles(dir + "/missing").empty());
-  unlink((dir + "/link").c_str());
-  unlink((dir + "/file.txt").c_str());
-  unlink((dir + "/.secret").c_str());
-  rmdir((dir + "/a").c_str());
-  rmdir((dir + "/.hidden").c_str());
-  rmdir(directory);
 }
 
 TEST(OsFiles, EmptyDirectoryNameIsTheWorkingDirectory) {
-  char directory[] = "/tmp/window_cwd_XXXXXX";
-  ASSERT_NE(mkdtemp(directory), nullptr);
-  char old[4096];
-  ASSERT_NE(getcwd(old, sizeof(old)), nullptr);
-  ASSERT_EQ(chdir(directory), 0);
-  std::ofstream("here.txt") << "x";
+  TempDir dir;
+  WorkingDirectory inside(dir.Path());
+  WriteFile("here.txt", "x");
   EXPECT_EQ(Os::ListFiles(""), std::vector<std::string>{"here.txt"});
-  unlink("here.txt");
-  ASSERT_EQ(chdir(old), 0);
-  rmdir(directory);
 }
 
 TEST(OsTime, ClockIsMonotonicAndSleepsAtLeastAsLongAsAsked) {

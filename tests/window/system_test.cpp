@@ -1,13 +1,10 @@
 // The system object with an injected clock: frame pacing to the display, the frame
 // rate, and the extension filter of the file listing.
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
-
-#include <fstream>
 
 #include "Kest/System.h"
-#include "test_support.h"
+#include "support/files.h"
+#include "support/window.h"
 
 namespace {
 
@@ -123,18 +120,15 @@ TEST_F(SystemTest, FullRingSpansTheOldestToTheNewestSample) {
 }
 
 TEST_F(SystemTest, ExtensionFilterIsExactAndCaseSensitive) {
-  char directory[] = "/tmp/window_list_XXXXXX";
-  ASSERT_NE(mkdtemp(directory), nullptr);
+  TempDir dir;
+  std::string directory = dir.Path();
   for (const char *name : {"a.png", "a.PNG", "png", "apng", "b.jpg", ".hidden.png", "c.tar.png"})
-    std::ofstream(std::string(directory) + "/" + name) << "x";
+    WriteFile(dir.Path(name), "x");
   typedef std::vector<std::string> Names;
   EXPECT_EQ(system()->ListFiles(directory, {"png"}), (Names{"a.png", "c.tar.png"}));
   EXPECT_EQ(system()->ListFiles(directory, {"png", "jpg"}), (Names{"a.png", "b.jpg", "c.tar.png"}));
   EXPECT_EQ(system()->ListFiles(directory, {}).size(), 6u);
-  EXPECT_EQ(system()->ListFiles(std::string(directory) + "/", {"PNG"}), (Names{"a.PNG"}));
-  for (const char *name : {"a.png", "a.PNG", "png", "apng", "b.jpg", ".hidden.png", "c.tar.png"})
-    unlink((std::string(directory) + "/" + name).c_str());
-  rmdir(directory);
+  EXPECT_EQ(system()->ListFiles(directory + "/", {"PNG"}), (Names{"a.PNG"}));
 }
 
 TEST_F(SystemTest, FullScreenModesAreDistinctSortedAndFiltered) {

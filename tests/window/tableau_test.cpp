@@ -1,7 +1,7 @@
 // TableauFrame without drawing: the drawing order by depth, placement by relative
 // position and justification, and the recommended sizes.
 #include <gtest/gtest.h>
-#include "test_support.h"
+#include "support/frames.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #define KEST_KEST_FRAME_BASE_H
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Kest/Base.h"
@@ -14,6 +15,10 @@
 class FocusFrame;
 class KestWindow;
 class KeyEvent;
+
+// A floating-point pixel amount in whole pixels: truncated toward zero, NaN as 0 and
+// infinities or huge values held inside int's range.
+int TruncToPixels(double value);
 
 class KestFrame {
  public:
@@ -68,6 +73,10 @@ class KestFrame {
   const FocusFrame *GetFocusFrame() const { return focus_frame_; }
   int GetOldRecWidth() const { return old_rec_width_; }
   int GetOldRecHeight() const { return old_rec_height_; }
+  // The client size of the frame's window; 0 x 0 while the frame is in no window's tree,
+  // so a detached tree lays out as if in an empty window.
+  int GetWindowWidth() const;
+  int GetWindowHeight() const;
 
   // Focus (FocusFrame and the window's focus layers).
   bool IsFocusFrame() const;
@@ -185,6 +194,20 @@ class MultiParentFrame : public KestFrame {
   void ForEachChild(Function function) const;
 
  private:
+  typedef std::vector<std::pair<ListId, KestFrame *>> Snapshot;
+  // A walk's snapshot storage, kept for later walks; a nested walk takes its own.
+  class SnapshotLease {
+   public:
+    SnapshotLease();
+    ~SnapshotLease();
+    SnapshotLease(const SnapshotLease &) = delete;
+    SnapshotLease &operator=(const SnapshotLease &) = delete;
+    Snapshot &Get() { return *snapshot_; }
+
+   private:
+    Snapshot *snapshot_;
+  };
+
   void NoteLeaving(KestFrame *child) const;
 
   List<KestFrame *> children_;
@@ -333,7 +356,8 @@ class FocusFrame : public SingleParentFrame {
 template <class Function>
 void MultiParentFrame::ForEachChild(Function function) const {
   if (children_.size() == 0) return;
-  std::vector<std::pair<ListId, KestFrame *>> snapshot;
+  SnapshotLease lease;
+  Snapshot &snapshot = lease.Get();
   snapshot.reserve(children_.size());
   for (auto it = children_.begin(); it != children_.end(); ++it)
     snapshot.push_back({ListId(it), *it});

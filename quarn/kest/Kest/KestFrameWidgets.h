@@ -1,4 +1,5 @@
-// Text frames, fancy text and the solid box.
+// The widget set: text frames, fancy text and the solid box here; the views, padded and
+// sizing frames, simple widgets, tables and window frames in the headers included below.
 #ifndef KEST_KEST_FRAME_WIDGETS_H
 #define KEST_KEST_FRAME_WIDGETS_H
 
@@ -8,8 +9,13 @@
 #include "Kest/Color.h"
 #include "Kest/Font.h"
 #include "Kest/FrameStyle.h"
+#include "Kest/FrameViews.h"
 #include "Kest/GuiTextStyle.h"
 #include "Kest/KestFrameBase.h"
+#include "Kest/SimpleWidgets.h"
+#include "Kest/SizingFrames.h"
+#include "Kest/TableFrame.h"
+#include "Kest/WindowFrame.h"
 
 // A text size (a fraction of the window's client height) in whole pixels.
 int TextSizeToPixels(float size);

@@ -17,8 +17,8 @@ class InputStream;
 
 class Texture {
  public:
-  // Does not own the image. Uploads at once when a context exists.
-  Texture(Image *image, int mag_filter, int min_filter);
+  // Does not own the image, which must outlive it. Uploads at once when a context exists.
+  Texture(const Image *image, int mag_filter, int min_filter);
   ~Texture();
   Texture(const Texture &) = delete;
   Texture &operator=(const Texture &) = delete;
@@ -44,7 +44,7 @@ class Texture {
   friend void EnableTexture(const Texture *texture);
 
   GLuint gl_id_;  // 0 while not uploaded
-  Image *image_;
+  const Image *image_;
   bool owns_image_;
   int mag_filter_;
   int min_filter_;

@@ -5,6 +5,8 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 
 #include "Kest/KestWindow.h"
 
@@ -19,6 +21,13 @@ bool IsWindowGone(const KestFrame *frame) {
 }
 
 }  // namespace
+
+int TruncToPixels(double value) {
+  if (std::isnan(value)) return 0;
+  if (value >= INT_MAX) return INT_MAX;
+  if (value <= INT_MIN) return INT_MIN;
+  return int(value);
+}
 
 // ---- KestFrame -----------------------------------------------------------------
 
@@ -92,12 +101,22 @@ void KestFrame::SetParent(KestFrame *parent) {
   if (IsInFocus() != was_in_focus) PropagateFocusChange();
 }
 
+int KestFrame::GetWindowWidth() const { return window_ ? window_->GetWidth() : 0; }
+
+int KestFrame::GetWindowHeight() const { return window_ ? window_->GetHeight() : 0; }
+
+// A ratio of 0 or infinity (a picture with a side of 0) gives an edge of 0 rather than
+// an infinite one; no ratio at all (0 / 0) gives nothing.
 void KestFrame::SetToMaxAspect(int rec_width, int rec_height, float aspect_ratio) {
+  if (std::isnan(aspect_ratio)) {
+    SetSize(0, 0);
+    return;
+  }
   int width = rec_width;
-  int height = int(rec_width / aspect_ratio + 0.5f);
+  int height = TruncToPixels(rec_width / aspect_ratio + 0.5f);
   if (height > rec_height) {
     height = rec_height;
-    width = int(rec_height * aspect_ratio + 0.5f);
+    width = TruncToPixels(rec_height * aspect_ratio + 0.5f);
   }
   SetSize(width, height);
 }
@@ -199,6 +218,34 @@ KestFrame *SingleParentFrame::DetachChild() {
 // ---- MultiParentFrame ----------------------------------------------------------
 
 MultiParentFrame::~MultiParentFrame() { ClearChildren(); }
+
+namespace {
+
+typedef std::vector<std::pair<ListId, KestFrame *>> WalkSnapshot;
+
+// Never freed: frames still walk while the program's statics are destroyed. Frames
+// live on the main thread only.
+std::vector<WalkSnapshot *> &spareSnapshots() {
+  static auto *spare = new std::vector<WalkSnapshot *>();
+  return *spare;
+}
+
+}  // namespace
+
+MultiParentFrame::SnapshotLease::SnapshotLease() {
+  std::vector<Snapshot *> &spare = spareSnapshots();
+  if (spare.empty()) {
+    snapshot_ = new Snapshot();
+  } else {
+    snapshot_ = spare.back();
+    spare.pop_back();
+  }
+}
+
+MultiParentFrame::SnapshotLease::~SnapshotLease() {
+  snapshot_->clear();
+  spareSnapshots().push_back(snapshot_);
+}
 
 void MultiParentFrame::NoteLeaving(KestFrame *child) const {
   if (walk_depth_ > 0) left_during_walk_.push_back(child);

@@ -28,8 +28,10 @@ KestWindow::~KestWindow() {
   input_.reset();
 }
 
+// A request of 0 x 0 has no ratio; it is taken as square before the limits apply.
 void KestWindow::ApplySizeLimits(int width, int height, int *out_width, int *out_height) const {
   float ratio = float(width) / float(height);
+  if (std::isnan(ratio)) ratio = 1;
   if (settings_.min_aspect_ratio > ratio) ratio = settings_.min_aspect_ratio;
   if (settings_.min_inverse_aspect_ratio > 1 / ratio)
     ratio = 1 / settings_.min_inverse_aspect_ratio;

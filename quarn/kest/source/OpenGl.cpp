@@ -47,7 +47,7 @@ void UnloadAllGlObjects() {
   gContextExists = false;
 }
 
-Texture::Texture(Image *image, int mag_filter, int min_filter)
+Texture::Texture(const Image *image, int mag_filter, int min_filter)
     : gl_id_(0),
       image_(image),
       owns_image_(false),

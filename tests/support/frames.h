@@ -1,38 +1,19 @@
-// Shared pieces of the window tests: a private X server per test process, the one
-// System, frames that draw or record, and reading pixels back before the swap.
-#ifndef TESTS_WINDOW_TEST_SUPPORT_H
-#define TESTS_WINDOW_TEST_SUPPORT_H
-
-#include <gtest/gtest.h>  // before X11, whose None and Bool macros it would meet
-
-#include <X11/Xlib.h>
+// Frames that tests put into the window's tree: a coloured box, a recorder of renders
+// and recommended sizes, and a probe that reads the picture back before the swap.
+#ifndef TESTS_SUPPORT_FRAMES_H
+#define TESTS_SUPPORT_FRAMES_H
 
 #include <string>
 #include <vector>
 
 #include "Kest/Color.h"
 #include "Kest/KestFrameBase.h"
-#include "Kest/KestWindow.h"
 
-// Starts a private Xvfb and points DISPLAY at it, for tests whose focus, pointer or
-// key presses must not meet those of tests running in parallel. Once per process,
-// before StartTestSystem; false when no server could be started.
-bool StartPrivateXServer();
-// System::Init once per process, on the X server of DISPLAY (a private one when unset).
-void StartTestSystem();
-// The test's own X connection, for looking at and driving our windows.
-Display *TestDisplay();
-// The X window behind the window object.
-Window XWindowOf(KestWindow *window);
-// Thinks until the predicate holds or about two seconds have passed.
-template <class Predicate>
-bool ThinkUntil(Predicate predicate);
-void ThinkFrames(int count);
-// Opens the window fresh, with an empty frame tree.
-void OpenFreshWindow(int width, int height, const KestWindowSettings &settings);
-void SendCloseRequest(Window window);
+// A depth above every other frame: the probe's.
+const int kProbeDepth = 2000000000;
 
-// Draws a filled rectangle of its colour over its whole area; a fixed size.
+// Draws a filled rectangle of its colour over its whole area; a fixed size. Counts its
+// renders and thinks and notes the last window resize.
 class ColorFrame : public KestFrame {
  public:
   ColorFrame(const Color &color, int width, int height)
@@ -50,12 +31,12 @@ class ColorFrame : public KestFrame {
   int fixed_width_, fixed_height_;
 };
 
-// Reads the back buffer in its Render: put it above everything else, and it sees the
-// frame's picture just before the swap.
+// Reads the back buffer in its Render: at kProbeDepth it sees the frame's whole
+// picture just before the swap.
 class ProbeFrame : public KestFrame {
  public:
   void Render() override;
-  // The colour at window pixel (x, y), y down, as 0xRRGGBB.
+  // The colour at window pixel (x, y), y down, as 0xRRGGBB; 0xFFFFFFFF outside.
   unsigned Pixel(int x, int y) const;
   bool HasPicture() const { return !rgba_.empty(); }
 
@@ -91,16 +72,4 @@ class RecordingFrame : public KestFrame {
   bool attached_with_window_ = false, detached_with_window_ = false;
 };
 
-const int kProbeDepth = 2000000000;
-
-template <class Predicate>
-bool ThinkUntil(Predicate predicate) {
-  for (int i = 0; i < 200; i++) {
-    if (predicate()) return true;
-    ThinkFrames(1);
-    XSync(TestDisplay(), False);
-  }
-  return predicate();
-}
-
-#endif  // TESTS_WINDOW_TEST_SUPPORT_H
+#endif  // TESTS_SUPPORT_FRAMES_H

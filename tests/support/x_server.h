@@ -1,0 +1,16 @@
+// An X server of the test process's own. The input focus, the pointer and XTEST input
+// belong to a whole server, so tests that type, click or need the focus must not share
+// one with tests running beside them.
+#ifndef TESTS_SUPPORT_X_SERVER_H
+#define TESTS_SUPPORT_X_SERVER_H
+
+// How long Xvfb may take to accept connections before the start counts as failed.
+constexpr int kXServerStartMs = 10000;
+
+// Starts Xvfb (one 1280 x 1024 x 24 screen, no TCP) once per process and points
+// DISPLAY at it; later calls give the first one's answer. The server ends with the
+// process, however it ends (start it from the main thread). False, with a line on
+// standard error, when no server answered within timeout_ms.
+bool StartPrivateXServer(int timeout_ms = kXServerStartMs);
+
+#endif  // TESTS_SUPPORT_X_SERVER_H
