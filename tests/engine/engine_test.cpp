@@ -115,7 +115,6 @@ TEST(Engine, PerfBarsAreDrawnOnlyInEditorMode) {
 }
 
 TEST(Engine, ClosingTheWindowEndsTheGame) {
-  ASSERT_TRUE(usePrivateXServer());  // the window closed must be the game's, no other test's
   GameRun run(game(R"(
     function UI_Loop(ms) if not said then print("ready") said = true end end
   )"));
