@@ -62,29 +62,47 @@ quarn_unpack(${LUABIND_ORIG} ${LUABIND_DEBIAN} ${QUARN_DEPS_DIR}/luabind luabind
 set(LUA_SOURCE_DIR ${QUARN_DEPS_DIR}/lua/lua-5.1.5 CACHE INTERNAL "")
 set(LUABIND_SOURCE_DIR ${QUARN_DEPS_DIR}/luabind/luabind-0.9.1+git20150823+dfsg CACHE INTERNAL "")
 
+# Replaces TEXT in the variable's content; a TEXT that is not there fails the configure,
+# so a changed header can never lose one of our edits silently.
+function(quarn_replace_text variable text replacement)
+  string(FIND "${${variable}}" "${text}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "luaconf.h holds no \"${text}\": the edit does not apply")
+  endif()
+  string(REPLACE "${text}" "${replacement}" replaced "${${variable}}")
+  set(${variable} "${replaced}" PARENT_SCOPE)
+endfunction()
+
 # --- Lua core ---------------------------------------------------------------
 set(LUA_CORE_NAMES lapi lauxlib lbaselib lcode ldblib ldebug ldo ldump lfunc lgc linit liolib
     lmathlib lmem loadlib lobject lopcodes loslib lstate lstring lstrlib ltable ltablib ltm
     lundump lvm lzio)
 
+# Copies Lua's sources and headers into DEST, but those whose names match SKIP and
+# luaconf.h, which is written with TEXT replaced.
+function(quarn_copy_lua_sources dest skip text replacement)
+  file(MAKE_DIRECTORY ${dest})
+  file(GLOB files ${LUA_SOURCE_DIR}/src/*.c ${LUA_SOURCE_DIR}/src/*.h)
+  foreach(f IN LISTS files)
+    get_filename_component(n ${f} NAME)
+    if(NOT n MATCHES "${skip}|^luaconf\\.h$")
+      file(COPY_FILE ${f} ${dest}/${n} ONLY_IF_DIFFERENT)
+    endif()
+  endforeach()
+  file(READ ${LUA_SOURCE_DIR}/src/luaconf.h conf)
+  quarn_replace_text(conf "${text}" "${replacement}")
+  file(WRITE ${dest}/luaconf.h.new "${conf}")
+  file(COPY_FILE ${dest}/luaconf.h.new ${dest}/luaconf.h ONLY_IF_DIFFERENT)
+endfunction()
+
 # The engine's core is compiled from a copy of the sources without the stock lexer and
 # parser, headers included, so the only llex.h and lparser.h it can see are ours.
-set(LUA_CORE_DIR ${QUARN_DEPS_DIR}/lua51_core)
-file(MAKE_DIRECTORY ${LUA_CORE_DIR} ${CMAKE_BINARY_DIR}/generated/luabind/luabind)
-file(GLOB lua_all_files ${LUA_SOURCE_DIR}/src/*.c ${LUA_SOURCE_DIR}/src/*.h)
-foreach(f IN LISTS lua_all_files)
-  get_filename_component(n ${f} NAME)
-  if(NOT n MATCHES "^(llex|lparser)\\.|^luaconf\\.h$")
-    file(COPY_FILE ${f} ${LUA_CORE_DIR}/${n} ONLY_IF_DIFFERENT)
-  endif()
-endforeach()
 # Userdata are aligned for the strictest type of x86-64 (16 bytes): luabind keeps C++
 # objects that need it inside them.
-file(READ ${LUA_SOURCE_DIR}/src/luaconf.h core_conf)
-string(REPLACE "union { double u; void *s; long l; }" "union { double u; void *s; long l; long double ld; }"
-       core_conf "${core_conf}")
-file(WRITE ${LUA_CORE_DIR}/luaconf.h.new "${core_conf}")
-file(COPY_FILE ${LUA_CORE_DIR}/luaconf.h.new ${LUA_CORE_DIR}/luaconf.h ONLY_IF_DIFFERENT)
+set(LUA_CORE_DIR ${QUARN_DEPS_DIR}/lua51_core)
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/generated/luabind/luabind)
+quarn_copy_lua_sources(${LUA_CORE_DIR} "^(llex|lparser)\\."
+  "union { double u; void *s; long l; }" "union { double u; void *s; long l; long double ld; }")
 
 set(LUA_CORE_SOURCES)
 foreach(n IN LISTS LUA_CORE_NAMES)
@@ -112,17 +130,7 @@ target_link_libraries(lua51 PUBLIC m ${CMAKE_DL_LIBS})
 # The stock front end with the vararg `arg` compatibility off: the reference for
 # tests, compiled from a copy of the sources whose luaconf.h has that option undone.
 set(LUA_REF_DIR ${QUARN_DEPS_DIR}/lua51_ref)
-file(MAKE_DIRECTORY ${LUA_REF_DIR})
-foreach(f IN LISTS lua_all_files)
-  get_filename_component(n ${f} NAME)
-  if(NOT n STREQUAL "luaconf.h")
-    file(COPY_FILE ${f} ${LUA_REF_DIR}/${n} ONLY_IF_DIFFERENT)
-  endif()
-endforeach()
-file(READ ${LUA_SOURCE_DIR}/src/luaconf.h luaconf)
-string(REPLACE "#define LUA_COMPAT_VARARG" "#undef LUA_COMPAT_VARARG" luaconf "${luaconf}")
-file(WRITE ${LUA_REF_DIR}/luaconf.h.new "${luaconf}")
-file(COPY_FILE ${LUA_REF_DIR}/luaconf.h.new ${LUA_REF_DIR}/luaconf.h ONLY_IF_DIFFERENT)
+quarn_copy_lua_sources(${LUA_REF_DIR} "^$" "#define LUA_COMPAT_VARARG" "#undef LUA_COMPAT_VARARG")
 set(LUA_REF_SOURCES)
 foreach(n IN LISTS LUA_CORE_NAMES ITEMS llex lparser)
   list(APPEND LUA_REF_SOURCES ${LUA_REF_DIR}/${n}.c)

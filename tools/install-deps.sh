@@ -3,16 +3,27 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config git patch xz-utils ca-certificates
+  # Compilers and build tools; patch applies Debian's own patches to the fetched Lua and luabind.
+  build-essential cmake ninja-build pkg-config patch
+  # The fuzz build: clang with libFuzzer.
   clang libclang-rt-14-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  # The tests' and the benchmarks' frameworks.
+  libgtest-dev libbenchmark-dev
+  # The platform layer: X11 with XInput2, RandR, XFixes and XTEST, OpenGL and GLU, and Mesa's
+  # drivers, which draw under Xvfb.
   libx11-dev libxi-dev libxrandr-dev libxfixes-dev libxtst-dev libgl-dev libglu1-mesa-dev
-  libfreetype-dev libpng-dev libjpeg62-turbo-dev
+  libgl1-mesa-dri
+  # Text and pictures: FreeType, libpng, libjpeg; DejaVu Sans is the demo's and the tests' font.
+  libfreetype-dev libpng-dev libjpeg62-turbo-dev fonts-dejavu-core
+  # Sound: OpenAL and Ogg Vorbis (the sound tests encode with libvorbisenc); luabind's Boost.
   libopenal-dev libvorbis-dev libboost-dev
-  fonts-dejavu-core
-  xvfb xauth x11-apps x11-utils xdotool mesa-utils imagemagick sox
-  lua5.1 binutils
-  lua-penlight lua-ldoc lua-luassert lua-say lua-dkjson lua-inspect lua-argparse
+  # X servers for the tests and for the demo without a display; xwd and ImageMagick take the
+  # demo's screenshot, and ImageMagick makes and decodes the picture tests' files.
+  xvfb xauth x11-apps imagemagick
+  # addr2line, for the engine's --addr2line and the crash tests.
+  binutils
+  # The script front end's references: Debian's luac5.1, and Lua sources for its tests to compile.
+  lua5.1 lua-penlight lua-ldoc lua-luassert lua-say lua-dkjson lua-inspect lua-argparse
 )
 
 missing=()

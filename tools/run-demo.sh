@@ -1,18 +1,20 @@
 #!/usr/bin/env bash
-# Builds the engine and runs the demo game in data/. Without a display it runs under
-# Xvfb for a few seconds and saves a screenshot.
+# Builds the engine and runs the demo game in build/game/, the game folder the build lays
+# out (data/ links to the tree's own). Without a display it runs under Xvfb for a few
+# seconds and saves a screenshot.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./tools/install-deps.sh
 mkdir -p build
 cmake -S . -B build -G Ninja > build.configure.log 2>&1 || { cat build.configure.log; exit 1; }
-cmake --build build -j "$(nproc)" --target quarn
+cmake --build build -j "$(nproc)" --target demo_game
 exe=$PWD/build/bin/quarn
-# The game is this folder: its scripts and pictures in data/, its font beside it.
+shot=$PWD/build/demo-screenshot.png
+# The engine runs the game of its working directory.
+cd build/game
 if [ -n "${DISPLAY:-}" ]; then
   exec "$exe" "$@"
 fi
-shot=$PWD/build/demo-screenshot.png
 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   "$1" "${@:3}" & pid=$!
   sleep 5

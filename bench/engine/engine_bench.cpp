@@ -40,38 +40,10 @@ std::string scene(const char *kind, int count) {
   return lua.str();
 }
 
-// A 16x16 white BMP: the smallest picture the loader takes without another tool.
-std::string boxPicture() {
-  std::string bmp = "BM";
-  auto put32 = [&](uint32_t v) {
-    for (int i = 0; i < 4; i++) bmp += char((v >> (8 * i)) & 0xFF);
-  };
-  auto put16 = [&](uint16_t v) {
-    bmp += char(v & 0xFF);
-    bmp += char(v >> 8);
-  };
-  put32(54 + 16 * 16 * 3);
-  put32(0);
-  put32(54);
-  put32(40);
-  put32(16);
-  put32(16);
-  put16(1);
-  put16(24);
-  put32(0);
-  put32(16 * 16 * 3);
-  put32(2835);
-  put32(2835);
-  put32(0);
-  put32(0);
-  bmp += std::string(16 * 16 * 3, char(0xFF));
-  return bmp;
-}
-
 void runScene(benchmark::State &state, const char *kind) {
   for (auto _ : state) {
-    GameRun run(
-        {{"data/main.lua", scene(kind, int(state.range(0)))}, {"data/box.png", boxPicture()}});
+    GameRun run({{"data/main.lua", scene(kind, int(state.range(0)))},
+                 {"data/box.png", bmp24(16, 16, std::vector<uint32_t>(256, 0xFFFFFF))}});
     run.Start();
     if (run.Wait(600000) != 0) {
       state.SkipWithError("the engine did not exit cleanly");

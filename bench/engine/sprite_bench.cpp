@@ -46,30 +46,12 @@ const std::string kScene = R"(
   end
 )";
 
-// A 32x32 24-bit BMP in two greys, so that the texels differ.
+// A 32x32 picture in two greys, so that the texels differ.
 std::string boxPicture() {
-  const int size = 32;
-  std::string bmp = "BM";
-  auto put = [&](uint32_t v, int bytes) {
-    for (int i = 0; i < bytes; i++) bmp += char((v >> (8 * i)) & 0xFF);
-  };
-  put(54 + size * size * 3, 4);
-  put(0, 4);
-  put(54, 4);
-  put(40, 4);
-  put(size, 4);
-  put(size, 4);
-  put(1, 2);
-  put(24, 2);
-  put(0, 4);
-  put(size * size * 3, 4);
-  put(2835, 4);
-  put(2835, 4);
-  put(0, 4);
-  put(0, 4);
-  for (int y = 0; y < size; y++)
-    for (int x = 0; x < size; x++) bmp += std::string(3, char(((x ^ y) & 4) ? 0xFF : 0xA0));
-  return bmp;
+  std::vector<uint32_t> pixels;
+  for (int y = 0; y < 32; y++)
+    for (int x = 0; x < 32; x++) pixels.push_back(((x ^ y) & 4) ? 0xFFFFFF : 0xA0A0A0);
+  return bmp24(32, 32, pixels);
 }
 
 void setSpriteCount(int n) {

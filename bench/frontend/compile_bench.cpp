@@ -51,7 +51,7 @@ double TimeOurs(const std::vector<std::string>& sources) {
 double TimeStock(const std::vector<std::string>& files) {
   std::vector<std::string> argv = {FRONTEND_REF, "time", std::to_string(kPassesPerSample)};
   argv.insert(argv.end(), files.begin(), files.end());
-  ProcessResult r = Run(argv);
+  ProcessOutput r = RunCollectingOutput(argv);
   return r.exit_code == 0 ? std::stod(r.out) : -1;
 }
 

@@ -5,35 +5,22 @@
 #include <benchmark/benchmark.h>
 #include <jpeglib.h>
 #include <png.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "Kest/Image.h"
 #include "Kest/InputStream.h"
-
-extern char **environ;
+#include "support/files.h"
+#include "support/process.h"
 
 namespace {
 
 typedef std::chrono::steady_clock Clock;
-
-bool RunProgram(std::vector<std::string> argv) {
-  std::vector<char *> args;
-  for (std::string &a : argv) args.push_back(&a[0]);
-  args.push_back(nullptr);
-  pid_t pid;
-  int status;
-  if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return false;
-  return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 double Seconds(const std::function<void()> &f) {
   Clock::time_point start = Clock::now();
@@ -44,16 +31,13 @@ double Seconds(const std::function<void()> &f) {
 // The sample pictures, made once in a private folder.
 class Samples {
  public:
-  Samples() {
-    std::string base = std::filesystem::temp_directory_path().string() + "/kest-bench-XXXXXX";
-    if (mkdtemp(&base[0]) == nullptr) abort();
-    dir_ = base;
+  Samples() : dir_("kest-bench") {
     std::string source = Path("source.png");
-    RunProgram({"convert", "-size", "2048x2048", "-seed", "7", "plasma:", "-blur", "0x2",
+    RunProcess({"convert", "-size", "2048x2048", "-seed", "7", "plasma:", "-blur", "0x2",
                 "PNG24:" + source});
-    RunProgram({"convert", "-size", "1024x1024", "-seed", "7", "plasma:", "-colors", "200",
+    RunProcess({"convert", "-size", "1024x1024", "-seed", "7", "plasma:", "-colors", "200",
                 "PNG24:" + Path("few.png")});
-    RunProgram({"convert", "-size", "2x2", "xc:red", "PNG24:" + Path("tiny.png")});
+    RunProcess({"convert", "-size", "2x2", "xc:red", "PNG24:" + Path("tiny.png")});
     Make(source, {"PNG24:"}, "big.png");
     Make(source, {"-quality", "90", "JPEG:"}, "big.jpg");
     Make(source, {"BMP3:"}, "big.bmp");
@@ -65,20 +49,16 @@ class Samples {
     Make(Path("tiny.png"), {"GIF:"}, "tiny.gif");
     Make(Path("tiny.png"), {"TGA:"}, "tiny.tga");
   }
-  ~Samples() {
-    std::error_code error;
-    std::filesystem::remove_all(dir_, error);
-  }
-  std::string Path(const std::string &name) const { return dir_ + "/" + name; }
+  std::string Path(const std::string &name) const { return dir_.Path(name); }
 
  private:
   void Make(const std::string &from, std::vector<std::string> options, const std::string &name) {
     std::vector<std::string> argv = {"convert", from};
     argv.insert(argv.end(), options.begin(), options.end() - 1);
     argv.push_back(options.back() + Path(name));
-    RunProgram(argv);
+    RunProcess(argv);
   }
-  std::string dir_;
+  TempDir dir_;
 };
 
 const Samples &GetSamples() {
@@ -139,7 +119,7 @@ void DecodeBareJpeg(const std::string &path) {
 // ImageMagick cannot tell a TGA by its content.
 void DecodeMagick(const std::string &path) {
   bool tga = path.size() > 4 && path.compare(path.size() - 4, 4, ".tga") == 0;
-  RunProgram({"convert", (tga ? "tga:" : "") + path, "-depth", "8", "rgba:/dev/null"});
+  RunProcess({"convert", (tga ? "tga:" : "") + path, "-depth", "8", "rgba:/dev/null"});
 }
 
 // Times ours and the other decoder in turn in every iteration.
@@ -206,12 +186,9 @@ std::vector<unsigned char> ShortClaim(int which) {
     b.insert(b.end(), {255, 1, 255, 2});  // two runs, no end of picture
   } else {
     std::string path = GetSamples().Path("claim.jpg");
-    RunProgram({"convert", "-size", "16x16", "xc:#3366AA", "-type", "TrueColor", "-interlace",
+    RunProcess({"convert", "-size", "16x16", "xc:#3366AA", "-type", "TrueColor", "-interlace",
                 "JPEG", "JPEG:" + path});
-    FILE *f = fopen(path.c_str(), "rb");
-    int c;
-    while (f != nullptr && (c = fgetc(f)) != EOF) b.push_back((unsigned char)c);
-    if (f != nullptr) fclose(f);
+    b = ReadBytes(path);
     for (size_t i = 0; i + 9 < b.size(); i++) {
       if (b[i] == 0xFF && b[i + 1] == 0xC2) {
         b[i + 5] = 20000 >> 8, b[i + 6] = 20000 & 0xFF, b[i + 7] = 20000 >> 8,

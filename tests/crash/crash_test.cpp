@@ -1,26 +1,16 @@
 // The engine's fatal path in real processes: the log, the dump, the reporter.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <regex>
 #include <sstream>
 
-extern char **environ;
+#include "support/files.h"
+#include "support/process.h"
 
 namespace {
-
-std::string readFile(const std::string &path) {
-  std::ifstream in(path);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 std::vector<std::string> lines(const std::string &text) {
   std::vector<std::string> result;
@@ -31,51 +21,34 @@ std::vector<std::string> lines(const std::string &text) {
 }
 
 // A directory with a fake reporter first on the PATH: it records its arguments.
+// The reporter runs on its own and may still be writing in the directory when it goes:
+// TempDir tries its removal again.
 class Crash : public testing::Test {
  protected:
   void SetUp() override {
-    char templ[] = "/tmp/quarn-crash-XXXXXX";
-    dir_ = mkdtemp(templ);
-    std::ofstream reporter(dir_ + "/reporter-release");
-    reporter << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$(dirname "
-                "\"$0\")/reporter-args.txt\"\n";
-    reporter.close();
+    dir_ = temp_.Path();
+    WriteFile(dir_ + "/reporter-release",
+              "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$(dirname "
+              "\"$0\")/reporter-args.txt\"\n");
     chmod((dir_ + "/reporter-release").c_str(), 0755);
-  }
-  // The reporter runs on its own and may still be writing here: try again briefly.
-  void TearDown() override {
-    std::error_code error;
-    for (int i = 0; i < 50 && std::filesystem::remove_all(dir_, error) == uintmax_t(-1); i++)
-      usleep(20000);
   }
 
   // Runs the probe; returns its exit code, with its log in log_.
   int Run(const std::string &way, std::vector<std::string> flags = {}) {
-    std::string exe = std::string(QUARN_BINARY_DIR) + "/bin/crash_probe";
-    std::vector<std::string> argv_strings = {exe};
-    argv_strings.insert(argv_strings.end(), flags.begin(), flags.end());
-    std::vector<char *> argv;
-    for (auto &a : argv_strings) argv.push_back(&a[0]);
-    argv.push_back(nullptr);
-    std::vector<std::string> env_strings = {
-        "CRASH_PROBE=" + way, "PATH=" + dir_ + ":" + getenv("PATH"), "TMPDIR=" + dir_,
-        // A sanitizer build leaves the faults to our handler.
-        "ASAN_OPTIONS=handle_segv=0:handle_sigbus=0:detect_leaks=0"};
-    std::vector<char *> env;
-    for (auto &e : env_strings) env.push_back(&e[0]);
-    env.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    std::string log = dir_ + "/log.txt";
-    posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addchdir_np(&actions, dir_.c_str());
-    pid_t pid;
-    EXPECT_EQ(posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), env.data()), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    log_ = readFile(log);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    std::vector<std::string> argv = {std::string(QUARN_BINARY_DIR) + "/bin/crash_probe"};
+    argv.insert(argv.end(), flags.begin(), flags.end());
+    ProcessOptions options;
+    options.inherit_environment = false;
+    options.environment = {"CRASH_PROBE=" + way, "PATH=" + dir_ + ":" + getenv("PATH"),
+                           "TMPDIR=" + dir_,
+                           // A sanitizer build leaves the faults to our handler.
+                           "ASAN_OPTIONS=handle_segv=0:handle_sigbus=0:detect_leaks=0"};
+    options.directory = dir_;
+    options.errors = dir_ + "/log.txt";
+    int exit_code = RunProcess(argv, options);
+    EXPECT_NE(exit_code, Process::kNotStarted);
+    log_ = ReadFile(options.errors);
+    return exit_code;
   }
 
   // The reporter runs on its own; wait until it has written its arguments.
@@ -83,7 +56,7 @@ class Crash : public testing::Test {
     for (int i = 0; i < 300 && !std::filesystem::exists(dir_ + "/reporter-args.txt"); i++)
       usleep(10000);
     usleep(20000);
-    return lines(readFile(dir_ + "/reporter-args.txt"));
+    return lines(ReadFile(dir_ + "/reporter-args.txt"));
   }
 
   std::vector<std::string> Dumps() {
@@ -95,6 +68,7 @@ class Crash : public testing::Test {
 
   size_t Find(const std::string &text, size_t from = 0) { return log_.find(text, from); }
 
+  TempDir temp_{"quarn-crash"};
   std::string dir_;
   std::string log_;
 };
@@ -117,11 +91,11 @@ TEST_F(Crash, FailedCheckLogsStackDumpsAndStartsTheReporter) {
 
   std::vector<std::string> dumps = Dumps();
   ASSERT_EQ(dumps.size(), 1u);
-  std::vector<std::string> dumped = lines(readFile(dumps[0]));
+  std::vector<std::string> dumped = lines(ReadFile(dumps[0]));
   ASSERT_FALSE(dumped.empty());
-  EXPECT_NE(readFile(dumps[0]).find("filler line 29"), std::string::npos);
-  EXPECT_NE(readFile(dumps[0]).find("Stacktracing"), std::string::npos);  // up to the trace
-  EXPECT_EQ(readFile(dumps[0]).find("Wrote debug dump"), std::string::npos);
+  EXPECT_NE(ReadFile(dumps[0]).find("filler line 29"), std::string::npos);
+  EXPECT_NE(ReadFile(dumps[0]).find("Stacktracing"), std::string::npos);  // up to the trace
+  EXPECT_EQ(ReadFile(dumps[0]).find("Wrote debug dump"), std::string::npos);
 
   std::vector<std::string> args = ReporterArgs();
   ASSERT_EQ(args.size(), 6u) << log_;

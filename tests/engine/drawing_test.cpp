@@ -7,48 +7,13 @@
 
 namespace {
 
-// A 4x4 32-bit TGA, top-left origin; pixels given as 0xRRGGBB, opaque.
-std::string tga(const uint32_t (&pixels)[16]) {
-  std::string file = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 0, 4, 0, 32, 0x28};
-  for (uint32_t p : pixels) {
-    file += char(p & 0xFF);
-    file += char((p >> 8) & 0xFF);
-    file += char((p >> 16) & 0xFF);
-    file += char(0xFF);
-  }
-  return file;
-}
-
-// The same 4x4 picture as 24-bit files without alpha: a BMP (rows bottom-up) and a TGA.
-std::string bmp24(const uint32_t (&pixels)[16]) {
-  std::string file = {'B', 'M'};
-  auto put32 = [&](uint32_t v) {
-    for (int i = 0; i < 4; i++) file += char((v >> (8 * i)) & 0xFF);
-  };
-  put32(54 + 48), put32(0), put32(54), put32(40), put32(4), put32(4);
-  file += std::string("\x01\x00\x18\x00", 4);  // one plane, 24 bits
-  for (int i = 0; i < 6; i++) put32(0);        // uncompressed, sizes and colours
-  for (int y = 3; y >= 0; y--) {
-    for (int x = 0; x < 4; x++) {
-      uint32_t p = pixels[y * 4 + x];
-      file += char(p & 0xFF), file += char((p >> 8) & 0xFF), file += char((p >> 16) & 0xFF);
-    }
-  }
-  return file;
-}
-
-std::string tga24(const uint32_t (&pixels)[16]) {
-  std::string file = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 0, 4, 0, 24, 0x20};
-  for (uint32_t p : pixels)
-    file += char(p & 0xFF), file += char((p >> 8) & 0xFF), file += char((p >> 16) & 0xFF);
-  return file;
-}
-
 constexpr uint32_t R = 0xFF0000, G = 0x00FF00, Y = 0xFFFF00, K = 0xD77E7E;  // K: the colour key
 constexpr uint32_t N = 0xD77E7F;  // next to the key: stays
 
-TEST(Drawing, SpritesLandOnTheScaledRectangleInDepthOrderKeyedAndMirrored) {
-  GameRun run({{"data/main.lua", R"(
+// A game that draws a blue layer under the sprites the script makes, and says "drawn" in
+// its fifth frame.
+std::string overBlue(const std::string &sprites) {
+  return R"(
       RegisterRenderLayer(1)
       function render(id)
         gl.Disable("TEXTURE_2D")
@@ -57,26 +22,36 @@ TEST(Drawing, SpritesLandOnTheScaledRectangleInDepthOrderKeyedAndMirrored) {
         gl.Vertex(0, 0) gl.Vertex(1024, 0) gl.Vertex(1024, 768) gl.Vertex(0, 768)
         gl.End()
       end
+      frames = 0
+      function UI_Loop(ms) frames = frames + 1 if frames == 5 then print("drawn") end end
+    )" + sprites;
+}
+
+// Starts the game and reads its 1024 x 768 window back once it has drawn.
+void startAndReadBack(GameRun *run, std::vector<uint32_t> *pixels) {
+  run->Start();
+  ASSERT_TRUE(run->WaitForLog("drawn")) << run->Log();
+  int width = 0, height = 0;
+  ASSERT_TRUE(run->Capture(pixels, &width, &height));
+  ASSERT_EQ(width, 1024);
+  ASSERT_EQ(height, 768);
+}
+
+TEST(Drawing, SpritesLandOnTheScaledRectangleInDepthOrderKeyedAndMirrored) {
+  GameRun run({{"data/main.lua", overBlue(R"(
       red = Sprite_Make("red")        red:SetLayer(5)    red:Move(0, 0, 320, 240)
       yellow = Sprite_Make("yellow")  yellow:SetLayer(5) yellow:Move(100, 100, 200, 200)
       keyed = Sprite_Make("keyed")    keyed:SetLayer(5)  keyed:Move(320, 0, 640, 240)
       mirror = Sprite_Make("keyed")   mirror:SetLayer(5) mirror:Move(640, 240, 320, 480)
       hidden = Sprite_Make("red")     hidden:SetLayer(9) hidden:Move(0, 240, 320, 480) hidden:Hide()
       red:SetLayer(5)  -- given its depth again: now drawn after yellow
-      frames = 0
-      function UI_Loop(ms) frames = frames + 1 if frames == 5 then print("drawn") end end
-    )"},
-               {"data/red.png", tga({R, R, R, R, R, R, R, R, R, R, R, R, R, R, R, R})},
-               {"data/yellow.png", tga({Y, Y, Y, Y, Y, Y, Y, Y, Y, Y, Y, Y, Y, Y, Y, Y})},
-               {"data/keyed.png", tga({K, K, G, G, K, K, G, G, K, K, G, G, K, K, G, G})}});
-  run.Start();
-  ASSERT_TRUE(run.WaitForLog("drawn")) << run.Log();
+    )")},
+               {"data/red.png", tga(4, 4, {R, R, R, R, R, R, R, R, R, R, R, R, R, R, R, R})},
+               {"data/yellow.png", tga(4, 4, {Y, Y, Y, Y, Y, Y, Y, Y, Y, Y, Y, Y, Y, Y, Y, Y})},
+               {"data/keyed.png", tga(4, 4, {K, K, G, G, K, K, G, G, K, K, G, G, K, K, G, G})}});
   std::vector<uint32_t> pixels;
-  int width = 0, height = 0;
-  ASSERT_TRUE(run.Capture(&pixels, &width, &height));
-  ASSERT_EQ(width, 1024);
-  ASSERT_EQ(height, 768);
-  auto at = [&](int x, int y) { return pixels[size_t(y) * width + x]; };
+  ASSERT_NO_FATAL_FAILURE(startAndReadBack(&run, &pixels));
+  auto at = [&](int x, int y) { return pixels[size_t(y) * 1024 + x]; };
 
   EXPECT_EQ(at(40, 40), R);  // 640x480 scaled by 1.6: the red quadrant
   EXPECT_EQ(at(500, 370), R);
@@ -92,29 +67,15 @@ TEST(Drawing, SpritesLandOnTheScaledRectangleInDepthOrderKeyedAndMirrored) {
 
 TEST(Drawing, KeyedPixelsOfPicturesWithoutAlphaAreTransparent) {
   const uint32_t picture[16] = {K, K, G, G, K, K, G, G, N, N, G, G, N, N, G, G};
-  GameRun run({{"data/main.lua", R"(
-      RegisterRenderLayer(1)
-      function render(id)
-        gl.Disable("TEXTURE_2D")
-        gl.Color(0, 0, 1)
-        gl.Begin("QUADS")
-        gl.Vertex(0, 0) gl.Vertex(1024, 0) gl.Vertex(1024, 768) gl.Vertex(0, 768)
-        gl.End()
-      end
+  GameRun run({{"data/main.lua", overBlue(R"(
       bmp = Sprite_Make("bmp")  bmp:SetLayer(5)  bmp:Move(0, 0, 320, 240)
       tga = Sprite_Make("tga")  tga:SetLayer(5)  tga:Move(320, 0, 640, 240)
-      frames = 0
-      function UI_Loop(ms) frames = frames + 1 if frames == 5 then print("drawn") end end
-    )"},
-               {"data/bmp.png", bmp24(picture)},
-               {"data/tga.png", tga24(picture)}});
-  run.Start();
-  ASSERT_TRUE(run.WaitForLog("drawn")) << run.Log();
+    )")},
+               {"data/bmp.png", bmp24(4, 4, {std::begin(picture), std::end(picture)})},
+               {"data/tga.png", tga(4, 4, {std::begin(picture), std::end(picture)}, 24)}});
   std::vector<uint32_t> pixels;
-  int width = 0, height = 0;
-  ASSERT_TRUE(run.Capture(&pixels, &width, &height));
-  ASSERT_EQ(width, 1024);
-  auto at = [&](int x, int y) { return pixels[size_t(y) * width + x]; };
+  ASSERT_NO_FATAL_FAILURE(startAndReadBack(&run, &pixels));
+  auto at = [&](int x, int y) { return pixels[size_t(y) * 1024 + x]; };
   // Each sprite is 512 x 384 pixels, a texel 128 x 96; each point lies next to a texel
   // middle, on the side of a texel of its own colour, so filtering keeps it exact.
   for (int left : {0, 512}) {

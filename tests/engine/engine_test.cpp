@@ -2,7 +2,6 @@
 // drawing, reload and the fatal paths.
 #include <gtest/gtest.h>  // before X11, whose None and Bool macros it would meet
 
-#include <X11/Xlib.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -11,11 +10,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <regex>
 
 #include "game_runner.h"
+#include "support/x_input.h"
 
 // An address-space limit leaves the sanitizers' shadow memory no room.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
@@ -314,7 +313,7 @@ TEST(Engine, SyntaxErrorAfterAnEditShowsAtTheReload) {
   GameRun run(game("function UI_Loop(ms) if not said then print('ready') said = true end end"));
   run.Start();
   ASSERT_TRUE(run.WaitForLog("ready")) << run.Log();
-  std::ofstream(run.Dir() + "/data/main.lua") << "function UI_Loop(ms)\n  x = = 1\nend\n";
+  WriteFile(run.Dir() + "/data/main.lua", "function UI_Loop(ms)\n  x = = 1\nend\n");
   run.TapKey("F12");
   EXPECT_EQ(run.Wait(), 1) << run.Log();
   expectInOrder(run.Log(), {"lua closing", "Error at ", "data/main.lua:2:", "End of stack"});
@@ -348,9 +347,8 @@ class ScopedEnv {
 // a directory of the game's own, which is returned.
 std::string reportInto(GameRun &run, ScopedEnv *env) {
   std::string bin = run.Dir() + "/bin", tmp = run.Dir() + "/tmp";
-  std::filesystem::create_directories(bin);
   std::filesystem::create_directories(tmp);
-  std::ofstream(bin + "/reporter-release") << "#!/bin/sh\nexit 0\n";
+  WriteFile(bin + "/reporter-release", "#!/bin/sh\nexit 0\n");
   chmod((bin + "/reporter-release").c_str(), 0755);
   env->Set("PATH", bin + ":" + getenv("PATH"));
   env->Set("TMPDIR", tmp);
@@ -380,7 +378,7 @@ void exhaustMemory(GameRun &run) {
   ASSERT_EQ(prlimit(run.Pid(), RLIMIT_AS, nullptr, &limit), 0);
   limit.rlim_cur = size + (rlim_t(64) << 20);
   ASSERT_EQ(prlimit(run.Pid(), RLIMIT_AS, &limit, nullptr), 0);
-  std::ofstream(run.Dir() + "/eat") << "now";
+  WriteFile(run.Dir() + "/eat", "now");
 }
 
 // Fills memory in ever smaller pieces (distinct strings: Lua keeps one copy of equal
@@ -425,9 +423,7 @@ TEST_P(EngineCrash, LogsDumpsAndExitsWithOne) {
   expectInOrder(log, {"Error at ", "End of stack", "Wrote debug dump to "});
   std::vector<std::string> dumps = dumpsIn(tmp);
   ASSERT_EQ(dumps.size(), 1u) << log;
-  std::ifstream dump_file(dumps[0]);
-  std::string dump((std::istreambuf_iterator<char>(dump_file)), std::istreambuf_iterator<char>());
-  expectInOrder(dump, {"Error at ", "End of stack"});
+  expectInOrder(ReadFile(dumps[0]), {"Error at ", "End of stack"});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -436,61 +432,11 @@ INSTANTIATE_TEST_SUITE_P(
                     CrashCase{"OutOfMemory", exhaustMemory, "not enough memory", true}),
     [](const testing::TestParamInfo<CrashCase> &info) { return std::string(info.param.name); });
 
-// A 2 x 2 picture, 24-bit BMP.
-std::string tinyBmp() {
-  std::string bmp = "BM";
-  auto put32 = [&bmp](uint32_t v) {
-    for (int i = 0; i < 4; i++) bmp += char((v >> (8 * i)) & 0xFF);
-  };
-  auto put16 = [&bmp](uint16_t v) {
-    bmp += char(v & 0xFF);
-    bmp += char(v >> 8);
-  };
-  put32(14 + 40 + 16);
-  put32(0);
-  put32(14 + 40);
-  put32(40);
-  put32(2);
-  put32(2);
-  put16(1);
-  put16(24);
-  for (int i = 0; i < 6; i++) put32(0);
-  for (int row = 0; row < 2; row++) bmp += std::string("\xff\x00\x00\x00\xff\x00\x00\x00", 8);
-  return bmp;
-}
-
 // Answers the library's "Fatal Error" box as a window manager's close button would.
 bool dismissFatalErrorBox() {
-  Display *display = XOpenDisplay(nullptr);
-  if (display == nullptr) return false;
-  bool sent = false;
-  for (int tries = 0; tries < 500 && !sent; tries++) {
-    Window root, parent, *children = nullptr;
-    unsigned count = 0;
-    XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count);
-    for (unsigned i = 0; i < count && !sent; i++) {
-      char *name = nullptr;
-      XWindowAttributes attributes;
-      if (XFetchName(display, children[i], &name) && name && std::string(name) == "Fatal Error" &&
-          XGetWindowAttributes(display, children[i], &attributes) &&
-          attributes.map_state == IsViewable) {
-        XEvent event = {};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = children[i];
-        event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
-        XSendEvent(display, children[i], False, NoEventMask, &event);
-        XFlush(display);
-        sent = true;
-      }
-      if (name) XFree(name);
-    }
-    if (children) XFree(children);
-    if (!sent) usleep(10000);
-  }
-  XCloseDisplay(display);
-  return sent;
+  Window box = WaitForViewableWindow("Fatal Error");
+  if (box != 0) SendCloseRequest(box);
+  return box != 0;
 }
 
 // A fatal error of the library while scripts hold sprites, texts, a fader and a render
@@ -514,7 +460,7 @@ TEST(Engine, LibraryFatalErrorWithScriptObjectsAliveEndsWithItsExitCode) {
     )";
     // A PNG that ends in its first chunk: the library's PNG reader ends the program.
     GameRun run(
-        game(script, {{"data/good.png", tinyBmp()},
+        game(script, {{"data/good.png", bmp24(2, 2, {0x0000FF, 0x00FF00, 0x0000FF, 0x00FF00})},
                       {"data/damaged.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIH", 14)}}));
     run.Start();
     ASSERT_TRUE(run.WaitForLog("Fatal Error: ")) << place << "\n" << run.Log();

@@ -132,6 +132,40 @@ bool GameRun::Capture(std::vector<uint32_t> *pixels, int *width, int *height) {
   return true;
 }
 
+std::string bmp24(int width, int height, const std::vector<uint32_t> &pixels) {
+  int row_bytes = (width * 3 + 3) & ~3;
+  std::string file = "BM";
+  auto put = [&](uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; i++) file += char((v >> (8 * i)) & 0xFF);
+  };
+  put(54 + row_bytes * height, 4), put(0, 4), put(54, 4);
+  put(40, 4), put(width, 4), put(height, 4), put(1, 2), put(24, 2);  // one plane, 24 bits
+  for (int i = 0; i < 6; i++) put(0, 4);   // uncompressed, sizes and colours
+  for (int y = height - 1; y >= 0; y--) {  // bottom-up
+    for (int x = 0; x < width; x++) put(pixels[size_t(y) * width + x], 3);
+    file.append(row_bytes - width * 3, '\0');
+  }
+  return file;
+}
+
+std::string tga(int width, int height, const std::vector<uint32_t> &pixels, int bits) {
+  std::string file = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0};  // uncompressed true colour
+  file += {char(width & 0xFF), char(width >> 8), char(height & 0xFF), char(height >> 8)};
+  file += {char(bits), char(bits == 32 ? 0x28 : 0x20)};  // top-left origin, alpha bits
+  for (uint32_t p : pixels) {
+    file += {char(p & 0xFF), char((p >> 8) & 0xFF), char((p >> 16) & 0xFF)};
+    if (bits == 32) file += char(0xFF);
+  }
+  return file;
+}
+
+std::string tga(int width, int height, const std::function<uint32_t(int x, int y)> &color) {
+  std::vector<uint32_t> pixels;
+  for (int y = 0; y < height; y++)
+    for (int x = 0; x < width; x++) pixels.push_back(color(x, y));
+  return tga(width, height, pixels);
+}
+
 std::vector<std::string> linesWith(const std::string &log, const std::string &text) {
   std::vector<std::string> result;
   std::istringstream in(log);

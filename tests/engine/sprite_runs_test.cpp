@@ -10,18 +10,6 @@
 
 namespace {
 
-// A 32-bit TGA of width x height, top-left origin, from a colour per pixel (0xRRGGBB).
-std::string tga(int width, int height, const std::function<uint32_t(int, int)> &color) {
-  std::string file = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-  file += {char(width & 0xFF), char(width >> 8), char(height & 0xFF), char(height >> 8), 32, 0x28};
-  for (int y = 0; y < height; y++)
-    for (int x = 0; x < width; x++) {
-      uint32_t p = color(x, y);
-      file += {char(p & 0xFF), char((p >> 8) & 0xFF), char((p >> 16) & 0xFF), char(0xFF)};
-    }
-  return file;
-}
-
 uint32_t hues(int x, int y) { return 0x102030u * uint32_t(x + 1) ^ 0x305010u * uint32_t(y + 1); }
 
 // Runs of one texture and of alternating ones, odd picture sizes, a minified picture,

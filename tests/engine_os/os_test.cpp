@@ -10,12 +10,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <thread>
 #include <utility>
 #include <vector>
 
 #include "os.h"
+#include "support/files.h"
 
 namespace fs = std::filesystem;
 
@@ -29,15 +29,8 @@ class EngineOs : public testing::Test {
       saved_.push_back(value != nullptr ? std::make_pair(true, std::string(value))
                                         : std::make_pair(false, std::string()));
     }
-    std::string pattern = (fs::temp_directory_path() / "quarn-os-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    scratch_ = pattern;
-    previous_ = fs::current_path();
-    fs::current_path(scratch_);
   }
   void TearDown() override {
-    fs::current_path(previous_);
-    fs::remove_all(scratch_);
     for (size_t i = 0; i < saved_.size(); i++) {
       if (saved_[i].first)
         setenv(kVariables[i], saved_[i].second.c_str(), 1);
@@ -45,17 +38,11 @@ class EngineOs : public testing::Test {
         unsetenv(kVariables[i]);
     }
   }
-  void WriteFile(const fs::path &path, const std::string &text) { std::ofstream(path) << text; }
-  std::string ReadFile(const fs::path &path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-
   static constexpr const char *kVariables[] = {"TMPDIR", "HOME", "XDG_DATA_HOME", "PATH", "OUT"};
   std::vector<std::pair<bool, std::string>> saved_;
-  fs::path scratch_, previous_;
+  TempDir scratch_dir_{"quarn-os"};
+  WorkingDirectory in_scratch_{scratch_dir_.Path()};
+  fs::path scratch_ = scratch_dir_.Path();
 };
 
 void locate(const std::string &link, const char *arg0) {

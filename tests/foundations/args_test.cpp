@@ -1,14 +1,12 @@
 // Flags from a real settings file and command line; the fatal entries in a child.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "args.h"
+#include "support/files.h"
 
 namespace {
 
@@ -39,23 +37,10 @@ const auto kEngineFatal = testing::ExitedWithCode(1);
 
 class FlagsTest : public testing::Test {
  protected:
-  void SetUp() override {
-    char path[] = "/tmp/quarn-settings-XXXXXX";
-    int fd = mkstemp(path);
-    ASSERT_GE(fd, 0);
-    close(fd);
-    settings_ = path;
-  }
-  void TearDown() override { unlink(settings_.c_str()); }
-
   // Parses the given settings text (none when null) and arguments after the program
   // name; returns the count parseFlags leaves.
   int Parse(const char *settings, std::vector<std::string> args, int positional = 0) {
-    if (settings) {
-      FILE *f = fopen(settings_.c_str(), "w");
-      fputs(settings, f);
-      fclose(f);
-    }
+    if (settings) WriteFile(settings_, settings);
     args.insert(args.begin(), "quarn");
     std::vector<const char *> argv;
     for (const auto &a : args) argv.push_back(a.c_str());
@@ -65,7 +50,8 @@ class FlagsTest : public testing::Test {
     return argc;
   }
 
-  std::string settings_;
+  TempDir dir_{"quarn-settings"};
+  const std::string settings_ = dir_.Path("settings");
 };
 
 TEST_F(FlagsTest, DefaultsWithoutSettingsOrArguments) {

@@ -5,11 +5,10 @@
 #include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "Kest/Base.h"
+#include "support/files.h"
 
 namespace {
 
@@ -92,10 +91,8 @@ TEST(LogDeath, SinkGetsEveryLineButNotTheStartLine) {
 }
 
 TEST(LogDeath, LogFileHoldsStartLineAndLines) {
-  char path[] = "/tmp/kest-log-XXXXXX";
-  int fd = mkstemp(path);
-  ASSERT_GE(fd, 0);
-  close(fd);
+  TempDir dir("kest-log");
+  std::string path = dir.Path("log.txt");
   EXPECT_EXIT(
       {
         SetLogFile(path, false);
@@ -103,12 +100,9 @@ TEST(LogDeath, LogFileHoldsStartLineAndLines) {
         exit(0);
       },
       kCleanExit, "^$");
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  unlink(path);
-  EXPECT_EQ(text.str().rfind("Program started at: ", 0), 0u) << text.str();
-  EXPECT_NE(text.str().find("\n[y.cpp:4] into the file\n"), std::string::npos) << text.str();
+  std::string text = ReadFile(path);
+  EXPECT_EQ(text.rfind("Program started at: ", 0), 0u) << text;
+  EXPECT_NE(text.find("\n[y.cpp:4] into the file\n"), std::string::npos) << text;
 }
 
 TEST(LogDeath, ChoosingSinkOrFileAfterTheFirstLineIsFatal) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Kest/InputStream.h"
+#include "support/files.h"
 
 namespace {
 
@@ -34,22 +35,9 @@ class Bytes {
 // Each test writes its files into a directory of its own.
 class StreamTest : public testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = testing::TempDir() + "kest-stream-XXXXXX";
-    ASSERT_NE(mkdtemp(&pattern[0]), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    for (const auto &f : files_) unlink(f.c_str());
-    rmdir(dir_.c_str());
-  }
   std::string File(const std::string &name, const std::string &content) {
-    std::string path = dir_ + "/" + name;
-    FILE *f = fopen(path.c_str(), "wb");
-    fwrite(content.data(), 1, content.size(), f);
-    fclose(f);
-    files_.push_back(path);
-    return path;
+    WriteFile(temp_.Path(name), content);
+    return temp_.Path(name);
   }
   static InputStream Memory(const std::string &content) {
     void *block = malloc(content.size() + 1);
@@ -57,8 +45,8 @@ class StreamTest : public testing::Test {
     return InputStream(new MemoryInputStreamController(block, (int)content.size(), true));
   }
 
-  std::string dir_;
-  std::vector<std::string> files_;
+  TempDir temp_{"kest-stream"};
+  const std::string dir_ = temp_.Path();
 };
 
 Bytes Record() {

@@ -1,19 +1,12 @@
 #include "chunk_support.h"
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <stdint.h>
-#include <stdlib.h>
 #include <string.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
-#include <sstream>
 
 #include "lauxlib.h"
 #include "lua.h"
@@ -22,8 +15,6 @@
 // Internal headers: to look at the prototypes of a loaded chunk.
 #include "lobject.h"
 #include "lstate.h"
-
-extern char** environ;
 
 namespace frontend_test {
 namespace {
@@ -70,30 +61,6 @@ bool HasVarargFunction(const std::string& path) {
   return result;
 }
 
-ProcessResult Run(const std::vector<std::string>& argv) {
-  TempDir dir;
-  std::string out = dir.File("out"), err = dir.File("err");
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  ProcessResult r;
-  pid_t pid;
-  if (posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ) == 0) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    r.out = ReadFile(out);
-    r.err = ReadFile(err);
-  }
-  posix_spawn_file_actions_destroy(&actions);
-  return r;
-}
-
 std::vector<Compiled> ParseOutcomes(const std::string& out) {
   std::vector<Compiled> results;
   size_t pos = 0;
@@ -119,19 +86,19 @@ std::vector<Compiled> StockCompileChunks(const std::vector<std::string>& chunks)
     in.append(reinterpret_cast<const char*>(&len), 4);
     in += c;
   }
-  WriteFile(dir.File("in"), in);
-  ProcessResult r = Run({FRONTEND_REF, "chunks", dir.File("in"), dir.File("out")});
+  WriteFile(dir.Path("in"), in);
+  ProcessOutput r = RunCollectingOutput({FRONTEND_REF, "chunks", dir.Path("in"), dir.Path("out")});
   if (r.exit_code != 0) return {};
-  return ParseOutcomes(ReadFile(dir.File("out")));
+  return ParseOutcomes(ReadFile(dir.Path("out")));
 }
 
 std::vector<Compiled> StockCompileFiles(const std::vector<std::string>& files) {
   TempDir dir;
-  std::vector<std::string> argv = {FRONTEND_REF, "files", dir.File("out")};
+  std::vector<std::string> argv = {FRONTEND_REF, "files", dir.Path("out")};
   argv.insert(argv.end(), files.begin(), files.end());
-  ProcessResult r = Run(argv);
+  ProcessOutput r = RunCollectingOutput(argv);
   if (r.exit_code != 0) return {};
-  return ParseOutcomes(ReadFile(dir.File("out")));
+  return ParseOutcomes(ReadFile(dir.Path("out")));
 }
 
 namespace {
@@ -224,32 +191,6 @@ std::vector<std::string> SplitCombinedDump(const std::string& dump) {
     if (w.ok()) parts.push_back(dump.substr(0, 12) + dump.substr(start, w.pos() - start));
   }
   return parts;
-}
-
-TempDir::TempDir() {
-  const char* base = getenv("TMPDIR");
-  std::string pattern = std::string(base && *base ? base : "/tmp") + "/frontend-test-XXXXXX";
-  std::vector<char> buf(pattern.begin(), pattern.end());
-  buf.push_back('\0');
-  if (mkdtemp(buf.data())) path_ = buf.data();
-}
-
-TempDir::~TempDir() {
-  if (!path_.empty()) {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void WriteFile(const std::string& path, const std::string& data) {
-  std::ofstream(path, std::ios::binary) << data;
 }
 
 std::vector<std::string> CorpusFiles(std::vector<std::string>* missing) {

@@ -1,10 +1,14 @@
 // Helpers of the script front end's tests: compiling through our lua51,
-// running the stock reference compilers as subprocesses, the corpus.
+// running the stock reference compilers as subprocesses (support/process.h),
+// the corpus.
 #ifndef QUARN_TESTS_FRONTEND_CHUNK_SUPPORT_H
 #define QUARN_TESTS_FRONTEND_CHUNK_SUPPORT_H
 
 #include <string>
 #include <vector>
+
+#include "support/files.h"
+#include "support/process.h"
 
 namespace frontend_test {
 
@@ -22,29 +26,6 @@ Compiled CompileBuffer(const std::string& source, const std::string& chunkname);
 // the one place where the stock compiler with `arg` compatibility differs.
 bool HasVarargFunction(const std::string& path);
 
-struct ProcessResult {
-  int exit_code = -1;
-  std::string out;
-  std::string err;
-};
-
-// Runs argv[0] (no shell) and collects its exit code and output.
-ProcessResult Run(const std::vector<std::string>& argv);
-
-// A fresh private directory, removed with what it holds.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::string& path() const { return path_; }
-  std::string File(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
-
 // Each chunk compiled by the stock front end (frontend_ref, one subprocess)
 // under the chunk name "=chunk".
 std::vector<Compiled> StockCompileChunks(const std::vector<std::string>& chunks);
@@ -57,9 +38,6 @@ std::vector<Compiled> StockCompileFiles(const std::vector<std::string>& files);
 // the files' main functions, each dumped exactly as luac would dump it alone.
 // Returns those, each behind the dump's header: the files' own dumps.
 std::vector<std::string> SplitCombinedDump(const std::string& dump);
-
-std::string ReadFile(const std::string& path);
-void WriteFile(const std::string& path, const std::string& data);
 
 // The .lua files that tests/frontend/corpus.txt names, each once, sorted;
 // entries of the list that do not exist go to *missing.

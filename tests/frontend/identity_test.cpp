@@ -72,7 +72,7 @@ TEST(Identity, SameWhileTheCollectorRunsThroughTheLoad) {
     if (status == 0) lua_dump(L, AppendToString, &dump);
     lua_close(L);
     EXPECT_EQ(status, stock[i].status);
-    if (status == 0) EXPECT_TRUE(dump == stock[i].text) << "bytecode differs";
+    EXPECT_TRUE(status != 0 || dump == stock[i].text) << "bytecode differs";
   }
 }
 
@@ -88,11 +88,11 @@ TEST(Identity, DebianLuacDiffersExactlyOnVarargFunctions) {
     }
   }
   TempDir dir;
-  std::vector<std::string> argv = {kDebianLuac, "-o", dir.File("all.out")};
+  std::vector<std::string> argv = {kDebianLuac, "-o", dir.Path("all.out")};
   argv.insert(argv.end(), files.begin(), files.end());
-  ProcessResult r = frontend_test::Run(argv);
+  ProcessOutput r = RunCollectingOutput(argv);
   ASSERT_EQ(r.exit_code, 0) << r.err;
-  std::vector<std::string> debian = SplitCombinedDump(ReadFile(dir.File("all.out")));
+  std::vector<std::string> debian = SplitCombinedDump(ReadFile(dir.Path("all.out")));
   ASSERT_EQ(debian.size(), files.size());
   int with_vararg = 0, without = 0;
   for (size_t i = 0; i < files.size(); i++) {

@@ -7,11 +7,10 @@
 
 #include <string>
 
-#include "chunk_support.h"
 #include "lauxlib.h"
 #include "lua.h"
-
-using namespace frontend_test;
+#include "support/files.h"
+#include "support/process.h"
 
 namespace {
 
@@ -51,10 +50,10 @@ std::string ManyFunctions(int functions, int strings_each) {
 
 TEST(Memory, LoadPeaksNoHigherThanTheStockCompiler) {
   TempDir dir;
-  std::string path = dir.File("many.lua");
+  std::string path = dir.Path("many.lua");
   WriteFile(path, ManyFunctions(20000, 16));
 
-  ProcessResult stock = frontend_test::Run({FRONTEND_REF, "peak", path});
+  ProcessOutput stock = RunCollectingOutput({FRONTEND_REF, "peak", path});
   ASSERT_EQ(stock.exit_code, 0) << stock.err;
   size_t stock_peak = strtoull(stock.out.c_str(), nullptr, 10);
   ASSERT_GT(stock_peak, 0u);

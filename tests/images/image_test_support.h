@@ -10,6 +10,8 @@
 #include "Kest/Image.h"
 #include "support/files.h"
 
+typedef std::vector<unsigned char> Bytes;
+
 // Runs an ImageMagick command line (argv[0] "convert") on one thread, as the tests run
 // side by side already; true when it exits 0.
 bool RunMagick(const std::vector<std::string> &argv);

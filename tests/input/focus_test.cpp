@@ -49,12 +49,7 @@ struct Scroller : SingleParentFrame {
 // Key presses and clicks go through the X server: each test runs on one of its own.
 class FocusTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    ASSERT_TRUE(StartPrivateXServer());
-    KestWindowSettings settings;
-    settings.is_resizable = false;
-    OpenFreshWindow(320, 240, settings);
-  }
+  static void SetUpTestSuite() { OpenWindowForInput(320, 240); }
   void SetUp() override { gLog.clear(); }
   void TearDown() override {
     window()->ClearFrames();

@@ -31,12 +31,7 @@ struct Recorder : KeyListener {
 // Key presses go through the X server: each test runs on one of its own.
 class XInputTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    ASSERT_TRUE(StartPrivateXServer());
-    KestWindowSettings settings;
-    settings.is_resizable = false;
-    OpenFreshWindow(320, 240, settings);
-  }
+  static void SetUpTestSuite() { OpenWindowForInput(320, 240); }
 
   void SetUp() override {
     ASSERT_TRUE(window()->IsCreated());

@@ -29,13 +29,14 @@ class EngineSounds : public testing::Test {
   }
   std::vector<float> Mix(int frames) { return Render(manager_->GetSystem(), frames); }
 
-  ScratchDirectory directory_;
+  TempDir scratch_{"quarn-sound"};
+  WorkingDirectory in_scratch_{scratch_.Path()};
   std::unique_ptr<SoundManager> manager_;
 };
 
 TEST_F(EngineSounds, PlaysOnceAtTheVolumeRaisedToTheNextSixteenth) {
   std::vector<int16_t> samples = Sine(kRate / 10, 2, 0.5);
-  WriteFile("data/beep.wav", MakeWav(samples, 2));
+  WriteBytes("data/beep.wav", MakeWav(samples, 2));
   SoundSource source = playSound("beep", 0.3f);
   std::vector<float> mix = Mix(kRate / 5);
   EXPECT_LT(MaxError(mix, 0, 0, kRate / 10, samples, 2, 0, 0, 0.3125), 1e-6);
@@ -44,7 +45,7 @@ TEST_F(EngineSounds, PlaysOnceAtTheVolumeRaisedToTheNextSixteenth) {
 }
 
 TEST_F(EngineSounds, OneSamplePerNameAndVolumeStepKeptForGood) {
-  WriteFile("data/beep.wav", MakeWav(Sine(1000, 1, 0.5), 1));
+  WriteBytes("data/beep.wav", MakeWav(Sine(1000, 1, 0.5), 1));
   playSound("beep", 0.26f);
   playSound("beep", 0.3f);
   ASSERT_EQ(sounds.size(), 1u);
@@ -71,21 +72,21 @@ TEST_F(EngineSounds, OneSamplePerNameAndVolumeStepKeptForGood) {
 }
 
 TEST_F(EngineSounds, OggComesFirstThenWav) {
-  WriteFile("data/both.ogg", MakeOgg(Sine(kRate / 2, 2, 0.5), 2));
-  WriteFile("data/both.wav", MakeWav(Sine(kRate / 2, 2, 0.05), 2));
+  WriteBytes("data/both.ogg", MakeOgg(Sine(kRate / 2, 2, 0.5), 2));
+  WriteBytes("data/both.wav", MakeWav(Sine(kRate / 2, 2, 0.05), 2));
   playSound("both", 1);
   EXPECT_NEAR(Rms(Mix(8192), 0, 0, 8192), 0.5 / std::sqrt(2.0), 0.01);
   // A damaged .ogg falls through to the .wav.
-  WriteFile("data/fallback.ogg", {'O', 'g', 'g', 'S', 0, 1, 2, 3});
-  WriteFile("data/fallback.wav", MakeWav(Sine(kRate / 2, 2, 0.05), 2));
+  WriteBytes("data/fallback.ogg", {'O', 'g', 'g', 'S', 0, 1, 2, 3});
+  WriteBytes("data/fallback.wav", MakeWav(Sine(kRate / 2, 2, 0.05), 2));
   Mix(kRate);
   playSound("fallback", 1);
   EXPECT_NEAR(Rms(Mix(8192), 0, 0, 8192), 0.05 / std::sqrt(2.0), 0.001);
 }
 
 TEST_F(EngineSounds, FinishedSourcesAreDroppedInOrderAtTheNextPlay) {
-  WriteFile("data/short.wav", MakeWav(Sine(1000, 1, 0.5), 1));
-  WriteFile("data/long.wav", MakeWav(Sine(kRate, 1, 0.5), 1));
+  WriteBytes("data/short.wav", MakeWav(Sine(1000, 1, 0.5), 1));
+  WriteBytes("data/long.wav", MakeWav(Sine(kRate, 1, 0.5), 1));
   keepPlaying(playSound("long", 1));
   keepPlaying(playSound("short", 1));
   keepPlaying(playSound("short", 1));  // right after another finished one
@@ -101,7 +102,7 @@ TEST_F(EngineSounds, FinishedSourcesAreDroppedInOrderAtTheNextPlay) {
 }
 
 TEST_F(EngineSounds, ASoundThatCannotBeLoadedEndsTheProcess) {
-  WriteFile("data/broken.wav", {'R', 'I', 'F', 'F', 1, 2, 3});
+  WriteBytes("data/broken.wav", {'R', 'I', 'F', 'F', 1, 2, 3});
   EXPECT_EXIT(playSound("missing", 1), testing::ExitedWithCode(1),
               "Error at .*sounds.cpp:[0-9]+ - 0\n.*missing");
   EXPECT_EXIT(playSound("broken", 1), testing::ExitedWithCode(1),
@@ -117,7 +118,7 @@ TEST_F(EngineSounds, WithSoundOffTheGamePlaysOnInSilence) {
   SetSoundLayerSettings(settings);
   manager_.reset(new SoundManager);
   ASSERT_FALSE(manager_->IsInitialized());
-  WriteFile("data/beep.wav", MakeWav(Sine(1000, 1, 0.5), 1));
+  WriteBytes("data/beep.wav", MakeWav(Sine(1000, 1, 0.5), 1));
   SoundSource source = playSound("beep", 1);
   EXPECT_TRUE(source.IsStopped());
   EXPECT_TRUE(sounds.empty());

@@ -121,18 +121,14 @@ std::vector<uint8_t> MakeOgg(const std::vector<int16_t> &samples, int channels, 
   return out;
 }
 
-void WriteFile(const std::string &path, const std::vector<uint8_t> &bytes) {
-  FILE *f = fopen(path.c_str(), "wb");
-  if (f == nullptr) return;
-  if (!bytes.empty()) fwrite(bytes.data(), 1, bytes.size(), f);
-  fclose(f);
-}
-
 std::vector<float> Render(SoundSystem *system, int frames) {
   std::vector<float> mix(size_t(frames) * 2);
   system->RenderLoopback(mix.data(), frames);
   return mix;
 }
+
+int64_t gFakeMicro = 0;
+int64_t FakeClock() { return gFakeMicro; }
 
 double Rms(const std::vector<float> &mix, int channel, int from, int to) {
   double sum = 0;
@@ -151,22 +147,4 @@ double MaxError(const std::vector<float> &mix, int channel, int from, int to,
     worst = std::max(worst, std::fabs(mix[2 * i + channel] - expected));
   }
   return worst;
-}
-
-ScratchDirectory::ScratchDirectory() {
-  const char *tmp = getenv("TMPDIR");
-  std::string pattern = std::string(tmp != nullptr && *tmp ? tmp : "/tmp") + "/quarn-sound-XXXXXX";
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back(0);
-  if (mkdtemp(name.data()) == nullptr) return;
-  path_ = name.data();
-  previous_ = std::filesystem::current_path().string();
-  std::filesystem::current_path(path_);
-}
-
-ScratchDirectory::~ScratchDirectory() {
-  if (path_.empty()) return;
-  std::error_code ignored;
-  std::filesystem::current_path(previous_, ignored);
-  std::filesystem::remove_all(path_, ignored);
 }

@@ -1,11 +1,14 @@
 // Test sounds made in the tests: WAV files written byte by byte, Ogg Vorbis files
-// encoded with libvorbisenc, and helpers that read the mixed output back.
+// encoded with libvorbisenc, and helpers that read the mixed output back. The tests
+// write them with WriteBytes, into a TempDir they work in (support/files.h).
 #ifndef TESTS_SOUND_SOUND_FILES_H
 #define TESTS_SOUND_SOUND_FILES_H
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "support/files.h"
 
 class SoundSystem;
 
@@ -21,10 +24,13 @@ std::vector<uint8_t> MakeWav(const std::vector<int16_t> &samples, int channels, 
 // An Ogg Vorbis file of the samples.
 std::vector<uint8_t> MakeOgg(const std::vector<int16_t> &samples, int channels, int rate = kRate);
 
-void WriteFile(const std::string &path, const std::vector<uint8_t> &bytes);
-
 // The loopback output's next frames (stereo, interleaved).
 std::vector<float> Render(SoundSystem *system, int frames);
+
+// A microsecond clock for the clocked output (SoundLayerSettings::clock_micro) that
+// moves only when the test moves gFakeMicro.
+extern int64_t gFakeMicro;
+int64_t FakeClock();
 
 // Root mean square of one output channel over frames [from, to).
 double Rms(const std::vector<float> &mix, int channel, int from, int to);
@@ -34,16 +40,4 @@ double Rms(const std::vector<float> &mix, int channel, int from, int to);
 double MaxError(const std::vector<float> &mix, int channel, int from, int to,
                 const std::vector<int16_t> &samples, int channels, int source_channel,
                 int source_frame, double gain);
-
-// A fresh directory under the temporary directory, removed with the object; the
-// process works in it while the object lives (each test runs in its own process).
-class ScratchDirectory {
- public:
-  ScratchDirectory();
-  ~ScratchDirectory();
-  const std::string &GetPath() const { return path_; }
-
- private:
-  std::string path_, previous_;
-};
 #endif  // TESTS_SOUND_SOUND_FILES_H

@@ -246,9 +246,6 @@ TEST_F(SoundLayer, RefusesBadSoundsCallsAndHandles) {
   }
 }
 
-int64_t gFakeMicro = 0;
-int64_t FakeClock() { return gFakeMicro; }
-
 TEST(SoundLayerClocked, WithoutADeviceChannelsAdvanceWithTheClockAndFinish) {
   SoundLayerSettings settings;
   settings.output = kSoundOutputClocked;

@@ -27,13 +27,14 @@ class SoundTest : public testing::Test {
   }
   SoundSample *Load(const std::vector<uint8_t> &bytes, float volume = 1,
                     bool keep_compressed = false) {
-    WriteFile("sound", bytes);
+    WriteBytes("sound", bytes);
     InputStream input("sound");
     return SoundSample::Load(input, keep_compressed, volume);
   }
   std::vector<float> Mix(int frames) { return Render(manager_->GetSystem(), frames); }
 
-  ScratchDirectory directory_;
+  TempDir scratch_{"quarn-sound"};
+  WorkingDirectory in_scratch_{scratch_.Path()};
   std::unique_ptr<SoundManager> manager_;
 };
 
@@ -194,9 +195,6 @@ TEST_F(SoundTest, AllChannelsBusyANewPlayTakesTheOldest) {
   EXPECT_TRUE(sources[0].IsStopped());
   for (int i = 1; i < 129; i++) EXPECT_FALSE(sources[i].IsStopped()) << i;
 }
-
-int64_t gFakeMicro = 0;
-int64_t FakeClock() { return gFakeMicro; }
 
 TEST_F(SoundTest, WithoutADeviceSoundStaysOnAndThinkLetsChannelsFinish) {
   SoundLayerSettings settings;

@@ -12,11 +12,9 @@
 
 namespace {
 
-int64_t gFakeMicro = 0;
-int64_t FakeClock() { return gFakeMicro; }
-
 TEST(SystemSound, InitMakesThinkUpdatesAndShutDownReleasesTheSoundManager) {
-  ScratchDirectory directory;
+  TempDir scratch("quarn-sound");
+  WorkingDirectory in_scratch(scratch.Path());
   SoundLayerSettings settings;
   settings.output = kSoundOutputClocked;  // as with no sound hardware
   settings.clock_micro = FakeClock;
@@ -26,7 +24,7 @@ TEST(SystemSound, InitMakesThinkUpdatesAndShutDownReleasesTheSoundManager) {
   EXPECT_EQ(sound_manager(), system()->GetSoundManager());
   ASSERT_TRUE(sound_manager()->IsInitialized());
 
-  WriteFile("beep.wav", MakeWav(Sine(kRate / 10, 1, 0.5), 1));
+  WriteBytes("beep.wav", MakeWav(Sine(kRate / 10, 1, 0.5), 1));
   InputStream input("beep.wav");
   std::unique_ptr<SoundSample> sample(SoundSample::Load(input, false, 1));
   ASSERT_NE(sample, nullptr);

@@ -41,9 +41,9 @@ std::string ReadFile(const std::string &path) {
   return content.str();
 }
 
-Bytes ReadBytes(const std::string &path) {
+std::vector<unsigned char> ReadBytes(const std::string &path) {
   std::string content = ReadFile(path);
-  return Bytes(content.begin(), content.end());
+  return std::vector<unsigned char>(content.begin(), content.end());
 }
 
 void WriteFile(const std::string &path, const std::string &content) {
@@ -55,6 +55,6 @@ void WriteFile(const std::string &path, const std::string &content) {
   if (!out) throw std::runtime_error("cannot write " + path);
 }
 
-void WriteBytes(const std::string &path, const Bytes &bytes) {
+void WriteBytes(const std::string &path, const std::vector<unsigned char> &bytes) {
   WriteFile(path, std::string(bytes.begin(), bytes.end()));
 }

@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-typedef std::vector<unsigned char> Bytes;
-
 // A fresh directory of its own under $TMPDIR (else /tmp), removed with everything in
 // it when the object goes. Removal is tried again for up to a second: a process the
 // test started may still be writing there. Throws std::runtime_error when it cannot
@@ -44,11 +42,11 @@ class WorkingDirectory {
 
 // The whole file; empty when it cannot be read.
 std::string ReadFile(const std::string &path);
-Bytes ReadBytes(const std::string &path);
+std::vector<unsigned char> ReadBytes(const std::string &path);
 
 // Writes the whole file, making its directories first; throws std::runtime_error when
 // it cannot.
 void WriteFile(const std::string &path, const std::string &content);
-void WriteBytes(const std::string &path, const Bytes &bytes);
+void WriteBytes(const std::string &path, const std::vector<unsigned char> &bytes);
 
 #endif  // TESTS_SUPPORT_FILES_H

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <stdexcept>
 
 #include "support/files.h"
 
@@ -20,7 +21,9 @@ std::vector<std::string> EnvironmentFor(const ProcessOptions &options) {
   if (options.inherit_environment)
     for (char **entry = environ; *entry; entry++) result.push_back(*entry);
   for (const std::string &entry : options.environment) {
-    size_t name_length = entry.find('=') + 1;
+    size_t equals = entry.find('=');
+    if (equals == std::string::npos) throw std::invalid_argument("not NAME=value: " + entry);
+    size_t name_length = equals + 1;
     auto same_name = [&](const std::string &e) {
       return e.compare(0, name_length, entry, 0, name_length) == 0;
     };

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+// How a child starts; its standard input is always /dev/null.
 struct ProcessOptions {
   // NAME=value entries over the inherited environment, or, with inherit_environment
   // false, the whole environment.
@@ -16,7 +17,7 @@ struct ProcessOptions {
   std::string directory;  // the working directory; empty keeps the test's
   std::string output;     // the file that takes standard output; empty shares the test's
   std::string errors;     // the same for standard error
-};                        // standard input is always /dev/null
+};
 
 class Process {
  public:

@@ -81,7 +81,7 @@ TEST(Files, TempDirGoesWithWhatItHolds) {
     WriteFile(dir.Path("a/b/c.txt"), std::string("x\0y", 3));  // makes its directories
     EXPECT_EQ(ReadFile(dir.Path("a/b/c.txt")), std::string("x\0y", 3));
     WriteBytes(dir.Path("bytes"), {0, 255});
-    EXPECT_EQ(ReadBytes(dir.Path("bytes")), (Bytes{0, 255}));
+    EXPECT_EQ(ReadBytes(dir.Path("bytes")), (std::vector<unsigned char>{0, 255}));
     EXPECT_EQ(ReadFile(dir.Path("missing")), "");
     EXPECT_THROW(WriteFile(dir.Path("bytes/under/a/file"), "x"), std::exception);
     WorkingDirectory inside(dir.Path("a"));
@@ -142,8 +142,7 @@ struct Typed : KeyListener {
 };
 
 TEST(Gui, TypedTextArrivesShiftedWhereItMust) {
-  ASSERT_TRUE(StartPrivateXServer());
-  OpenFreshWindow(320, 240);
+  OpenWindowForInput(320, 240);
   ThinkAfterInput(3);  // past the first frame, which counts as a loss of focus
   Typed typed;
   TypeText("Hi, \"you\" (1+1=2)?_\t\n");
@@ -155,8 +154,7 @@ TEST(Gui, TypedTextArrivesShiftedWhereItMust) {
 }
 
 TEST(Gui, ClicksLandAtWindowCoordinates) {
-  ASSERT_TRUE(StartPrivateXServer());
-  OpenFreshWindow(320, 240);
+  OpenWindowForInput(320, 240);
   ThinkAfterInput(3);
   struct Clicks : KeyListener {
     std::vector<std::pair<int, int>> at;

@@ -61,6 +61,13 @@ void OpenFreshWindow(int width, int height, const KestWindowSettings &settings) 
   ASSERT_TRUE(window()->Create(width, height, false, settings));
 }
 
+void OpenWindowForInput(int width, int height) {
+  ASSERT_TRUE(StartPrivateXServer());
+  KestWindowSettings settings;
+  settings.is_resizable = false;
+  OpenFreshWindow(width, height, settings);
+}
+
 Window XWindowOf(KestWindow *window) {
   return window->GetOsData() ? window->GetOsData()->window : 0;
 }

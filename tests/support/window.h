@@ -2,11 +2,10 @@
 // input that reaches it the way a user's does: through the X server and the polling
 // thread. A GUI test goes like this:
 //
-//   ASSERT_TRUE(StartPrivateXServer());  // when it types, clicks or needs the focus
-//   OpenFreshWindow(640, 480);
+//   OpenWindowForInput(640, 480);  // on a private X server: it types and clicks
 //   window()->AddFrame(button, 0.5f, 0.5f, 0.5f, 0.5f, 0);
 //   ProbeFrame *probe = AddProbeFrame();
-//   ThinkFrames(1);                       // laid out and drawn once
+//   ThinkAfterInput(3);            // laid out, drawn, and past the first frame
 //   ClickAt(button->GetX() + 5, button->GetY() + 5);
 //   TypeText("Hello");
 //   EXPECT_EQ(probe->Pixel(10, 10), 0xFF0000u);
@@ -29,6 +28,10 @@ void StartTestSystem();
 // Starts the System if need be and opens its window fresh, with an empty frame tree.
 void OpenFreshWindow(int width, int height,
                      const KestWindowSettings &settings = KestWindowSettings());
+// For tests that type and click: starts the private X server (a failed ASSERT when it
+// cannot), then opens the window fresh on it, of that size and not resizable. The first
+// frame after the window opens counts as a loss of focus: run a few before the input.
+void OpenWindowForInput(int width, int height);
 // The X window behind the window object; 0 when it has none.
 Window XWindowOf(KestWindow *window);
 // A ProbeFrame added to the window at kProbeDepth; the window owns it.

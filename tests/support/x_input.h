@@ -15,6 +15,8 @@
 // null when there is no server.
 Display *TestDisplay();
 
+// Keys by keysym, on the first keycode that has it (XKeysymToKeycode); TypeText in
+// support/window.h finds the main keyboard's key for a character.
 void PressKey(KeySym key);
 void ReleaseKey(KeySym key);
 void TapKey(KeySym key);  // a press and a release

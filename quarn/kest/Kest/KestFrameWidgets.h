@@ -1,19 +1,23 @@
 // The widget set: text frames, fancy text and the solid box here; the views, padded and
-// sizing frames, simple widgets, tables and window frames in the headers included below.
+// sizing frames, simple widgets, tables, window frames, buttons, sliders and scrolling
+// frames in the headers included below.
 #ifndef KEST_KEST_FRAME_WIDGETS_H
 #define KEST_KEST_FRAME_WIDGETS_H
 
 #include <string>
 #include <vector>
 
+#include "Kest/Buttons.h"
 #include "Kest/Color.h"
 #include "Kest/Font.h"
 #include "Kest/FrameStyle.h"
 #include "Kest/FrameViews.h"
 #include "Kest/GuiTextStyle.h"
 #include "Kest/KestFrameBase.h"
+#include "Kest/ScrollingFrames.h"
 #include "Kest/SimpleWidgets.h"
 #include "Kest/SizingFrames.h"
+#include "Kest/Sliders.h"
 #include "Kest/TableFrame.h"
 #include "Kest/WindowFrame.h"
 
