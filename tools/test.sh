@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: the plain build, then the sanitizer build of
-# the tests and the bounded fuzz runs. Installs missing packages first (as root).
+# Builds everything and runs every test: the plain build, then the address and undefined-
+# behaviour sanitizer build, the thread sanitizer build of the tests that start threads and
+# the bounded fuzz runs. Installs missing packages first (as root).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./tools/install-deps.sh
