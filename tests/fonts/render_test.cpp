@@ -11,6 +11,9 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <cfloat>
+#include <climits>
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -267,6 +270,22 @@ TEST_F(RenderTest, TextSizeFollowsTheWindowHeight) {
   window()->AddFrame(text, 0, 0, 0, 0, 1);
   ThinkFrames(1);
   EXPECT_EQ(text->GetRenderer()->GetSize(), 15);
+}
+
+TEST_F(RenderTest, HugeTextSizesGiveTheLargestFont) {
+  const float kHuge[] = {1e30f, FLT_MAX, INFINITY};
+  for (float size : kHuge) EXPECT_EQ(TextSizeToPixels(size), INT_MAX) << size;
+  EXPECT_EQ(TextSizeToPixels(-INFINITY), INT_MIN);
+  EXPECT_EQ(TextSizeToPixels(NAN), 0);
+
+  // An "S" with more digits than a float holds reads as infinity.
+  FancyTextFrame fancy("\x01S" + std::string(60, '9') + "\x01x",
+                       GuiTextStyle(kWhite, SizeFor(20), PlainFont(), 0));
+  fancy.UpdateSize(kWidth, kHeight);
+  ASSERT_EQ(fancy.GetNumChildren(), 1);
+  TextRenderer *largest = PlainFont()->AcquireRenderer(kMaxFontPixelSize, 0);
+  EXPECT_EQ(fancy.GetHeight(), largest->GetFullHeight());
+  largest->Release();
 }
 
 TEST_F(RenderTest, TextFrameSizeIgnoresTheRecommendationAndFollowsItsText) {
