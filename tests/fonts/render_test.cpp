@@ -280,10 +280,10 @@ TEST_F(RenderTest, HugeTextSizesGiveTheLargestFont) {
 
   // An "S" with more digits than a float holds reads as infinity.
   FancyTextFrame fancy("\x01S" + std::string(60, '9') + "\x01x",
-                       GuiTextStyle(kWhite, SizeFor(20), PlainFont(), 0));
+                       GuiTextStyle(kWhite, SizeFor(20), TestFont(), 0));
   fancy.UpdateSize(kWidth, kHeight);
   ASSERT_EQ(fancy.GetNumChildren(), 1);
-  TextRenderer *largest = PlainFont()->AcquireRenderer(kMaxFontPixelSize, 0);
+  TextRenderer *largest = TestFont()->AcquireRenderer(kMaxFontPixelSize, 0);
   EXPECT_EQ(fancy.GetHeight(), largest->GetFullHeight());
   largest->Release();
 }
