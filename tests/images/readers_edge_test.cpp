@@ -2,6 +2,7 @@
 // writers produce, refused sizes and the bounds of every run, packet and code.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <memory>
 
@@ -138,6 +139,14 @@ TEST(BmpTest, RefusedHeaders) {
   EXPECT_EQ(LoadBytes(Bmp(70000, 1, 24, 0, {}, {}, 0, row)), nullptr);
   EXPECT_EQ(LoadBytes(Bmp(65536, 65536, 24, 1, {}, {}, 0, {0, 1})), nullptr);  // too large
   EXPECT_EQ(LoadBytes(Bmp(2, 2, 24, 0, {}, {}, 0, row)), nullptr);             // rows missing
+  // Offsets that point before the file or past int's range.
+  for (int at : {10, 14}) {
+    for (int value : {INT_MIN, INT_MAX, -54}) {
+      Bytes file = Bmp(1, 1, 8, 0, {}, Palette(2), 0, row);
+      for (int i = 0; i < 4; i++) file[at + i] = (unsigned char)((unsigned)value >> (8 * i));
+      EXPECT_EQ(LoadBytes(file), nullptr) << at << " " << value;
+    }
+  }
 }
 
 // A GIF of w x h, global palette of 4 entries, optional graphic control extension.

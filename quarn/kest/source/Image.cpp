@@ -1,6 +1,7 @@
 // The pixel model, format detection, colour keys and conversion.
 #include "Kest/Image.h"
 
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -166,8 +167,9 @@ Image *NewReadableImage(long long width, long long height, int bpp) {
   return new Image((int)width, (int)height, bpp);
 }
 
-bool SeekTo(InputStream &input, int position) {
-  return input.SkipBytes(position - input.GetPosition());
+bool SeekTo(InputStream &input, long long position) {
+  if (position < 0 || position > INT_MAX) return false;  // offsets come from the file
+  return input.SkipBytes((int)(position - input.GetPosition()));
 }
 
 bool MayHaveBytes(InputStream &input, long long n) {

@@ -101,7 +101,7 @@ bool ReadMasks(InputStream &input, BmpHeader *h) {
 }
 
 bool ReadPalette(InputStream &input, const BmpHeader &h, unsigned char palette[768]) {
-  if (!SeekTo(input, h.start + h.header_size + 14)) return false;
+  if (!SeekTo(input, (long long)h.start + h.header_size + 14)) return false;
   int count = 1 << h.bits;
   if (h.colors_used > 0 && h.colors_used < count) count = h.colors_used;
   int entry_size = h.header_size == 12 ? 3 : 4;
@@ -277,7 +277,7 @@ Image *LoadBmp(InputStream &input) {
 
   unsigned char palette[768] = {};
   if (b <= 8 && !ReadPalette(input, h, palette)) return nullptr;
-  if (!SeekTo(input, h.start + h.data_offset)) return nullptr;
+  if (!SeekTo(input, (long long)h.start + h.data_offset)) return nullptr;
   if (!IsImageSizeReadable(h.width, h.height, b == 32 ? 32 : 24)) return nullptr;
   Image *image = is_rle ? LoadRle(input, h, palette) : LoadRows(input, h, palette);
   if (image != nullptr) image->RepeatEdges();

@@ -27,7 +27,7 @@ bool IsImageSizeReadable(long long width, long long height, int bpp);
 Image *NewReadableImage(long long width, long long height, int bpp);
 
 // Moves the stream to an absolute position.
-bool SeekTo(InputStream &input, int position);
+bool SeekTo(InputStream &input, long long position);
 
 // Whether n more bytes can be there, so that a file too short for what its header
 // claims is refused before its picture is allocated.
