@@ -2,6 +2,7 @@
 #include "core.h"
 
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "Kest/Base.h"
@@ -65,7 +66,7 @@ void releaseScriptObjects() {
 }
 
 void buildFrames() {
-  root_tableau = new TableauFrame();
+  root_tableau = new RootTableau();
   perfbar_id = root_tableau->AddChild(new Perfbar(), 0);
   root_tableau->SetChildDepth(perfbar_id, 100000);
   window()->AddFrame(new FocusFrame(root_tableau), 0);
@@ -81,8 +82,15 @@ void callLoopFunction(const char *function, int elapsed, bool pass_elapsed) {
 
 }  // namespace
 
-void engineMain(const std::string &title, const std::string &font_file, int width, int height,
-                int argc, char **argv) {
+namespace {
+
+std::unique_ptr<KeyList> key_list;
+int last_frame_time = 0;
+
+}  // namespace
+
+void engineStart(const std::string &title, const std::string &font_file, int width, int height,
+                 int argc, char **argv) {
   // Called, not left to a static object: the linker drops unreferenced objects of the
   // engine's library, and the handler with them.
   installSegfaultHandler();
@@ -97,30 +105,43 @@ void engineMain(const std::string &title, const std::string &font_file, int widt
   loadFont(font_file);
   buildFrames();
   initLua();
-  KeyList key_list;
-  int last = system()->GetTime();
+  key_list.reset(new KeyList());
+  last_frame_time = system()->GetTime();
+}
 
-  while (window()->IsCreated()) {
-    system()->Think();
-    {
-      PerfBarScope scope(0, 0, 0.5f);
-      int now = system()->GetTime();
-      callLoopFunction("UI_Loop", now - last, true);
-      last = now;
-    }
-    if (input()->IsKeyDownFrame(kKeyF12)) {
-      saveScriptState();
-      closeLua();
-      initLua();
-    }
-    {
-      PerfBarScope scope(0, 0.5f, 0);
-      callLoopFunction("gcstep", 0, false);
-    }
+bool engineFrame() {
+  if (!window()->IsCreated()) return false;
+  system()->Think();
+  {
+    PerfBarScope scope(0, 0, 0.5f);
+    int now = system()->GetTime();
+    callLoopFunction("UI_Loop", now - last_frame_time, true);
+    last_frame_time = now;
   }
+  if (input()->IsKeyDownFrame(kKeyF12)) {
+    saveScriptState();
+    closeLua();
+    initLua();
+  }
+  {
+    PerfBarScope scope(0, 0.5f, 0);
+    callLoopFunction("gcstep", 0, false);
+  }
+  return true;
+}
 
+void engineStop() {
   saveScriptState();
   closeLua();
   deleteTextureCache();
   LOG("exiting");
+  key_list.reset();
+}
+
+void engineMain(const std::string &title, const std::string &font_file, int width, int height,
+                int argc, char **argv) {
+  engineStart(title, font_file, width, height, argc, argv);
+  while (engineFrame()) {
+  }
+  engineStop();
 }

@@ -9,6 +9,7 @@
 #include "debug.h"
 #include "lua_host.h"
 #include "perfbar.h"
+#include "sprite_runs.h"
 
 namespace {
 
@@ -30,18 +31,21 @@ void Sprite::Move(float nx1, float ny1, float nx2, float ny2) {
   y2 = ny2;
 }
 
+void RootTableau::Render() {
+  beginSpriteWalk();
+  TableauFrame::Render();
+  endSpriteWalk();
+}
+
 void Sprite::Render() {
   int X1 = int(toWindowX(x1)), Y1 = int(toWindowY(y1));
   int X2 = int(toWindowX(x2)), Y2 = int(toWindowY(y2));
-  EnableTexture(tex);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  if (x2 >= x1) {
-    DrawTexture(X1, Y1, X2, Y2, tex, kWhite);
-  } else {  // mirrored left to right; also when a value is NaN
-    float tu1 = float(tex->GetWidth()) / float(tex->GetInternalWidth());
-    float tv2 = float(tex->GetHeight()) / float(tex->GetInternalHeight());
-    DrawTexturedRectangle(X1, Y1, X2, Y2, tu1, 0, 0, tv2, true, tex, kWhite);
-  }
+  float tu = float(tex->GetWidth()) / float(tex->GetInternalWidth());
+  float tv = float(tex->GetHeight()) / float(tex->GetInternalHeight());
+  if (x2 >= x1)
+    drawSprite(tex, X1, Y1, X2, Y2, 0, 0, tu, tv);
+  else  // mirrored left to right; also when a value is NaN
+    drawSprite(tex, X1, Y1, X2, Y2, tu, 0, 0, tv);
 }
 
 Text::Text(const std::string &text)
@@ -58,15 +62,24 @@ void Text::SetText(const std::string &text) {
 
 void Text::Move(float x, float y) { MoveTo(x / kVirtualWidth, y / kVirtualHeight); }
 
-void Text::Render() { MultiParentFrame::Render(); }
+void Text::Render() {
+  flushSprites();
+  MultiParentFrame::Render();
+}
 
 Fader::Fader() : Destroyable<SolidBoxFrame>(Color(0, 0, 0, 0)) {}
 
 void Fader::SetOpacity(float opacity) { SetColor(Color(0, 0, 0, opacity)); }
 
+void Fader::Render() {
+  flushSprites();
+  SolidBoxFrame::Render();
+}
+
 Layer::Layer(int id) : layer_id(id) { SetLayer(id); }
 
 void Layer::Render() {
+  flushSprites();
   PerfBarScope scope(0.5f, 0, 0);
   beginScriptCall("render");
   lua_pushnumber(lua_state, layer_id);

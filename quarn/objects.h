@@ -37,6 +37,13 @@ class Destroyable : public T {
   ListId child_id;
 };
 
+// root_tableau itself: its walk draws consecutive sprites in runs (sprite_runs.h), so
+// every other frame in it ends the run before it draws.
+class RootTableau : public TableauFrame {
+ public:
+  void Render() override;
+};
+
 class Sprite : public Destroyable<KestFrame> {
  public:
   explicit Sprite(const std::string &texture_name);
@@ -61,6 +68,7 @@ class Fader : public Destroyable<SolidBoxFrame> {
  public:
   Fader();
   void SetOpacity(float opacity);
+  void Render() override;
 };
 
 class Layer : public Destroyable<KestFrame> {

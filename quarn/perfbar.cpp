@@ -8,6 +8,7 @@
 #include "Kest/System.h"
 #include "core.h"
 #include "debug.h"
+#include "sprite_runs.h"
 
 namespace {
 
@@ -77,6 +78,7 @@ void drawPerfBars() {
 }
 
 void Perfbar::Render() {
+  flushSprites();
   if (editor) drawPerfBars();
   beginPerfFrame();
 }

@@ -7,26 +7,6 @@
 
 namespace {
 
-// A 4x4 32-bit TGA, top-left origin; pixels given as 0xRRGGBB, opaque.
-std::string tga(const uint32_t (&pixels)[16]) {
-  std::string file = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 0, 4, 0, 32, 0x28};
-  for (uint32_t p : pixels) {
-    file += char(p & 0xFF);
-    file += char((p >> 8) & 0xFF);
-    file += char((p >> 16) & 0xFF);
-    file += char(0xFF);
-  }
-  return file;
-}
-
-// The same 4x4 picture as a 24-bit TGA, without alpha.
-std::string tga24(const uint32_t (&pixels)[16]) {
-  std::string file = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 0, 4, 0, 24, 0x20};
-  for (uint32_t p : pixels)
-    file += char(p & 0xFF), file += char((p >> 8) & 0xFF), file += char((p >> 16) & 0xFF);
-  return file;
-}
-
 constexpr uint32_t R = 0xFF0000, G = 0x00FF00, Y = 0xFFFF00, K = 0xD77E7E;  // K: the colour key
 constexpr uint32_t N = 0xD77E7F;  // next to the key: stays
 
@@ -66,9 +46,9 @@ TEST(Drawing, SpritesLandOnTheScaledRectangleInDepthOrderKeyedAndMirrored) {
       hidden = Sprite_Make("red")     hidden:SetLayer(9) hidden:Move(0, 240, 320, 480) hidden:Hide()
       red:SetLayer(5)  -- given its depth again: now drawn after yellow
     )")},
-               {"data/red.png", tga({R, R, R, R, R, R, R, R, R, R, R, R, R, R, R, R})},
-               {"data/yellow.png", tga({Y, Y, Y, Y, Y, Y, Y, Y, Y, Y, Y, Y, Y, Y, Y, Y})},
-               {"data/keyed.png", tga({K, K, G, G, K, K, G, G, K, K, G, G, K, K, G, G})}});
+               {"data/red.png", tga(4, 4, {R, R, R, R, R, R, R, R, R, R, R, R, R, R, R, R})},
+               {"data/yellow.png", tga(4, 4, {Y, Y, Y, Y, Y, Y, Y, Y, Y, Y, Y, Y, Y, Y, Y, Y})},
+               {"data/keyed.png", tga(4, 4, {K, K, G, G, K, K, G, G, K, K, G, G, K, K, G, G})}});
   std::vector<uint32_t> pixels;
   ASSERT_NO_FATAL_FAILURE(startAndReadBack(&run, &pixels));
   auto at = [&](int x, int y) { return pixels[size_t(y) * 1024 + x]; };
@@ -92,7 +72,7 @@ TEST(Drawing, KeyedPixelsOfPicturesWithoutAlphaAreTransparent) {
       tga = Sprite_Make("tga")  tga:SetLayer(5)  tga:Move(320, 0, 640, 240)
     )")},
                {"data/bmp.png", bmp24(4, 4, {std::begin(picture), std::end(picture)})},
-               {"data/tga.png", tga24(picture)}});
+               {"data/tga.png", tga(4, 4, {std::begin(picture), std::end(picture)}, 24)}});
   std::vector<uint32_t> pixels;
   ASSERT_NO_FATAL_FAILURE(startAndReadBack(&run, &pixels));
   auto at = [&](int x, int y) { return pixels[size_t(y) * 1024 + x]; };

@@ -148,6 +148,24 @@ std::string bmp24(int width, int height, const std::vector<uint32_t> &pixels) {
   return file;
 }
 
+std::string tga(int width, int height, const std::vector<uint32_t> &pixels, int bits) {
+  std::string file = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0};  // uncompressed true colour
+  file += {char(width & 0xFF), char(width >> 8), char(height & 0xFF), char(height >> 8)};
+  file += {char(bits), char(bits == 32 ? 0x28 : 0x20)};  // top-left origin, alpha bits
+  for (uint32_t p : pixels) {
+    file += {char(p & 0xFF), char((p >> 8) & 0xFF), char((p >> 16) & 0xFF)};
+    if (bits == 32) file += char(0xFF);
+  }
+  return file;
+}
+
+std::string tga(int width, int height, const std::function<uint32_t(int x, int y)> &color) {
+  std::vector<uint32_t> pixels;
+  for (int y = 0; y < height; y++)
+    for (int x = 0; x < width; x++) pixels.push_back(color(x, y));
+  return tga(width, height, pixels);
+}
+
 std::vector<std::string> linesWith(const std::string &log, const std::string &text) {
   std::vector<std::string> result;
   std::istringstream in(log);

@@ -6,6 +6,7 @@
 #define QUARN_TESTS_GAME_RUNNER_H
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -47,9 +48,12 @@ class GameRun {
   Process process_;  // declared after dir_: it ends before the directory goes
 };
 
-// A 24-bit BMP of width x height pixels given as 0xRRGGBB, rows top down: a picture for
-// a test game (the engine reads a picture's format from its content, whatever its name).
+// Pictures for test games, of width x height pixels given as 0xRRGGBB, rows top down,
+// or as a colour for each (x, y); the engine reads a picture's format from its content,
+// whatever its name. TGAs are 32-bit with opaque alpha, or 24-bit without alpha.
 std::string bmp24(int width, int height, const std::vector<uint32_t> &pixels);
+std::string tga(int width, int height, const std::vector<uint32_t> &pixels, int bits = 32);
+std::string tga(int width, int height, const std::function<uint32_t(int x, int y)> &color);
 
 // Lines of the log that contain text, in order.
 std::vector<std::string> linesWith(const std::string &log, const std::string &text);

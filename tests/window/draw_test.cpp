@@ -3,6 +3,8 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "Kest/System.h"
 #include "support/window.h"
 
@@ -241,6 +243,37 @@ TEST(Draw, ContainerWalkSkipsSiblingsRemovedByAnEarlierChild) {
   ThinkFrames(3);
   EXPECT_EQ(container->GetNumChildren(), 2);
   EXPECT_EQ(remover->thinks_, 3);
+}
+
+// Walks reuse their snapshot storage: a walk started by a child inside another walk of
+// the same container must not disturb the outer one.
+TEST(Draw, WalkNestedInAChildsThinkLeavesTheOuterWalkWhole) {
+  OpenFreshWindow(320, 240, KestWindowSettings());
+  struct Nester : ColorFrame {
+    Nester() : ColorFrame(kRed, 5, 5) {}
+    void Think(int dt) override {
+      ColorFrame::Think(dt);
+      if (is_nesting_) return;
+      is_nesting_ = true;
+      container_->Think(dt);
+      is_nesting_ = false;
+    }
+    MultiParentFrame *container_ = nullptr;
+    bool is_nesting_ = false;
+  };
+  auto *container = new MultiParentFrame;
+  auto *nester = new Nester;
+  nester->container_ = container;
+  container->AddChild(nester);
+  std::vector<ColorFrame *> others;
+  for (int i = 0; i < 5; i++) {
+    others.push_back(new ColorFrame(kRed, 5, 5));
+    container->AddChild(others.back());
+  }
+  window()->AddFrame(container, 0);
+  ThinkFrames(2);
+  EXPECT_EQ(nester->thinks_, 4);
+  for (ColorFrame *other : others) EXPECT_EQ(other->thinks_, 4);  // twice a frame
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #define KEST_KEST_FRAME_BASE_H
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Kest/Base.h"
@@ -193,6 +194,20 @@ class MultiParentFrame : public KestFrame {
   void ForEachChild(Function function) const;
 
  private:
+  typedef std::vector<std::pair<ListId, KestFrame *>> Snapshot;
+  // A walk's snapshot storage, kept for later walks; a nested walk takes its own.
+  class SnapshotLease {
+   public:
+    SnapshotLease();
+    ~SnapshotLease();
+    SnapshotLease(const SnapshotLease &) = delete;
+    SnapshotLease &operator=(const SnapshotLease &) = delete;
+    Snapshot &Get() { return *snapshot_; }
+
+   private:
+    Snapshot *snapshot_;
+  };
+
   void NoteLeaving(KestFrame *child) const;
 
   List<KestFrame *> children_;
@@ -341,7 +356,8 @@ class FocusFrame : public SingleParentFrame {
 template <class Function>
 void MultiParentFrame::ForEachChild(Function function) const {
   if (children_.size() == 0) return;
-  std::vector<std::pair<ListId, KestFrame *>> snapshot;
+  SnapshotLease lease;
+  Snapshot &snapshot = lease.Get();
   snapshot.reserve(children_.size());
   for (auto it = children_.begin(); it != children_.end(); ++it)
     snapshot.push_back({ListId(it), *it});

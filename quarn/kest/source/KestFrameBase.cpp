@@ -219,6 +219,34 @@ KestFrame *SingleParentFrame::DetachChild() {
 
 MultiParentFrame::~MultiParentFrame() { ClearChildren(); }
 
+namespace {
+
+typedef std::vector<std::pair<ListId, KestFrame *>> WalkSnapshot;
+
+// Never freed: frames still walk while the program's statics are destroyed. Frames
+// live on the main thread only.
+std::vector<WalkSnapshot *> &spareSnapshots() {
+  static auto *spare = new std::vector<WalkSnapshot *>();
+  return *spare;
+}
+
+}  // namespace
+
+MultiParentFrame::SnapshotLease::SnapshotLease() {
+  std::vector<Snapshot *> &spare = spareSnapshots();
+  if (spare.empty()) {
+    snapshot_ = new Snapshot();
+  } else {
+    snapshot_ = spare.back();
+    spare.pop_back();
+  }
+}
+
+MultiParentFrame::SnapshotLease::~SnapshotLease() {
+  snapshot_->clear();
+  spareSnapshots().push_back(snapshot_);
+}
+
 void MultiParentFrame::NoteLeaving(KestFrame *child) const {
   if (walk_depth_ > 0) left_during_walk_.push_back(child);
 }
