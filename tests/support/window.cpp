@@ -96,6 +96,13 @@ void TypeKey(KeySym key) {
 }
 
 void TypeText(const std::string &text) {
+  for (char c : text) {
+    SendText(std::string(1, c));
+    ThinkAfterInput();
+  }
+}
+
+void SendText(const std::string &text) {
   Display *d = TestDisplay();
   for (char c : text) {
     bool is_shifted = false;
@@ -103,8 +110,8 @@ void TypeText(const std::string &text) {
     if (is_shifted) PressKey(XK_Shift_L);
     TapCode(d, code);
     if (is_shifted) ReleaseKey(XK_Shift_L);
-    ThinkAfterInput();
   }
+  XFlush(d);
 }
 
 void MovePointerTo(int x, int y) {
