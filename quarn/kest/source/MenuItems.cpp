@@ -11,9 +11,11 @@
 
 namespace {
 
-// The label on the left, the value on the right.
+// The label on the left, the value on the right, a little apart.
 KestFrame *NewRow(const std::string &label, KestFrame *value, const MenuView *view) {
-  return new RowFrame(new TextFrame(label, view->GetTextStyle()), value, 0.5f);
+  auto *row = new RowFrame(new TextFrame(label, view->GetTextStyle()), value, 0.5f);
+  row->SetPadding(0.01f);
+  return row;
 }
 
 TextFrame *NewValueText(const std::string &text, const MenuView *view) {
