@@ -82,11 +82,17 @@ class DialogTest : public WidgetTest {
     });
     return static_cast<ButtonWidget *>(found);
   }
-  // Waits for the dialog, then types or clicks.
+  // Whether the picture shows the button's bevel, and the dialog's background beside it.
+  bool IsDrawn(const ButtonWidget *button) const {
+    return button && IsColor(probe_->Pixel(button->GetX() + 1, button->GetY() + 1), kWhite) &&
+           IsColor(probe_->Pixel(button->GetX2() + 2, MidY(button)), Color(0.8f, 0.8f, 0.8f, 1));
+  }
+  // Waits for the dialog drawn over the game, then types or clicks.
   void AnswerByKey(unsigned long keysym) {
-    script_->WaitUntil([] { return DialogButton("Okay") || DialogButton("Yes"); })->Send([keysym] {
-      SendKey(keysym);
-    });
+    script_
+        ->WaitUntil(
+            [this] { return IsDrawn(DialogButton("Okay")) || IsDrawn(DialogButton("Yes")); })
+        ->Send([keysym] { SendKey(keysym); });
   }
   void AnswerByClick(const std::string &caption) {
     script_->WaitUntil([caption] { return DialogButton(caption) != nullptr; })
