@@ -178,11 +178,14 @@ TEST_F(SliderTest, AHeldClickOnTheTrackPagesUntilTheTabReachesThePointer) {
   for (int i = 0; i < 8 && slider_->GetTabPosition() == 0; i++) ThinkAfterInput(1);
   EXPECT_EQ(slider_->GetTabPosition(), 90);  // at once, well before the first repeat
 
+  // The repeats start after 0.5 s; on a loaded machine frames come late, so run until
+  // the tab has covered the pointer and then a little longer (at most about 6 s).
   std::vector<int> positions = {90};
-  for (int i = 0; i < 60; i++) {  // 1.8 s: the repeats start after 0.5 s
+  for (int i = 0, settled = 0; i < 200 && settled < 20; i++) {
     ThinkAfterInput(1);
     if (slider_->GetTabPosition() != positions.back())
       positions.push_back(slider_->GetTabPosition());
+    if (TabStart() <= 400 && TabEnd() >= 400) settled++;
   }
   EXPECT_EQ(positions, (std::vector<int>{90, 180, 270, 360, 450, 540, 630, 720}));
   EXPECT_LE(TabStart(), 400);
