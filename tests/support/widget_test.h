@@ -62,6 +62,10 @@ class WidgetTest : public ::testing::Test {
   ProbeFrame *probe_ = nullptr;  // reads the picture back, above everything
 };
 
+// As in support/window.h, which the widget tests cannot include.
+void ThinkFrames(int count);
+ProbeFrame *AddProbeFrame();
+
 // Runs frames until everything sent to the X server so far has reached the window: a
 // key that no widget minds goes last, and its release is awaited. The polling thread
 // may lag behind on a loaded machine.

@@ -25,16 +25,12 @@
 #include "Kest/SimpleWidgets.h"
 #include "Kest/SizingFrames.h"
 #include "Kest/WindowFrame.h"
+#include "support/widget_test.h"
 #include "test_frames.h"
 
 namespace {
 
 const int kWidth = 640, kHeight = 480;
-
-Font *TestFont() {
-  static Font *font = Font::Load(InputStream(DEJAVU_SANS));
-  return font;
-}
 
 // 0xRRGGBB of a colour as the frame buffer stores it.
 unsigned Rgb(float r, float g, float b) {

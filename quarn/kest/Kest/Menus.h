@@ -203,6 +203,8 @@ class MenuFrame : public SingleParentFrame {
   void ApplyItemActions(const std::vector<QueuedAction> &actions);
   bool CanConfirm();
   bool MoveTo(int index, bool ping, bool can_move);
+  bool MoveBy(int rows, int cols, bool ping);
+  bool Page(bool is_vertical, bool is_forward, bool ping);
   int HoveredItem();
   bool OnTypeAhead(char ch);
 

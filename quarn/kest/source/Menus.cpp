@@ -185,75 +185,54 @@ bool MenuFrame::MoveTo(int index, bool ping, bool can_move) {
   return can_move;
 }
 
-bool MenuFrame::MoveUp(bool ping) {
+bool MenuFrame::MoveBy(int rows, int cols, bool ping) {
   const DummyMenuFrame *dummy = GetDummyFrame();
   int s = GetSelection();
-  return MoveTo(dummy->GetItemIndex(dummy->GetItemRow(s) - 1, dummy->GetItemColumn(s)), ping,
-                s != 0);
+  bool is_forward = rows > 0 || cols > 0;
+  return MoveTo(dummy->GetItemIndex(dummy->GetItemRow(s) + rows, dummy->GetItemColumn(s) + cols),
+                ping, is_forward ? s != GetNumItems() - 1 : s != 0);
 }
 
-bool MenuFrame::MoveDown(bool ping) {
-  const DummyMenuFrame *dummy = GetDummyFrame();
-  int s = GetSelection();
-  return MoveTo(dummy->GetItemIndex(dummy->GetItemRow(s) + 1, dummy->GetItemColumn(s)), ping,
-                s != GetNumItems() - 1);
+bool MenuFrame::MoveUp(bool ping) { return MoveBy(-1, 0, ping); }
+bool MenuFrame::MoveDown(bool ping) { return MoveBy(1, 0, ping); }
+bool MenuFrame::MoveLeft(bool ping) { return MoveBy(0, -1, ping); }
+bool MenuFrame::MoveRight(bool ping) { return MoveBy(0, 1, ping); }
+
+namespace {
+
+// Along one axis, with the cell at lo..hi from the menu's start and the visible part
+// clip_lo..clip_hi: where a page back or forward lands, from the menu's start. A cell
+// wholly in view and off the edge goes to the edge; otherwise a visible length further,
+// and at least one pixel past the cell.
+int PageTarget(bool is_forward, int start, int lo, int hi, int clip_lo, int clip_hi) {
+  if (!is_forward)
+    return start + lo > clip_lo && start + hi <= clip_hi ? clip_lo - start
+                                                         : std::min(clip_lo + hi - clip_hi, lo - 1);
+  return start + lo >= clip_lo && start + hi < clip_hi ? clip_hi - start
+                                                       : std::max(clip_hi - clip_lo + lo, hi + 1);
 }
 
-bool MenuFrame::MoveLeft(bool ping) {
-  const DummyMenuFrame *dummy = GetDummyFrame();
-  int s = GetSelection();
-  return MoveTo(dummy->GetItemIndex(dummy->GetItemRow(s), dummy->GetItemColumn(s) - 1), ping,
-                s != 0);
-}
-
-bool MenuFrame::MoveRight(bool ping) {
-  const DummyMenuFrame *dummy = GetDummyFrame();
-  int s = GetSelection();
-  return MoveTo(dummy->GetItemIndex(dummy->GetItemRow(s), dummy->GetItemColumn(s) + 1), ping,
-                s != GetNumItems() - 1);
-}
+}  // namespace
 
 // The page moves measure in cells; cells without an area (no items, or empty frames
 // without padding) give nothing to measure, and the moves are not made.
-bool MenuFrame::PageUp(bool ping) {
+bool MenuFrame::Page(bool is_vertical, bool is_forward, bool ping) {
   const DummyMenuFrame *dummy = GetDummyFrame();
   if (!dummy->HasCells()) return false;
   int s = GetSelection(), x1, y1, x2, y2;
   dummy->GetItemCoords(s, &x1, &y1, &x2, &y2);
-  int y = dummy->GetY(), cy1 = dummy->GetClipY1(), cy2 = dummy->GetClipY2();
-  int to = y + y1 > cy1 && y + y2 <= cy2 ? cy1 - y : std::min(cy1 + y2 - cy2, y1 - 1);
-  return MoveTo(dummy->GetItemAt(x1, to), ping, s != 0);
+  int index = is_vertical ? dummy->GetItemAt(x1, PageTarget(is_forward, dummy->GetY(), y1, y2,
+                                                            dummy->GetClipY1(), dummy->GetClipY2()))
+                          : dummy->GetItemAt(PageTarget(is_forward, dummy->GetX(), x1, x2,
+                                                        dummy->GetClipX1(), dummy->GetClipX2()),
+                                             y1);
+  return MoveTo(index, ping, is_forward ? s != GetNumItems() - 1 : s != 0);
 }
 
-bool MenuFrame::PageDown(bool ping) {
-  const DummyMenuFrame *dummy = GetDummyFrame();
-  if (!dummy->HasCells()) return false;
-  int s = GetSelection(), x1, y1, x2, y2;
-  dummy->GetItemCoords(s, &x1, &y1, &x2, &y2);
-  int y = dummy->GetY(), cy1 = dummy->GetClipY1(), cy2 = dummy->GetClipY2();
-  int to = y + y1 >= cy1 && y + y2 < cy2 ? cy2 - y : std::max(cy2 - cy1 + y1, y2 + 1);
-  return MoveTo(dummy->GetItemAt(x1, to), ping, s != GetNumItems() - 1);
-}
-
-bool MenuFrame::PageLeft(bool ping) {
-  const DummyMenuFrame *dummy = GetDummyFrame();
-  if (!dummy->HasCells()) return false;
-  int s = GetSelection(), x1, y1, x2, y2;
-  dummy->GetItemCoords(s, &x1, &y1, &x2, &y2);
-  int x = dummy->GetX(), cx1 = dummy->GetClipX1(), cx2 = dummy->GetClipX2();
-  int to = x + x1 > cx1 && x + x2 <= cx2 ? cx1 - x : std::min(cx1 + x2 - cx2, x1 - 1);
-  return MoveTo(dummy->GetItemAt(to, y1), ping, s != 0);
-}
-
-bool MenuFrame::PageRight(bool ping) {
-  const DummyMenuFrame *dummy = GetDummyFrame();
-  if (!dummy->HasCells()) return false;
-  int s = GetSelection(), x1, y1, x2, y2;
-  dummy->GetItemCoords(s, &x1, &y1, &x2, &y2);
-  int x = dummy->GetX(), cx1 = dummy->GetClipX1(), cx2 = dummy->GetClipX2();
-  int to = x + x1 >= cx1 && x + x2 < cx2 ? cx2 - x : std::max(cx2 - cx1 + x1, x2 + 1);
-  return MoveTo(dummy->GetItemAt(to, y1), ping, s != GetNumItems() - 1);
-}
+bool MenuFrame::PageUp(bool ping) { return Page(true, false, ping); }
+bool MenuFrame::PageDown(bool ping) { return Page(true, true, ping); }
+bool MenuFrame::PageLeft(bool ping) { return Page(false, false, ping); }
+bool MenuFrame::PageRight(bool ping) { return Page(false, true, ping); }
 
 // ---- Time, keys and the pointer ------------------------------------------------------
 
