@@ -108,7 +108,15 @@ set(LUA_CORE_SOURCES)
 foreach(n IN LISTS LUA_CORE_NAMES)
   list(APPEND LUA_CORE_SOURCES ${LUA_CORE_DIR}/${n}.c)
 endforeach()
-set_source_files_properties(${LUA_CORE_SOURCES} PROPERTIES LANGUAGE CXX COMPILE_OPTIONS "-w")
+# Stock Lua turns numbers into ints with a plain cast (lua_number2int), which is
+# undefined for values out of range (t[1e40], string.rep("x", 1e300)): by design, so
+# the fetched core is kept out of that one check.
+set(LUA_FETCHED_OPTIONS -w)
+if(QUARN_SANITIZE OR QUARN_FUZZ)
+  list(APPEND LUA_FETCHED_OPTIONS -fno-sanitize=float-cast-overflow)
+endif()
+set_source_files_properties(${LUA_CORE_SOURCES} PROPERTIES LANGUAGE CXX
+                            COMPILE_OPTIONS "${LUA_FETCHED_OPTIONS}")
 
 # The engine's Lua: stock core and libraries, our own lexer and parser.
 file(GLOB FRONTEND_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/script_frontend/*.cpp)
@@ -128,7 +136,7 @@ foreach(n IN LISTS LUA_CORE_NAMES ITEMS llex lparser)
   list(APPEND LUA_REF_SOURCES ${LUA_REF_DIR}/${n}.c)
 endforeach()
 set_source_files_properties(${LUA_REF_SOURCES} ${LUA_REF_DIR}/luac.c ${LUA_REF_DIR}/print.c
-  PROPERTIES LANGUAGE CXX COMPILE_OPTIONS "-w")
+  PROPERTIES LANGUAGE CXX COMPILE_OPTIONS "${LUA_FETCHED_OPTIONS}")
 add_library(lua51_ref STATIC ${LUA_REF_SOURCES})
 target_include_directories(lua51_ref PUBLIC ${LUA_REF_DIR})
 target_compile_definitions(lua51_ref PUBLIC LUA_USE_LINUX)

@@ -1,6 +1,7 @@
 // Sprites, texts, faders and render layers.
 #include "objects.h"
 
+#include <climits>
 #include <memory>
 
 #include "Kest/KestWindow.h"
@@ -20,6 +21,14 @@ std::map<int, std::unique_ptr<Layer>> render_layers;
 float toWindowX(float x) { return float(x / kVirtualWidth) * float(window()->GetWidth()); }
 float toWindowY(float y) { return float(y / kVirtualHeight) * float(window()->GetHeight()); }
 
+// Any coordinate a script gives lands on a whole pixel: values past int's range stop at
+// its ends and NaN goes to the far left, off the window.
+static int toPixel(float v) {
+  if (!(v > -2147483648.0f)) return INT_MIN;
+  if (v >= 2147483648.0f) return INT_MAX;
+  return int(v);
+}
+
 Sprite::Sprite(const std::string &texture_name) : tex(getTexture(texture_name)) {
   if (tex == nullptr) ENGINE_FAIL("tex", "%s\n", texture_name.c_str());
 }
@@ -38,8 +47,8 @@ void RootTableau::Render() {
 }
 
 void Sprite::Render() {
-  int X1 = int(toWindowX(x1)), Y1 = int(toWindowY(y1));
-  int X2 = int(toWindowX(x2)), Y2 = int(toWindowY(y2));
+  int X1 = toPixel(toWindowX(x1)), Y1 = toPixel(toWindowY(y1));
+  int X2 = toPixel(toWindowX(x2)), Y2 = toPixel(toWindowY(y2));
   float tu = float(tex->GetWidth()) / float(tex->GetInternalWidth());
   float tv = float(tex->GetHeight()) / float(tex->GetInternalHeight());
   if (x2 >= x1)

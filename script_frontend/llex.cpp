@@ -13,6 +13,7 @@
 #include "lua.h"
 
 #include "ldo.h"
+#include "lgc.h"
 #include "llex.h"
 #include "lobject.h"
 #include "lparser.h"
@@ -150,14 +151,18 @@ void luaX_init (lua_State *L) {
 
 /*
 ** Interns a string of the chunk. Its entry in the constant table of the
-** function being compiled keeps it alive until the function is done.
+** function being compiled keeps it alive until the function is done. A new
+** entry gives the collector its step, as everywhere else that allocates, so
+** a huge chunk does not pile up the garbage of the functions it closed.
 */
 TString *luaX_newstring (LexState *ls, const char *str, size_t l) {
   lua_State *L = ls->L;
   TString *ts = luaS_newlstr(L, str, l);
   TValue *slot = luaH_setstr(L, ls->fs->h, ts);
-  if (ttisnil(slot))
+  if (ttisnil(slot)) {
     setbvalue(slot, 1);
+    luaC_checkGC(L);
+  }
   return ts;
 }
 

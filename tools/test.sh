@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: the plain build, then the sanitizer build of
-# the tests and the bounded fuzz runs. Installs missing packages first (as root).
+# Builds everything and runs every test: the plain build, then the address and undefined-
+# behaviour sanitizer build, the thread sanitizer build of the tests that start threads and
+# the bounded fuzz runs. Installs missing packages first (as root).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./tools/install-deps.sh
@@ -26,17 +27,37 @@ build build -DQUARN_TESTS=ON -DQUARN_BENCH=ON  # the demo script may have turned
 run_ctest build
 
 if [ "${QUARN_QUICK:-0}" != 1 ]; then
+  # Address, leak and undefined-behaviour checks; each ends the test that trips it. Leaks
+  # the engine keeps on purpose are named in tools/lsan.supp.
+  export ASAN_OPTIONS=detect_leaks=1
+  export LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp"
+  export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
   mkdir -p build-asan
   build build-asan -DQUARN_SANITIZE=ON -DQUARN_BENCH=OFF -DQUARN_DEPS_DIR="$PWD/build/_deps"
-  ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 run_ctest build-asan -LE nosan
+  run_ctest build-asan -LE nosan
 
-  # The thread primitives under ThreadSanitizer (only the tests that start threads).
+  # ThreadSanitizer over every test that starts threads: the thread primitives, the real
+  # input polling thread beside the main thread (input, windows made and destroyed, also
+  # from outside), and the engine binary itself, which the engine tests run.
   mkdir -p build-tsan
   cmake -S . -B build-tsan -G Ninja -DQUARN_TSAN=ON -DQUARN_BENCH=OFF -DQUARN_DEPS_DIR="$PWD/build/_deps" \
     > build-tsan.configure.log 2>&1 || { cat build-tsan.configure.log; exit 1; }
-  tsan_tests="foundations_thread"
-  cmake --build build-tsan -j "$jobs" --target $tsan_tests
-  for t in $tsan_tests; do TSAN_OPTIONS=halt_on_error=1 "build-tsan/bin/$t"; done
+  tsan_tests="foundations/foundations_thread input/input_xinput_test input/input_focus_test
+    window/window_kestwindow_test window/window_os_test engine/engine_test"
+  # shellcheck disable=SC2046
+  cmake --build build-tsan -j "$jobs" --target $(for t in $tsan_tests; do echo "${t#*/}"; done)
+  for t in $tsan_tests; do
+    echo "thread sanitizer: ${t#*/}"
+    tsan_options="halt_on_error=1 suppressions=$PWD/tools/tsan.supp"
+    # The engine's crash cases end in its memory-fault handler, which logs and writes the
+    # dump from inside the signal by design; races are still reported there.
+    [ "${t#*/}" != engine_test ] || tsan_options="$tsan_options report_signal_unsafe=0"
+    (cd "build-tsan/tests/${t%/*}" && TSAN_OPTIONS=$tsan_options \
+      xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "../../bin/${t#*/}") > build-tsan.log 2>&1 ||
+      { cat build-tsan.log; exit 1; }
+    n=$(sed -n 's/^\[  PASSED  \] \([0-9]*\) tests\?\.$/\1/p' build-tsan.log)
+    passed=$((passed + ${n:-0}))
+  done
 
   # Each fuzz target runs for a bounded time from its seed corpus (fuzz/<area>/corpus-<name>).
   mkdir -p build-fuzz
@@ -44,13 +65,18 @@ if [ "${QUARN_QUICK:-0}" != 1 ]; then
     -DQUARN_DEPS_DIR="$PWD/build/_deps" > build-fuzz.configure.log 2>&1 || { cat build-fuzz.configure.log; exit 1; }
   # shellcheck disable=SC2046
   cmake --build build-fuzz -j "$jobs" --target $(cat build-fuzz/fuzz-targets.txt)
+  # Any crash, leak, undefined behaviour, hang or memory hog fails the run; the input that
+  # did it is kept in build-fuzz/artifacts.
+  mkdir -p build-fuzz/artifacts
   while read -r target; do
     [ -n "$target" ] || continue
     seeds=$(find fuzz -type d -name "corpus-$target" | head -1)
     work=$(mktemp -d)
     echo "fuzzing $target for ${QUARN_FUZZ_SECONDS:-60} s"
-    ASAN_OPTIONS=detect_leaks=0 "build-fuzz/bin/$target" -max_total_time="${QUARN_FUZZ_SECONDS:-60}" \
-      -rss_limit_mb=2048 -timeout=10 -print_final_stats=1 "$work" ${seeds:+"$seeds"} 2>&1 | tail -15
+    "build-fuzz/bin/$target" -max_total_time="${QUARN_FUZZ_SECONDS:-60}" -rss_limit_mb=2048 \
+      -timeout=10 -print_final_stats=1 -artifact_prefix=build-fuzz/artifacts/ \
+      "$work" ${seeds:+"$seeds"} > build-fuzz.log 2>&1 || { tail -80 build-fuzz.log; exit 1; }
+    grep -E '^(Done|stat::number_of_executed_units|stat::peak_rss_mb)' build-fuzz.log || true
     rm -rf "$work"
   done < build-fuzz/fuzz-targets.txt
 fi

@@ -11,12 +11,18 @@
 
 namespace {
 
-// Widths from the style and the character, as a font would give them.
+// Widths from the style and the character, as a font would give them: 12 pixels at the
+// frame's size, and any size held to the font's pixel range, so that a huge "S" gives
+// wide glyphs, never widths past int.
 class Measure : public MarkupMeasure {
  public:
   int GetCharWidth(const GuiTextStyle &style, char ch, bool is_first, bool is_last) override {
-    int w = (unsigned char)ch % 13 + (style.flags & kFontBold ? 1 : 0);
-    return (int)(w * (style.size / 0.025f)) - (is_first ? 1 : 0) + (is_last ? 1 : 0);
+    float pixels = style.size / 0.025f * 12;
+    int size = pixels >= kMaxFontPixelSize   ? kMaxFontPixelSize
+               : pixels >= kMinFontPixelSize ? (int)pixels
+                                             : kMinFontPixelSize;
+    int w = ((unsigned char)ch % 13 + (style.flags & kFontBold ? 1 : 0)) * size / 12;
+    return w - (is_first ? 1 : 0) + (is_last ? 1 : 0);
   }
 };
 

@@ -116,10 +116,19 @@ class GlCall {
 enum class ParamForm { kTable, kNumber, kEnum };
 ParamForm paramForm(const GlCall &c, int i, bool enum_allowed);
 
+// The largest array part a Lua 5.1 table can have (its MAXASIZE): lua_createtable takes
+// a larger size without a check and the table's resizing then overflows. Tables that a
+// gl call makes of a size the script chose are refused beyond it; other tables are only
+// presized up to it and grow as Lua allows.
+constexpr size_t kMaxTableArray = size_t(1) << 26;
+inline int tablePresize(size_t count) {
+  return static_cast<int>(count < kMaxTableArray ? count : kMaxTableArray);
+}
+
 // Pushes a new table of count numbers taken from values.
 template <class T>
 void pushNumberTable(lua_State *L, const T *values, size_t count) {
-  lua_createtable(L, count < 0x7fffffff ? static_cast<int>(count) : 0, 0);
+  lua_createtable(L, tablePresize(count), 0);
   for (size_t i = 0; i < count; i++) setTableNumber(L, static_cast<int>(i + 1), values[i]);
 }
 

@@ -19,8 +19,8 @@ size_t saturate(unsigned __int128 bytes) {
 }
 
 // Bytes for a 32 × 32 stipple pattern under the current pixel-store state, at least 128.
-size_t stippleBytes(bool pack) {
-  size_t bytes = imageBytes(pack, 32, 32, 1, 1, 0);
+size_t stippleBytes(const GlCall &c, bool pack) {
+  size_t bytes = checkedImageBytes(c, pack, 32, 32, 1, 1, 0);
   return bytes < 128 ? 128 : bytes;
 }
 
@@ -99,6 +99,13 @@ size_t imageBytes(bool pack, GLint width, GLint height, GLint depth, int compone
   return saturate(bytes);
 }
 
+size_t checkedImageBytes(const GlCall &c, bool pack, GLint width, GLint height, GLint depth,
+                         int components, int value_bytes) {
+  size_t bytes = imageBytes(pack, width, height, depth, components, value_bytes);
+  if (bytes > 0x7fffffff) c.argError();
+  return bytes;
+}
+
 int luaGlBitmap(lua_State *L) {
   GlCall c(L, "Bitmap");
   GLfloat xorig = static_cast<GLfloat>(c.number(1)), yorig = static_cast<GLfloat>(c.number(2));
@@ -108,7 +115,7 @@ int luaGlBitmap(lua_State *L) {
   int width = 0;
   int height = toUbyteMatrix(L, 5, &bits, &width);
   if (height < 0) c.argError();
-  padArray(L, &bits, imageBytes(false, width, height, 1, 1, 0));
+  padArray(L, &bits, checkedImageBytes(c, false, width, height, 1, 1, 0));
   glBitmap(width, height, xorig, yorig, xmove, ymove, bits.data);
   return 0;
 }
@@ -127,7 +134,8 @@ int luaGlDrawPixels(lua_State *L) {
   c.table(4);
   GlArray<GLfloat> pixels;
   toFloatArray(L, 4, &pixels);
-  size_t bytes = imageBytes(false, width, height, 1, formatMaxComponents(format), sizeof(GLfloat));
+  size_t bytes =
+      checkedImageBytes(c, false, width, height, 1, formatMaxComponents(format), sizeof(GLfloat));
   padArray(L, &pixels, bytes / sizeof(GLfloat) + 1);
   glDrawPixels(width, height, format, GL_FLOAT, pixels.data);
   return 0;
@@ -142,7 +150,8 @@ int luaGlReadPixels(lua_State *L) {
   c.table(6);
   GlArray<GLfloat> pixels;
   toFloatArray(L, 6, &pixels);
-  size_t bytes = imageBytes(true, width, height, 1, formatMaxComponents(format), sizeof(GLfloat));
+  size_t bytes =
+      checkedImageBytes(c, true, width, height, 1, formatMaxComponents(format), sizeof(GLfloat));
   padArray(L, &pixels, bytes / sizeof(GLfloat) + 1);
   glReadPixels(x, y, width, height, format, GL_FLOAT, pixels.data);
   size_t written = bytes / sizeof(GLfloat);
@@ -197,14 +206,14 @@ int luaGlPolygonStipple(lua_State *L) {
   } else if (toUbyteArray(L, 1, &pattern) != 32) {
     c.argError();
   }
-  padArray(L, &pattern, stippleBytes(false));
+  padArray(L, &pattern, stippleBytes(c, false));
   glPolygonStipple(pattern.data);
   return 0;
 }
 
 int luaGlGetPolygonStipple(lua_State *L) {
   GlArray<GLubyte> pattern;
-  allocArray(L, &pattern, stippleBytes(true));
+  allocArray(L, &pattern, stippleBytes(GlCall(L, "GetPolygonStipple"), true));
   glGetPolygonStipple(pattern.data);
   pushNumberTable(L, pattern.data, 128);
   return 1;

@@ -20,4 +20,11 @@ int formatMaxComponents(GLenum format);
 size_t imageBytes(bool pack, GLint width, GLint height, GLint depth, int components,
                   int value_bytes);
 
+// imageBytes for a gl call: an image that spans more bytes than a GLsizei counts is
+// refused with the call's argument error. OpenGL computes its row strides in that range
+// (Mesa overflows past it and reads or writes far outside the buffer).
+class GlCall;
+size_t checkedImageBytes(const GlCall &c, bool pack, GLint width, GLint height, GLint depth,
+                         int components, int value_bytes);
+
 #endif

@@ -192,7 +192,7 @@ int luaGlGetPointer(lua_State *L) {
   if (held == nullptr) return 0;
   size_t available = held->count - offset;
   size_t n = wanted > 0 ? std::min<size_t>(available, static_cast<unsigned long long>(wanted)) : 0;
-  lua_createtable(L, static_cast<int>(std::min<size_t>(n, 0x7fffffff)), 0);
+  lua_createtable(L, tablePresize(n), 0);
   for (size_t i = 0; i < n && i < 0x7fffffff; i++) {
     size_t at = offset + i;
     double value = 0;
@@ -279,7 +279,8 @@ int luaGlGetTexImage(lua_State *L) {
   glGetTexLevelParameteriv(target, level, GL_TEXTURE_HEIGHT, &height);
   glGetTexLevelParameteriv(target, level, 0x8071 /* TEXTURE_DEPTH */, &depth);
   int components = formatComponents(format);
-  size_t bytes = imageBytes(true, width, height, std::max(depth, 1), components, sizeof(GLfloat));
+  size_t bytes =
+      checkedImageBytes(c, true, width, height, std::max(depth, 1), components, sizeof(GLfloat));
   GlArray<GLfloat> pixels;
   allocArray(L, &pixels, bytes / sizeof(GLfloat) + 1);
   glGetTexImage(target, level, format, GL_FLOAT, pixels.data);

@@ -5,9 +5,12 @@
 #include "glfunctions.h"
 #include "glheld.h"
 
+// The result is a table of size values, so size is bounded by what a table holds.
 int luaGlSelectBuffer(lua_State *L) {
-  GLint size = GlCall(L, "SelectBuffer").integer(1);
+  GlCall c(L, "SelectBuffer");
+  GLint size = c.integer(1);
   size_t count = size > 0 ? static_cast<size_t>(size) : 0;
+  if (count > kMaxTableArray) c.argError();
   lua_createtable(L, static_cast<int>(count), 0);
   GLuint *buffer = static_cast<GLuint *>(allocZeroed(L, count, sizeof(GLuint)));
   HeldArray *held = newHeldArray(L, buffer, count, HeldType::kUint, 1);

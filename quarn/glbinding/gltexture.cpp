@@ -12,16 +12,21 @@ constexpr size_t kMaxParamValues = 4;
 GLsizei countOf(size_t n) { return static_cast<GLsizei>(std::min<size_t>(n, 0x7fffffff)); }
 
 // Pads pixels to what OpenGL unpacks for the image, whatever format the script named.
-void padPixels(lua_State *L, GlArray<GLfloat> *pixels, GLint width, GLint height, GLenum format) {
-  size_t bytes = imageBytes(false, width, height, 1, formatMaxComponents(format), sizeof(GLfloat));
-  padArray(L, pixels, bytes / sizeof(GLfloat) + 1);
+void padPixels(const GlCall &c, GlArray<GLfloat> *pixels, GLint width, GLint height,
+               GLenum format) {
+  size_t bytes =
+      checkedImageBytes(c, false, width, height, 1, formatMaxComponents(format), sizeof(GLfloat));
+  padArray(c.state(), pixels, bytes / sizeof(GLfloat) + 1);
 }
 
 }  // namespace
 
+// The names come back as a table, so n is bounded by what a table holds.
 int luaGlGenTextures(lua_State *L) {
-  GLint n = GlCall(L, "GenTextures").integer(1);
+  GlCall c(L, "GenTextures");
+  GLint n = c.integer(1);
   size_t count = n > 0 ? static_cast<size_t>(n) : 0;
+  if (count > kMaxTableArray) c.argError();
   GlArray<GLuint> names;
   allocArray(L, &names, count);
   glGenTextures(n, names.data);
@@ -86,13 +91,13 @@ int luaGlTexImage(lua_State *L) {
   // A components value of 0 is refused by OpenGL; it must not divide here.
   if (rows >= 0) {
     GLint width = components != 0 ? row_width / components : 0;
-    padPixels(L, &pixels, width, rows, format);
+    padPixels(c, &pixels, width, rows, format);
     glTexImage2D(GL_TEXTURE_2D, level, components, width, rows, 0, format, GL_FLOAT, pixels.data);
   } else {
     size_t n = toFloatArray(L, 4, &pixels);
     long long count = static_cast<long long>(std::min<size_t>(n, 0x7fffffff));
     GLint width = components != 0 ? static_cast<GLint>(count / components) : 0;
-    padPixels(L, &pixels, width, 1, format);
+    padPixels(c, &pixels, width, 1, format);
     glTexImage1D(GL_TEXTURE_1D, level, components, width, 0, format, GL_FLOAT, pixels.data);
   }
   return 0;
@@ -111,13 +116,13 @@ int luaGlTexSubImage(lua_State *L) {
   if (rows >= 0) {
     GLint yoffset = c.integer(5);
     GLint width = row_width / components;
-    padPixels(L, &pixels, width, rows, format);
+    padPixels(c, &pixels, width, rows, format);
     glTexSubImage2D(GL_TEXTURE_2D, level, xoffset, yoffset, width, rows, format, GL_FLOAT,
                     pixels.data);
   } else {
     size_t n = toFloatArray(L, 3, &pixels);
     GLint width = static_cast<GLint>(std::min<size_t>(n, 0x7fffffff) / components);
-    padPixels(L, &pixels, width, 1, format);
+    padPixels(c, &pixels, width, 1, format);
     glTexSubImage1D(GL_TEXTURE_1D, level, xoffset, width, format, GL_FLOAT, pixels.data);
   }
   return 0;

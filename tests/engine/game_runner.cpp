@@ -24,12 +24,6 @@ function de_fuckshit(s) end
 function render(id) end
 )";
 
-KeySym KeySymNamed(const char *name) {
-  KeySym key = XStringToKeysym(name);
-  if (key == NoSymbol) throw std::invalid_argument(std::string("no keysym ") + name);
-  return key;
-}
-
 }  // namespace
 
 std::string GameRun::BuiltinScript(const std::string &name) {

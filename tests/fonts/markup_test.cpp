@@ -1,6 +1,8 @@
 // The fancy-text markup without a window: tags, wrapping, runs and placement.
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -242,4 +244,34 @@ TEST(MarkupTest, PlacementJustifiesAndSharesBaselines) {
   PlaceMarkupLines(&none, &width, &height);
   EXPECT_EQ(width, 0);
   EXPECT_EQ(height, 0);
+}
+
+TEST(MarkupTest, HugeJustificationsKeepEveryPositionInsideInt) {
+  // More digits than a float holds: the "J" reads as infinity.
+  std::vector<MarkupLine> parsed;
+  ASSERT_TRUE(Layout(T("~J" + std::string(60, '9') + "~a\nbb"), false, 1000, &parsed));
+  EXPECT_TRUE(std::isinf(parsed[0].horz_justify));
+
+  const int kMaxOffset = 1 << 20;
+  struct Case {
+    float justify;
+    int x;  // of the narrower line; the widest stays at 0
+  } cases[] = {
+      {parsed[0].horz_justify, kMaxOffset},
+      {FLT_MAX, kMaxOffset},
+      {1e7f, kMaxOffset},
+      {2.5f, 25},  // past flush right, as far as asked
+      {-INFINITY, -kMaxOffset},
+  };
+  for (const Case &c : cases) {
+    std::vector<MarkupLineBox> lines(2);
+    lines[0].horz_justify = lines[1].horz_justify = c.justify;
+    lines[0].runs = {{10, 10, 14, 0, 0}};
+    lines[1].runs = {{20, 10, 14, 0, 0}};
+    int width, height;
+    PlaceMarkupLines(&lines, &width, &height);
+    EXPECT_EQ(lines[0].runs[0].x, c.x) << c.justify;
+    EXPECT_EQ(lines[1].runs[0].x, 0) << c.justify;
+    EXPECT_EQ(width, 20);
+  }
 }

@@ -11,6 +11,9 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <cfloat>
+#include <climits>
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -21,17 +24,11 @@
 #include "Kest/InputStream.h"
 #include "Kest/KestFrameWidgets.h"
 #include "Kest/System.h"
+#include "support/fonts.h"
 
 namespace {
 
 const int kWidth = 640, kHeight = 480;
-
-// Every glyph of a plain font lands on whole pixels with its texels' centres, so the
-// read-back grey of white text on black is the glyph's own coverage.
-Font *PlainFont() {
-  static Font *font = Font::Load(InputStream(DEJAVU_SANS));
-  return font;
-}
 
 ShadowFont *Shadowed() {
   static ShadowFont *font = ShadowFont::Load(InputStream(DEJAVU_SANS), 0.05f, 0.05f, 0);
@@ -44,8 +41,8 @@ class RenderTest : public ::testing::Test {
  protected:
   void SetUp() override {
     OpenFreshWindow(kWidth, kHeight, KestWindowSettings());
-    ASSERT_NE(PlainFont(), nullptr);
-    InitDefaultFrameStyle(PlainFont());
+    ASSERT_NE(TestFont(), nullptr);
+    InitDefaultFrameStyle(TestFont());
     probe_ = new ProbeFrame;
     window()->AddFrame(probe_, 0, 0, 0, 0, kProbeDepth);
   }
@@ -88,7 +85,7 @@ class RenderTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(RenderTest, GlyphsReadBackWithTheirCoverageWhereMeasured) {
-  GuiTextStyle style(kWhite, SizeFor(32), PlainFont(), 0);
+  GuiTextStyle style(kWhite, SizeFor(32), TestFont(), 0);
   TextFrame *text = Show(new TextFrame("Hgjq", style), 100, 45);
   Draw();
   TextRenderer *r = text->GetRenderer();
@@ -128,7 +125,7 @@ TEST_F(RenderTest, GlyphsReadBackWithTheirCoverageWhereMeasured) {
 }
 
 TEST_F(RenderTest, BoldAndItalicDifferAsTheAtlasSays) {
-  GuiTextStyle plain(kWhite, SizeFor(40), PlainFont(), 0);
+  GuiTextStyle plain(kWhite, SizeFor(40), TestFont(), 0);
   GuiTextStyle bold = plain, italic = plain;
   bold.flags = kFontBold;
   italic.flags = kFontItalic;
@@ -180,7 +177,7 @@ TEST_F(RenderTest, ShadowFallsDownAndRightInTheShadowBrightness) {
 }
 
 TEST_F(RenderTest, UnderlineSpansTheMeasuredWidthBelowTheBaseline) {
-  GuiTextStyle style(kWhite, SizeFor(30), PlainFont(), kFontUnderline);
+  GuiTextStyle style(kWhite, SizeFor(30), TestFont(), kFontUnderline);
   TextFrame *text = Show(new TextFrame("a b", style), 40, 45);
   GuiTextStyle shadowed(kWhite, SizeFor(30), Shadowed(), kFontUnderline);
   TextFrame *shadow = Show(new TextFrame("a b", shadowed), 40, 140);
@@ -205,7 +202,7 @@ TEST_F(RenderTest, UnderlineSpansTheMeasuredWidthBelowTheBaseline) {
 }
 
 TEST_F(RenderTest, PrintKeepsTheCallersFog) {
-  TextRenderer *r = PlainFont()->AcquireRenderer(16, 0);
+  TextRenderer *r = TestFont()->AcquireRenderer(16, 0);
   // Inside a frame's render, as the tree draws.
   struct Printer : KestFrame {
     TextRenderer *r;
@@ -247,7 +244,7 @@ TEST_F(RenderTest, PrintKeepsTheCallersFog) {
 }
 
 TEST_F(RenderTest, HighBytesDrawTheReplacementGlyph) {
-  GuiTextStyle style(kWhite, SizeFor(24), PlainFont(), 0);
+  GuiTextStyle style(kWhite, SizeFor(24), TestFont(), 0);
   // Code 1 has no glyph in this face: it draws the missing glyph too.
   TextFrame *high = Show(new TextFrame("\xe9\x80", style), 50, 45);
   TextFrame *low = Show(new TextFrame("\x01\x01", style), 50, 150);
@@ -275,8 +272,24 @@ TEST_F(RenderTest, TextSizeFollowsTheWindowHeight) {
   EXPECT_EQ(text->GetRenderer()->GetSize(), 15);
 }
 
+TEST_F(RenderTest, HugeTextSizesGiveTheLargestFont) {
+  const float kHuge[] = {1e30f, FLT_MAX, INFINITY};
+  for (float size : kHuge) EXPECT_EQ(TextSizeToPixels(size), INT_MAX) << size;
+  EXPECT_EQ(TextSizeToPixels(-INFINITY), INT_MIN);
+  EXPECT_EQ(TextSizeToPixels(NAN), 0);
+
+  // An "S" with more digits than a float holds reads as infinity.
+  FancyTextFrame fancy("\x01S" + std::string(60, '9') + "\x01x",
+                       GuiTextStyle(kWhite, SizeFor(20), TestFont(), 0));
+  fancy.UpdateSize(kWidth, kHeight);
+  ASSERT_EQ(fancy.GetNumChildren(), 1);
+  TextRenderer *largest = TestFont()->AcquireRenderer(kMaxFontPixelSize, 0);
+  EXPECT_EQ(fancy.GetHeight(), largest->GetFullHeight());
+  largest->Release();
+}
+
 TEST_F(RenderTest, TextFrameSizeIgnoresTheRecommendationAndFollowsItsText) {
-  TextFrame text("", GuiTextStyle(kBlack, SizeFor(20), PlainFont(), 0));
+  TextFrame text("", GuiTextStyle(kBlack, SizeFor(20), TestFont(), 0));
   text.UpdateSize(10, 10);
   EXPECT_EQ(text.GetWidth(), 0);
   EXPECT_EQ(text.GetHeight(), text.GetRenderer()->GetFullHeight());
@@ -304,9 +317,8 @@ TEST_F(RenderTest, FancyTextRunsOnSharedBaselines) {
       "Cff0000\x01red \x01"
       "BS2C0000ff\x01"
       "Big\nnext";
-  FancyTextFrame *fancy =
-      Show(new FancyTextFrame(text, false, 0, GuiTextStyle(kWhite, SizeFor(20), PlainFont(), 0)),
-           20, 20);
+  FancyTextFrame *fancy = Show(
+      new FancyTextFrame(text, false, 0, GuiTextStyle(kWhite, SizeFor(20), TestFont(), 0)), 20, 20);
   Draw();
   const auto &lines = fancy->GetRunPositions();
   ASSERT_EQ(lines.size(), 2u);
@@ -335,9 +347,9 @@ TEST_F(RenderTest, FancyTextRunsOnSharedBaselines) {
 }
 
 TEST_F(RenderTest, FancyTextWrapsJustifiesAndFailsCleanly) {
-  GuiTextStyle style(kWhite, SizeFor(20), PlainFont(), 0);
+  GuiTextStyle style(kWhite, SizeFor(20), TestFont(), 0);
   FancyTextFrame fancy("one two three", style);
-  TextRenderer *r = PlainFont()->AcquireRenderer(20, 0);
+  TextRenderer *r = TestFont()->AcquireRenderer(20, 0);
   int width = r->GetTextWidth("one two", true, true);
   fancy.UpdateSize(width, 1000);
   const auto &lines = fancy.GetRunPositions();
@@ -441,7 +453,7 @@ TEST_F(RenderTest, ShadowToTheLeftStartsAtX) {
 }
 
 TEST_F(RenderTest, FpsFrameShowsTheRateWithTwoDecimals) {
-  FpsFrame *fps = Show(new FpsFrame(GuiTextStyle(kWhite, SizeFor(16), PlainFont(), 0)), 0, 0);
+  FpsFrame *fps = Show(new FpsFrame(GuiTextStyle(kWhite, SizeFor(16), TestFont(), 0)), 0, 0);
   ThinkFrames(3);
   EXPECT_EQ(fps->GetTextFrame()->GetText(), Format("%.2f fps", system()->GetFps()));
   EXPECT_GT(fps->GetWidth(), 0);

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "chunk_support.h"
+#include "lauxlib.h"
 #include "lua.h"
 
 using namespace frontend_test;
@@ -16,6 +17,11 @@ using namespace frontend_test;
 namespace {
 
 const char kDebianLuac[] = "/usr/bin/luac5.1";
+
+int AppendToString(lua_State*, const void* p, size_t size, void* ud) {
+  static_cast<std::string*>(ud)->append(static_cast<const char*>(p), size);
+  return 0;
+}
 
 size_t CountLines(const std::string& path) {
   std::string s = ReadFile(path);
@@ -47,6 +53,27 @@ TEST(Identity, SameAsStockCompilerWithoutArgCompatibility) {
     compiled += stock[i].status == 0;
   }
   EXPECT_GE(compiled, 100);
+}
+
+// The collector steps while the lexer makes strings: with it running cycle
+// after cycle through every load, nothing the parser still needs is freed and
+// the bytecode stays the stock compiler's.
+TEST(Identity, SameWhileTheCollectorRunsThroughTheLoad) {
+  std::vector<std::string> files = CorpusFiles();
+  std::vector<Compiled> stock = StockCompileFiles(files);
+  ASSERT_EQ(stock.size(), files.size());
+  for (size_t i = 0; i < files.size(); i++) {
+    SCOPED_TRACE(files[i]);
+    lua_State* L = luaL_newstate();
+    lua_gc(L, LUA_GCSETPAUSE, 1);
+    lua_gc(L, LUA_GCSETSTEPMUL, 1000);
+    int status = luaL_loadfile(L, files[i].c_str());
+    std::string dump;
+    if (status == 0) lua_dump(L, AppendToString, &dump);
+    lua_close(L);
+    EXPECT_EQ(status, stock[i].status);
+    EXPECT_TRUE(status != 0 || dump == stock[i].text) << "bytecode differs";
+  }
 }
 
 // Debian's luac5.1 compiles all the files in one run (see SplitCombinedDump).

@@ -9,6 +9,8 @@
 //   frontend_ref files OUT FILE...  the same for files loaded as luac loads
 //                                them (luaL_loadfile, chunk name "@FILE")
 //   frontend_ref time N FILE...  compile the files N times; print the seconds
+//   frontend_ref peak FILE       load the file into a fresh state; print the
+//                                most bytes the state held at once
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -111,6 +113,37 @@ int TimeFiles(int repeat, int nfiles, char** paths) {
   return 0;
 }
 
+// Counts the bytes a state holds and the most it ever held.
+struct Usage {
+  size_t now = 0, peak = 0;
+};
+
+void* CountingAlloc(void* ud, void* ptr, size_t osize, size_t nsize) {
+  Usage* u = static_cast<Usage*>(ud);
+  if (nsize == 0) {
+    free(ptr);
+    u->now -= osize;
+    return nullptr;
+  }
+  void* p = realloc(ptr, nsize);
+  if (p) {
+    u->now = u->now - osize + nsize;
+    if (u->now > u->peak) u->peak = u->now;
+  }
+  return p;
+}
+
+int PeakOfLoad(const char* path) {
+  Usage usage;
+  lua_State* L = lua_newstate(CountingAlloc, &usage);
+  if (!L) return 2;
+  int status = luaL_loadfile(L, path);
+  lua_close(L);
+  if (status != 0) return 2;
+  printf("%zu\n", usage.peak);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -118,6 +151,8 @@ int main(int argc, char** argv) {
   if (argc >= 3 && strcmp(argv[1], "files") == 0) return CompileFiles(argv[2], argc - 3, argv + 3);
   if (argc >= 4 && strcmp(argv[1], "time") == 0)
     return TimeFiles(atoi(argv[2]), argc - 3, argv + 3);
-  fprintf(stderr, "usage: frontend_ref chunks IN OUT | files OUT FILE... | time N FILE...\n");
+  if (argc == 3 && strcmp(argv[1], "peak") == 0) return PeakOfLoad(argv[2]);
+  fprintf(stderr,
+          "usage: frontend_ref chunks IN OUT | files OUT FILE... | time N FILE... | peak FILE\n");
   return 2;
 }

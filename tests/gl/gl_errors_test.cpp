@@ -143,6 +143,10 @@ TEST_F(GlTest, BadCallsRaiseTheirMessages) {
        ""},
       {"gl.DrawPixels(4, 4, 'BGRA_EXT', {1})", nullptr, ""},
       {"gl.SelectBuffer(-1) gl.FeedbackBuffer(-5, '2D') gl.GenTextures(-1)", nullptr, ""},
+      // Tables of a size no Lua table can have.
+      {"gl.SelectBuffer(2^31 - 1)", A, "SelectBuffer"},
+      {"gl.SelectBuffer(2^26 + 1)", A, "SelectBuffer"},
+      {"gl.GenTextures(2^31 - 1)", A, "GenTextures"},
   };
   for (const auto &c : cases) {
     std::string want = c.kind == nullptr ? "" : std::string(c.kind) + c.function + "'";
@@ -165,4 +169,38 @@ TEST_F(GlTest, FailedCallKeepsTheArrayOpenGlHolds) {
                     " gl.EnableClientState('VERTEX_ARRAY') gl.DrawArrays('QUADS', 0, 4)"
                     " gl.DisableClientState('VERTEX_ARRAY')"));
   EXPECT_EQ((std::vector<int>{0, 255, 0, 255}), pixel(5, 5));
+}
+
+// Pixel-store values that make an image span more bytes than OpenGL can address are
+// refused before OpenGL sees them; the same call goes through once the store is back.
+TEST_F(GlTest, ImagesSpanningMoreThanOpenGlAddressesAreRefused) {
+  const char *const kQuad = "{{1, 1, 1, 1}, {1, 1, 1, 1}}";
+  const std::string stipple = "local p = {} for i = 1, 32 do p[i] = 0 end ";
+  struct Case {
+    std::string store, call;
+    const char *function;
+  } cases[] = {
+      {"gl.PixelStore('UNPACK_ROW_LENGTH', 1e9)", "gl.DrawPixels(2, 2, 'RGBA', {1})", "DrawPixels"},
+      {"gl.PixelStore('UNPACK_SKIP_ROWS', 1e9)", "gl.DrawPixels(2, 2, 'RGBA', {1})", "DrawPixels"},
+      {"gl.PixelStore('PACK_ROW_LENGTH', 1e9)", "gl.ReadPixels(0, 0, 2, 2, 'RGBA', {})",
+       "ReadPixels"},
+      {"gl.PixelStore('UNPACK_SKIP_ROWS', 1e9)", "gl.Bitmap(0, 0, 0, 0, {{1}, {1}})", "Bitmap"},
+      {"gl.PixelStore('UNPACK_ROW_LENGTH', 1e9)", stipple + "gl.PolygonStipple(p)",
+       "PolygonStipple"},
+      {"gl.PixelStore('PACK_ROW_LENGTH', 1e9)", "gl.GetPolygonStipple()", "GetPolygonStipple"},
+      {"gl.PixelStore('UNPACK_ROW_LENGTH', 1e9)",
+       std::string("gl.TexImage(0, 4, 'RGBA', ") + kQuad + ")", "TexImage"},
+      {"gl.TexImage(0, 4, 'RGBA', " + std::string(kQuad) +
+           ") gl.PixelStore('UNPACK_ROW_LENGTH', 1e9)",
+       std::string("gl.TexSubImage(0, 'RGBA', ") + kQuad + ", 0, 0)", "TexSubImage"},
+      {"gl.TexImage(0, 4, 'RGBA', " + std::string(kQuad) +
+           ") gl.PixelStore('PACK_ROW_LENGTH', 1e9)",
+       "gl.GetTexImage('TEXTURE_2D', 0, 'RGBA')", "GetTexImage"},
+  };
+  for (const Case &c : cases) {
+    ASSERT_EQ("", run("gl.PushClientAttrib('CLIENT_PIXEL_STORE_BIT') " + c.store)) << c.store;
+    EXPECT_EQ(std::string(A) + c.function + "'", error(c.call)) << c.store << " " << c.call;
+    ASSERT_EQ("", run("gl.PopClientAttrib()"));
+    EXPECT_EQ("", run(c.call)) << c.call;
+  }
 }

@@ -42,6 +42,7 @@ bool makeGlContextCurrent() {
     XMapWindow(display, window);
     XSync(display, False);
     GLXContext context = glXCreateContext(display, visual, nullptr, True);
+    XFree(visual);
     return context != nullptr && glXMakeCurrent(display, window, context);
   }();
   return current;

@@ -9,18 +9,10 @@
 #include <X11/keysym.h>
 
 #include <cstdlib>
-#include <stdexcept>
 #include <vector>
 
-#include "Kest/Font.h"
 #include "Kest/FrameStyle.h"
-#include "Kest/InputStream.h"
 #include "Kest/KestWindow.h"
-
-Font *TestFont() {
-  static Font *font = Font::Load(InputStream(DEJAVU_SANS));
-  return font;
-}
 
 void InitTestFrameStyle() {
   ASSERT_NE(TestFont(), nullptr);
@@ -97,12 +89,6 @@ const KeySym kMarkerKey = XK_F9;
 
 bool IsMarkerRelease(const KeyEvent &event) { return event.IsRelease() && event.HasKey(kKeyF9); }
 
-KeySym KeyNamed(const std::string &name) {
-  KeySym key = XStringToKeysym(name.c_str());
-  if (key == NoSymbol) throw std::invalid_argument("no key named " + name);
-  return key;
-}
-
 // The script's words; a quoted text is one word, quotes kept.
 std::vector<std::string> Words(const std::string &script) {
   std::vector<std::string> words;
@@ -125,7 +111,7 @@ void PlayWord(std::string word) {
     return;
   }
   if (word[0] == '+' || word[0] == '-') {
-    KeySym key = KeyNamed(word.substr(1));
+    KeySym key = KeySymNamed(word.substr(1));
     word[0] == '+' ? PressKey(key) : ReleaseKey(key);
     ThinkAfterInput();
     return;
@@ -136,7 +122,7 @@ void PlayWord(std::string word) {
     word = word.substr(2);
   }
   for (KeySym key : held) PressKey(key);
-  TapKey(KeyNamed(word));
+  TapKey(KeySymNamed(word));
   for (KeySym key : held) ReleaseKey(key);
   ThinkAfterInput();
 }

@@ -16,12 +16,9 @@
 #include "Kest/Color.h"
 #include "Kest/Input.h"
 #include "Kest/KestFrameBase.h"
+#include "support/fonts.h"
 #include "support/frames.h"
 
-class Font;
-
-// DejaVu Sans, loaded once.
-Font *TestFont();
 // The default frame style in TestFont(), so that texts have a size.
 void InitTestFrameStyle();
 

@@ -49,6 +49,12 @@ Display *TestDisplay() {
   return display;
 }
 
+KeySym KeySymNamed(const std::string &name) {
+  KeySym key = XStringToKeysym(name.c_str());
+  if (key == NoSymbol) throw std::invalid_argument("no key named " + name);
+  return key;
+}
+
 void PressKey(KeySym key) { Key(key, true); }
 void ReleaseKey(KeySym key) { Key(key, false); }
 

@@ -17,6 +17,9 @@ Display *TestDisplay();
 
 // Keys by keysym, on the first keycode that has it (XKeysymToKeycode); TypeText in
 // support/window.h finds the main keyboard's key for a character.
+// The keysym of an X key name ("a", "F12", "BackSpace"); std::invalid_argument for a
+// name X does not know.
+KeySym KeySymNamed(const std::string &name);
 void PressKey(KeySym key);
 void ReleaseKey(KeySym key);
 void TapKey(KeySym key);  // a press and a release

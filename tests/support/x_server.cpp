@@ -17,17 +17,23 @@
 namespace {
 
 pid_t gServerPid = 0;
-
-void StopServer() {
-  if (gServerPid <= 0) return;
-  kill(gServerPid, SIGTERM);
-  waitpid(gServerPid, nullptr, 0);
-  gServerPid = 0;
-}
+pid_t gStarterPid = 0;  // a child forked by a death test leaves the server alone
 
 void Reap(pid_t pid) {
   kill(pid, SIGKILL);
   waitpid(pid, nullptr, 0);
+}
+
+// Asks the server to end, and ends it after two seconds: the test's exit must not wait
+// on a server that hangs.
+void StopServer() {
+  if (gServerPid <= 0 || getpid() != gStarterPid) return;
+  kill(gServerPid, SIGTERM);
+  for (int i = 0; i < 200; i++) {
+    if (waitpid(gServerPid, nullptr, WNOHANG) == gServerPid) return;
+    usleep(10000);
+  }
+  Reap(gServerPid);
 }
 
 // Runs Xvfb on the display number; only async-signal-safe calls after the fork, as
@@ -90,6 +96,7 @@ bool Start(int timeout_ms) {
     close(fds[0]);
     if (pid > 0 && !answer.empty()) {
       gServerPid = pid;
+      gStarterPid = getpid();
       setenv("DISPLAY", (":" + answer).c_str(), 1);
       atexit(StopServer);
       return true;

@@ -25,7 +25,7 @@
 #include "Kest/SimpleWidgets.h"
 #include "Kest/SizingFrames.h"
 #include "Kest/WindowFrame.h"
-#include "support/widget_test.h"
+#include "support/fonts.h"
 #include "test_frames.h"
 
 namespace {

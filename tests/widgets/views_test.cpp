@@ -9,6 +9,7 @@
 #include "Kest/GuiTextStyle.h"
 #include "Kest/InputStream.h"
 #include "Kest/SizingFrames.h"
+#include "support/fonts.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ TEST_F(FrameStyle, InitMakesOneViewOfEachKindAndTwoPromptViews) {
 }
 
 TEST_F(FrameStyle, InitGivesEveryStyleTheFont) {
-  static Font *font = Font::Load(InputStream(DEJAVU_SANS));
+  Font *font = TestFont();
   ASSERT_NE(font, nullptr);
   InitDefaultFrameStyle(font);
   EXPECT_EQ(gDefaultTextStyle.font, font);

@@ -10,14 +10,10 @@
 #include "Kest/KestFrameWidgets.h"
 #include "Kest/SizingFrames.h"
 #include "Kest/WindowFrame.h"
+#include "support/fonts.h"
 #include "test_frames.h"
 
 namespace {
-
-Font *TestFont() {
-  static Font *font = Font::Load(InputStream(DEJAVU_SANS));
-  return font;
-}
 
 // Distinct paddings per side, a red title, and what the frame asked and drew.
 class RecordingWindowView : public WindowView {

@@ -227,6 +227,18 @@ bool SplitMarkupRuns(const std::string &wrapped, int line_count, const MarkupSta
 
 // ---- Placement ----------------------------------------------------------------------
 
+// Free space x justification, truncated toward zero, in single precision. A "J" past 1
+// pushes a line out to the right, but never further than kMaxLineOffset (far past any
+// window), so the offset and every position summed from it stay inside int; the widest
+// line has no free space and stays at 0 whatever its justification.
+static int LineOffset(int free_space, float horz_justify) {
+  const float kMaxLineOffset = 1 << 20;
+  if (free_space == 0) return 0;
+  float offset = free_space * horz_justify;
+  if (offset != offset) return 0;
+  return (int)std::max(-kMaxLineOffset, std::min(offset, kMaxLineOffset));
+}
+
 void PlaceMarkupLines(std::vector<MarkupLineBox> *lines, int *width, int *height) {
   std::vector<int> line_width(lines->size(), 0), line_ascent(lines->size(), 0);
   int max_width = 0;
@@ -240,7 +252,7 @@ void PlaceMarkupLines(std::vector<MarkupLineBox> *lines, int *width, int *height
   int y = 0;
   for (size_t l = 0; l < lines->size(); l++) {
     MarkupLineBox &line = (*lines)[l];
-    int x = (int)((max_width - line_width[l]) * line.horz_justify);
+    int x = LineOffset(max_width - line_width[l], line.horz_justify);
     int bottom = y;
     for (MarkupRunBox &run : line.runs) {
       run.x = x;

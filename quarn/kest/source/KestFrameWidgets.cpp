@@ -1,14 +1,23 @@
 // TextFrame, FpsFrame, FancyTextFrame and SolidBoxFrame.
 #include "Kest/KestFrameWidgets.h"
 
+#include <limits.h>
+
 #include "FancyTextMarkup.h"
 #include "Kest/KestWindow.h"
 #include "Kest/OpenGl.h"
 #include "Kest/System.h"
 
+// Sizes far past any window (a huge "S" tag, a script's text size) saturate; the font
+// then clamps them to its largest size.
 int TextSizeToPixels(float size) {
   KestWindow *w = window();
-  return w == 0 ? 0 : (int)(w->GetHeight() * size);
+  if (w == 0) return 0;
+  float pixels = w->GetHeight() * size;
+  if (pixels != pixels) return 0;
+  if (pixels >= 2147483648.0f) return INT_MAX;
+  if (pixels <= -2147483648.0f) return INT_MIN;
+  return (int)pixels;
 }
 
 // ---- TextFrame ----------------------------------------------------------------------

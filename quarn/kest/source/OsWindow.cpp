@@ -277,7 +277,11 @@ void HandleEvent(const XEvent &event) {
     case DestroyNotify:
       if (event.xdestroywindow.window == data->window) {
         gWindowDataMap.erase(data->window);
-        data->window = 0;  // already gone: CloseWindow must not destroy it again
+        // Already gone: CloseWindow must not destroy it again. The polling thread reads
+        // the window under the lock to test the focus.
+        data->mutex.Acquire();
+        data->window = 0;
+        data->mutex.Release();
         OnCloseRequest(data);
       }
       break;
@@ -490,6 +494,7 @@ OsWindowData *Os::OpenWindow(const std::string &title, int x, int y, int width, 
   data->gl_context = glXCreateContext(d, visual, nullptr, True);
   XFree(visual);
   if (!data->gl_context) return FailOpen(data);
+  OsKeepGlDriverLoaded();
 
   XMapRaised(d, data->window);
   WaitForMap(data);

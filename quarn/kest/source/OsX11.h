@@ -21,4 +21,8 @@ void OsInstallXErrorHandler();
 void OsBeginXErrorTrap(Display *display);
 bool OsEndXErrorTrap(Display *display);
 
+// Sanitizer builds: keeps the loaded DRI driver from being unloaded when the X
+// connection closes (OsGlDriver.cpp). Does nothing in other builds.
+void OsKeepGlDriverLoaded();
+
 #endif  // KEST_OS_X11_H
