@@ -13,6 +13,7 @@
 
 #include "Kest/FrameStyle.h"
 #include "Kest/KestWindow.h"
+#include "Os.h"
 
 void InitTestFrameStyle() {
   ASSERT_NE(TestFont(), nullptr);
@@ -144,24 +145,29 @@ void Settle() {
   ASSERT_TRUE(ThinkUntil([&] { return watch.is_seen; }));
 }
 
-// ---- Input from inside the frames ------------------------------------------------
+// ---- Input from another client ------------------------------------------------------
 
-void SendKey(unsigned long keysym) { TapKey(keysym); }
-void SendPointerTo(int x, int y) { ::MovePointerTo(x, y); }
-
-void SendClick(int button) {
-  ::PressButton(button);
-  ::ReleaseButton(button);
+void WindowToScreen(int *x, int *y) {
+  int window_x, window_y;
+  Os::GetWindowPosition(window()->GetOsData(), &window_x, &window_y);
+  *x += window_x;
+  *y += window_y;
 }
 
-void SendWindowClose() { SendCloseRequest(XWindowOf(window())); }
+unsigned long WindowXId() { return XWindowOf(window()); }
+
+InputScriptFrame::InputScriptFrame() : client_(new SecondClient) {
+  EXPECT_TRUE(client_->IsConnected());
+}
+
+InputScriptFrame::~InputScriptFrame() = default;
 
 InputScriptFrame *InputScriptFrame::WaitUntil(std::function<bool()> condition) {
   steps_.push_back({std::move(condition), nullptr});
   return this;
 }
 
-InputScriptFrame *InputScriptFrame::Send(std::function<void()> send) {
+InputScriptFrame *InputScriptFrame::Send(std::function<void(SecondClient &)> send) {
   steps_.push_back({nullptr, std::move(send)});
   return this;
 }
@@ -177,9 +183,9 @@ void InputScriptFrame::Think(int dt) {
     if (step.condition && !step.condition()) return;
     steps_.pop_front();
     if (step.send) {
-      step.send();
+      step.send(*client_);
       marker_.is_awaited = true;
-      TapKey(kMarkerKey);
+      client_->TapKey(kMarkerKey);  // after the input, on the same connection
       return;
     }
   }

@@ -11,6 +11,7 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "Kest/Color.h"
@@ -18,6 +19,7 @@
 #include "Kest/KestFrameBase.h"
 #include "support/fonts.h"
 #include "support/frames.h"
+#include "support/second_client.h"
 
 // The default frame style in TestFont(), so that texts have a size.
 void InitTestFrameStyle();
@@ -74,27 +76,28 @@ void Settle();
 // included). A frame runs after each, and the script ends with Settle().
 void PlayKeys(const std::string &script);
 
-// Input sent without running frames, for steps played from inside the frames.
-void SendKey(unsigned long keysym);  // a tap
-void SendText(const std::string &text);
-void SendPointerTo(int x, int y);  // window coordinates
-void SendClick(int button = 1);
-// The window manager's close request to the window.
-void SendWindowClose();
+// Window coordinates to the screen's, for input another client sends.
+void WindowToScreen(int *x, int *y);
+// The X window behind window().
+unsigned long WindowXId();
 
 // The first frame at or below root, in tree order, that passes the test; null if none.
 KestFrame *FindFrame(KestFrame *root, const std::function<bool(KestFrame *)> &test);
 
-// Plays steps from inside the frames, one a frame at most, for calls that run frames
-// themselves and hold the test's code until they return (modal dialogs). Add it to the
-// window; its Think plays.
+// Plays input for calls that run frames themselves and hold the test's code until they
+// return (modal dialogs): a frame that checks a step's condition each frame, on the
+// test's thread, and hands the step's input to another X client (support/
+// second_client.h), which sends it from its own thread while the call blocks. Add it to
+// the window; its Think plays, one step a frame at most.
 class InputScriptFrame : public KestFrame {
  public:
+  InputScriptFrame();
+  ~InputScriptFrame() override;
+
   // Waits, a frame at a time, until the condition holds.
   InputScriptFrame *WaitUntil(std::function<bool()> condition);
-  // Sends input (the Send functions above), then waits until the window has seen all of
-  // it.
-  InputScriptFrame *Send(std::function<void()> send);
+  // Asks the other client for input, then waits until the window has seen all of it.
+  InputScriptFrame *Send(std::function<void(SecondClient &)> send);
   // Every step taken (the last one's input may still be on its way).
   bool IsDone() const { return steps_.empty(); }
 
@@ -104,7 +107,7 @@ class InputScriptFrame : public KestFrame {
  private:
   struct Step {
     std::function<bool()> condition;
-    std::function<void()> send;
+    std::function<void(SecondClient &)> send;
   };
   // Notes the release of the key sent after each step's input.
   struct Marker : KeyListener {
@@ -115,6 +118,7 @@ class InputScriptFrame : public KestFrame {
 
   std::deque<Step> steps_;
   Marker marker_;
+  std::unique_ptr<SecondClient> client_;
 };
 
 // Whether the read-back pixel (0xRRGGBB) is the colour, give or take one step a channel.

@@ -51,9 +51,6 @@ void TypeKey(KeySym key);
 // Types printable ASCII ('\n' as Enter, '\t' as Tab), shifted where the character
 // needs it; one frame per character.
 void TypeText(const std::string &text);
-// Sends the keys that type the text, without running frames (for input sent from
-// inside a frame).
-void SendText(const std::string &text);
 // Warps the pointer to window coordinates.
 void MovePointerTo(int x, int y);
 // Moves the pointer there, runs a frame, then presses and releases the button and runs

@@ -1,6 +1,7 @@
 // Modal dialogs answered with real keys and clicks. A dialog holds the test's code
-// until it is answered, so the input is sent from inside the frames it runs, over the
-// test's own X connection; afterwards the focus layers and the focus are as before.
+// until it is answered, so the input comes from another X client, on a thread and a
+// connection of its own, once the frames the dialog runs show it drawn; afterwards the
+// focus layers and the focus are as before.
 #include <X11/keysym.h>
 #include <unistd.h>
 
@@ -92,15 +93,17 @@ class DialogTest : public WidgetTest {
     script_
         ->WaitUntil(
             [this] { return IsDrawn(DialogButton("Okay")) || IsDrawn(DialogButton("Yes")); })
-        ->Send([keysym] { SendKey(keysym); });
+        ->Send([keysym](SecondClient &client) { client.TapKey(keysym); });
   }
   void AnswerByClick(const std::string &caption) {
     script_->WaitUntil([caption] { return DialogButton(caption) != nullptr; })
-        ->Send([caption] {
+        ->Send([caption](SecondClient &client) {
           ButtonWidget *button = DialogButton(caption);
-          SendPointerTo(MidX(button), MidY(button));
+          int x = MidX(button), y = MidY(button);
+          WindowToScreen(&x, &y);
+          client.MovePointer(x, y);
         })
-        ->Send([] { SendClick(); });
+        ->Send([](SecondClient &client) { client.Click(); });
   }
   void WaitForPrompt() {
     script_->WaitUntil([] { return DialogButton("Okay") != nullptr; });
@@ -167,7 +170,8 @@ TEST_F(DialogTest, AStringPromptReadsWhatWasTyped) {
   const Case cases[] = {{XK_Return, kDialogOkay}, {XK_Escape, kDialogCancel}};
   for (const Case &c : cases) {
     WaitForPrompt();
-    script_->Send([] { SendText("Zoe Q"); })->Send([c] { SendKey(c.answer); });
+    script_->Send([](SecondClient &client) { client.SendText("Zoe Q"); })
+        ->Send([c](SecondClient &client) { client.TapKey(c.answer); });
     std::string result = "untouched";
     EXPECT_EQ(DialogStringPromptCancel("Name", "Who is playing?", "Name:", "Ann", 20, &result),
               c.code);
@@ -175,7 +179,8 @@ TEST_F(DialogTest, AStringPromptReadsWhatWasTyped) {
     ExpectAsBefore();
   }
   WaitForPrompt();
-  script_->Send([] { SendKey(XK_End); })->Send([] { SendText("ie\n"); });
+  script_->Send([](SecondClient &client) { client.TapKey(XK_End); })
+      ->Send([](SecondClient &client) { client.SendText("ie\n"); });
   EXPECT_EQ(DialogStringPrompt("Name", "Who is playing?", "Name:", "Ann", 20), "Annie");
   ExpectAsBefore();
 }
@@ -191,7 +196,8 @@ TEST_F(DialogTest, AnIntegerPromptAnswersInsideItsRange) {
     SCOPED_TRACE(c.typed);
     std::string typed = c.typed;
     WaitForPrompt();
-    script_->Send([] { SendKey(XK_BackSpace); })->Send([typed] { SendText(typed + "\n"); });
+    script_->Send([](SecondClient &client) { client.TapKey(XK_BackSpace); })
+        ->Send([typed](SecondClient &client) { client.SendText(typed + "\n"); });
     int result = 0;
     EXPECT_EQ(DialogIntegerPromptCancel("Volume", "How loud?", "Volume:", 50, 5, 100, &result),
               kDialogOkay);
@@ -199,7 +205,7 @@ TEST_F(DialogTest, AnIntegerPromptAnswersInsideItsRange) {
     ExpectAsBefore();
   }
   WaitForPrompt();
-  script_->Send([] { SendText("\n"); });
+  script_->Send([](SecondClient &client) { client.SendText("\n"); });
   EXPECT_EQ(DialogIntegerPrompt("Volume", "How loud?", "Volume:", 500, 1, 10), 10);
   ExpectAsBefore();
 }
@@ -207,7 +213,9 @@ TEST_F(DialogTest, AnIntegerPromptAnswersInsideItsRange) {
 // No button can be clicked in a closed window: the dialog ends as if its last button
 // was, and still gives the focus back.
 TEST_F(DialogTest, ClosingTheWindowEndsTheDialog) {
-  script_->WaitUntil([] { return DialogButton("No") != nullptr; })->Send([] { SendWindowClose(); });
+  script_->WaitUntil([] { return DialogButton("No") != nullptr; })->Send([](SecondClient &client) {
+    client.SendCloseRequest(WindowXId());
+  });
   Watchdog watchdog(30);
   EXPECT_EQ(DialogYesNo("A question", "Shall we go on?"), kDialogNo);
   EXPECT_FALSE(window()->IsCreated());
