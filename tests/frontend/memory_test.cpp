@@ -7,31 +7,13 @@
 
 #include <string>
 
+#include "counting_alloc.h"
 #include "lauxlib.h"
 #include "lua.h"
 #include "support/files.h"
 #include "support/process.h"
 
 namespace {
-
-struct Usage {
-  size_t now = 0, peak = 0;
-};
-
-void* CountingAlloc(void* ud, void* ptr, size_t osize, size_t nsize) {
-  Usage* u = static_cast<Usage*>(ud);
-  if (nsize == 0) {
-    free(ptr);
-    u->now -= osize;
-    return nullptr;
-  }
-  void* p = realloc(ptr, nsize);
-  if (p) {
-    u->now = u->now - osize + nsize;
-    if (u->now > u->peak) u->peak = u->now;
-  }
-  return p;
-}
 
 // Many small functions, each with strings of its own: every one leaves its
 // constant table behind as garbage when it is closed.

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "counting_alloc.h"
 #include "lauxlib.h"
 #include "lua.h"
 
@@ -111,26 +112,6 @@ int TimeFiles(int repeat, int nfiles, char** paths) {
   printf("%.9f\n", Now() - start);
   lua_close(L);
   return 0;
-}
-
-// Counts the bytes a state holds and the most it ever held.
-struct Usage {
-  size_t now = 0, peak = 0;
-};
-
-void* CountingAlloc(void* ud, void* ptr, size_t osize, size_t nsize) {
-  Usage* u = static_cast<Usage*>(ud);
-  if (nsize == 0) {
-    free(ptr);
-    u->now -= osize;
-    return nullptr;
-  }
-  void* p = realloc(ptr, nsize);
-  if (p) {
-    u->now = u->now - osize + nsize;
-    if (u->now > u->peak) u->peak = u->now;
-  }
-  return p;
 }
 
 int PeakOfLoad(const char* path) {
