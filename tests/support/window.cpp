@@ -1,12 +1,8 @@
 #include "support/window.h"
 
-#include <X11/XKBlib.h>
-#include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
 #include <unistd.h>
 
 #include <cstdlib>
-#include <stdexcept>
 
 #include "Kest/System.h"
 #include "Os.h"
@@ -16,33 +12,6 @@ namespace {
 
 // Two of the polling thread's 10 ms polls, and a margin.
 const int kInputWaitMs = 30;
-
-KeySym KeySymOf(char c) {
-  if (c == '\n') return XK_Return;
-  if (c == '\t') return XK_Tab;
-  if (c < ' ' || c > '~') throw std::invalid_argument("TypeText types printable ASCII only");
-  return KeySym(c);  // the keysyms of printable ASCII are its codes
-}
-
-// The key that types the keysym on the main keyboard, and whether with Shift: the
-// lowest keycode that has it on its first two levels (XKeysymToKeycode would take a
-// keypad key for '(').
-KeyCode MainKeyFor(Display *d, KeySym key, bool *is_shifted) {
-  int min_code, max_code;
-  XDisplayKeycodes(d, &min_code, &max_code);
-  for (int code = min_code; code <= max_code; code++)
-    for (int level = 0; level < 2; level++)
-      if (XkbKeycodeToKeysym(d, KeyCode(code), 0, level) == key) {
-        *is_shifted = level == 1;
-        return KeyCode(code);
-      }
-  throw std::invalid_argument("no key types " + std::string(XKeysymToString(key)));
-}
-
-void TapCode(Display *d, KeyCode code) {
-  XTestFakeKeyEvent(d, code, True, CurrentTime);
-  XTestFakeKeyEvent(d, code, False, CurrentTime);
-}
 
 }  // namespace
 
@@ -96,13 +65,8 @@ void TypeKey(KeySym key) {
 }
 
 void TypeText(const std::string &text) {
-  Display *d = TestDisplay();
   for (char c : text) {
-    bool is_shifted = false;
-    KeyCode code = MainKeyFor(d, KeySymOf(c), &is_shifted);
-    if (is_shifted) PressKey(XK_Shift_L);
-    TapCode(d, code);
-    if (is_shifted) ReleaseKey(XK_Shift_L);
+    SendText(std::string(1, c));
     ThinkAfterInput();
   }
 }

@@ -1,6 +1,8 @@
 #include "support/x_input.h"
 
+#include <X11/XKBlib.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 #include <unistd.h>
 
 #include <functional>
@@ -8,26 +10,47 @@
 
 namespace {
 
-// TestDisplay(), which input cannot do without.
-Display *Connection() {
-  if (TestDisplay() == nullptr) throw std::runtime_error("no X server on DISPLAY");
-  return TestDisplay();
+// The connection given, which input cannot do without.
+Display *Connection(Display *d) {
+  if (d == nullptr) throw std::runtime_error("no X server on DISPLAY");
+  return d;
 }
 
-void Key(KeySym key, bool is_press) {
-  Display *d = Connection();
-  XTestFakeKeyEvent(d, XKeysymToKeycode(d, key), is_press, CurrentTime);
+void Key(Display *d, KeySym key, bool is_press) {
+  XTestFakeKeyEvent(Connection(d), XKeysymToKeycode(d, key), is_press, CurrentTime);
   XFlush(d);
 }
 
-void Button(int button, bool is_press) {
-  XTestFakeButtonEvent(Connection(), unsigned(button), is_press, CurrentTime);
-  XFlush(Connection());
+void Button(Display *d, int button, bool is_press) {
+  XTestFakeButtonEvent(Connection(d), unsigned(button), is_press, CurrentTime);
+  XFlush(d);
+}
+
+KeySym KeySymOf(char c) {
+  if (c == '\n') return XK_Return;
+  if (c == '\t') return XK_Tab;
+  if (c < ' ' || c > '~') throw std::invalid_argument("only printable ASCII is typed");
+  return KeySym(c);  // the keysyms of printable ASCII are its codes
+}
+
+// The key that types the keysym on the main keyboard, and whether with Shift: the
+// lowest keycode that has it on its first two levels (XKeysymToKeycode would take a
+// keypad key for '(').
+KeyCode MainKeyFor(Display *d, KeySym key, bool *is_shifted) {
+  int min_code, max_code;
+  XDisplayKeycodes(d, &min_code, &max_code);
+  for (int code = min_code; code <= max_code; code++)
+    for (int level = 0; level < 2; level++)
+      if (XkbKeycodeToKeysym(d, KeyCode(code), 0, level) == key) {
+        *is_shifted = level == 1;
+        return KeyCode(code);
+      }
+  throw std::invalid_argument("no key types " + std::string(XKeysymToString(key)));
 }
 
 // The first top-level window that has the title and passes the test.
 Window FindTopLevel(const std::string &title, const std::function<bool(Window)> &test) {
-  Display *d = Connection();
+  Display *d = Connection(TestDisplay());
   Window root, parent, *children = nullptr;
   unsigned count = 0;
   XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count);
@@ -55,25 +78,37 @@ KeySym KeySymNamed(const std::string &name) {
   return key;
 }
 
-void PressKey(KeySym key) { Key(key, true); }
-void ReleaseKey(KeySym key) { Key(key, false); }
+void PressKey(KeySym key, Display *d) { Key(d, key, true); }
+void ReleaseKey(KeySym key, Display *d) { Key(d, key, false); }
 
-void TapKey(KeySym key) {
-  Key(key, true);
-  Key(key, false);
+void TapKey(KeySym key, Display *d) {
+  Key(d, key, true);
+  Key(d, key, false);
 }
 
-void PressButton(int button) { Button(button, true); }
-void ReleaseButton(int button) { Button(button, false); }
+void SendText(const std::string &text, Display *d) {
+  for (char c : text) {
+    bool is_shifted = false;
+    KeyCode code = MainKeyFor(Connection(d), KeySymOf(c), &is_shifted);
+    if (is_shifted) XTestFakeKeyEvent(d, XKeysymToKeycode(d, XK_Shift_L), True, CurrentTime);
+    XTestFakeKeyEvent(d, code, True, CurrentTime);
+    XTestFakeKeyEvent(d, code, False, CurrentTime);
+    if (is_shifted) XTestFakeKeyEvent(d, XKeysymToKeycode(d, XK_Shift_L), False, CurrentTime);
+  }
+  XFlush(d);
+}
 
-void MovePointer(int x, int y) {
-  Display *d = Connection();
+void PressButton(int button, Display *d) { Button(d, button, true); }
+void ReleaseButton(int button, Display *d) { Button(d, button, false); }
+
+void MovePointer(int x, int y, Display *d) {
+  Connection(d);
   XWarpPointer(d, None, DefaultRootWindow(d), 0, 0, 0, 0, x, y);
   XFlush(d);
 }
 
-void SendCloseRequest(Window window) {
-  Display *d = Connection();
+void SendCloseRequest(Window window, Display *d) {
+  Connection(d);
   XEvent event = {};
   event.xclient.type = ClientMessage;
   event.xclient.window = window;

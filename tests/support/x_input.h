@@ -1,6 +1,6 @@
 // The X server driven from outside, as a user and a window manager would: keys, the
 // pointer and buttons through XTEST, the close request, top-level windows by title.
-// Everything goes through TestDisplay() and is flushed at once. Tests that send input
+// Everything is flushed at once. Tests that send input
 // want an X server of their own (support/x_server.h).
 #ifndef TESTS_SUPPORT_X_INPUT_H
 #define TESTS_SUPPORT_X_INPUT_H
@@ -15,21 +15,26 @@
 // null when there is no server.
 Display *TestDisplay();
 
-// Keys by keysym, on the first keycode that has it (XKeysymToKeycode); TypeText in
-// support/window.h finds the main keyboard's key for a character.
+// Input goes over the connection given, TestDisplay() unless said otherwise: another
+// client (support/second_client.h) passes its own.
+//
+// Keys by keysym, on the first keycode that has it (XKeysymToKeycode).
 // The keysym of an X key name ("a", "F12", "BackSpace"); std::invalid_argument for a
 // name X does not know.
 KeySym KeySymNamed(const std::string &name);
-void PressKey(KeySym key);
-void ReleaseKey(KeySym key);
-void TapKey(KeySym key);  // a press and a release
-void PressButton(int button);
-void ReleaseButton(int button);
+void PressKey(KeySym key, Display *d = TestDisplay());
+void ReleaseKey(KeySym key, Display *d = TestDisplay());
+void TapKey(KeySym key, Display *d = TestDisplay());  // a press and a release
+// The keys that type printable ASCII ('\n' as Enter, '\t' as Tab) on the main keyboard,
+// shifted where the character needs it.
+void SendText(const std::string &text, Display *d = TestDisplay());
+void PressButton(int button, Display *d = TestDisplay());
+void ReleaseButton(int button, Display *d = TestDisplay());
 // Warps the pointer to screen coordinates: no device moves, so no mouse-motion keys.
-void MovePointer(int x, int y);
+void MovePointer(int x, int y, Display *d = TestDisplay());
 
 // Asks the window to close (WM_DELETE_WINDOW), as a window manager's close button does.
-void SendCloseRequest(Window window);
+void SendCloseRequest(Window window, Display *d = TestDisplay());
 
 // A top-level window of that title, mapped or not; 0 when there is none.
 Window FindTopLevelWindow(const std::string &title);

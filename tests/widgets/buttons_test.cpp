@@ -1,6 +1,6 @@
 // Buttons under real input: clicks, a click dragged off, hot keys, the confirm key on
 // the focused button, and the keys that kAnyKey stands for. The look is read back.
-#include "widget_window.h"
+#include "support/widget_test.h"
 
 #include <functional>
 
@@ -29,7 +29,7 @@ class PingRecorder : public SingleParentFrame {
   std::vector<std::string> pings_;
 };
 
-class ButtonTest : public WidgetWindowTest {
+class ButtonTest : public WidgetTest {
  protected:
   // A button around an inner frame that draws nothing, so its face shows, alone in a
   // focus frame in the middle of the window.

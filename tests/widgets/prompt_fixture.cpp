@@ -1,86 +1,6 @@
 #include "prompt_fixture.h"
 
-#include <X11/keysym.h>
-
-#include <stdexcept>
-#include <vector>
-
-#include "Kest/Font.h"
-#include "Kest/FrameStyle.h"
-#include "Kest/Input.h"
-#include "Kest/InputStream.h"
-#include "Kest/KestFrameWidgets.h"
-#include "support/fonts.h"
-
-namespace {
-
-// The script's words; a quoted text is one word, quotes kept.
-std::vector<std::string> Words(const std::string &script) {
-  std::vector<std::string> words;
-  for (size_t i = 0; i < script.size();) {
-    if (script[i] == ' ') {
-      i++;
-      continue;
-    }
-    size_t end = script[i] == '\'' ? script.find('\'', i + 1) + 1 : script.find(' ', i);
-    if (end == std::string::npos || end == 0) end = script.size();
-    words.push_back(script.substr(i, end - i));
-    i = end;
-  }
-  return words;
-}
-
-void PlayWord(std::string word) {
-  if (word[0] == '\'') {
-    TypeText(word.substr(1, word.size() - 2));
-    return;
-  }
-  if (word[0] == '+' || word[0] == '-') {
-    KeySym key = KeySymNamed(word.substr(1));
-    word[0] == '+' ? PressKey(key) : ReleaseKey(key);
-    ThinkAfterInput();
-    return;
-  }
-  std::vector<KeySym> held;
-  while (word.size() > 2 && word[1] == '-') {
-    held.push_back(word[0] == 'C' ? XK_Control_L : XK_Shift_L);
-    word = word.substr(2);
-  }
-  for (KeySym key : held) PressKey(key);
-  TapKey(KeySymNamed(word));
-  for (KeySym key : held) ReleaseKey(key);
-  ThinkAfterInput();
-}
-
-}  // namespace
-
-void PlayKeys(const std::string &script) {
-  for (const std::string &word : Words(script)) PlayWord(word);
-  Settle();
-}
-
-void Settle() {
-  struct Watch : KeyListener {
-    bool is_seen = false;
-    Watch() : KeyListener(true) {}
-    void OnKeyEvent(const KeyEvent &event) override {
-      is_seen = is_seen || (event.IsRelease() && event.HasKey(kKeyF9));
-    }
-  } watch;
-  TapKey(XK_F9);
-  ASSERT_TRUE(ThinkUntil([&] { return watch.is_seen; }));
-}
-
-void PromptTest::SetUpTestSuite() {
-  OpenWindowForInput(kPromptWindowWidth, kPromptWindowHeight);
-  ASSERT_NE(TestFont(), nullptr);
-  InitDefaultFrameStyle(TestFont());
-}
-
-void PromptTest::TearDown() {
-  window()->ClearFrames();
-  ThinkAfterInput();
-}
+#include "Kest/GuiTextStyle.h"
 
 const TextPromptView *PromptTest::View() {
   static DefaultTextPromptView *view = [] {
@@ -126,16 +46,6 @@ int PromptTest::BoundaryX(const BaseTextPromptFrame *prompt, int pos) {
 
 int PromptTest::MiddleY(const BaseTextPromptFrame *prompt) {
   return prompt->GetY() + prompt->GetHeight() / 2;
-}
-
-void PromptTest::DoubleClickAt(int x, int y) {
-  MovePointerTo(x, y);
-  ThinkAfterInput();
-  for (int i = 0; i < 2; i++) {
-    PressButton(1);
-    ReleaseButton(1);
-  }
-  Settle();
 }
 
 std::string SelectionOf(const BaseTextPromptFrame *prompt) {

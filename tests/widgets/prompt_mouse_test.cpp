@@ -81,7 +81,7 @@ TEST_F(PromptTest, ADoubleClickSelectsTheWordAndTheBlanksAfterIt) {
 
 TEST_F(PromptTest, TheSelectedWordIsDrawnInTheSelectionColour) {
   StringPromptFrame *prompt = ShowString("hello world", 40, kPromptFocusEnd)->GetPrompt();
-  ProbeFrame *probe = AddProbeFrame();
+  ProbeFrame *probe = probe_;
   ThinkFrames(1);
   EXPECT_EQ(CountSelected(probe, prompt, 0, 10).selected, 0);
 
@@ -96,7 +96,7 @@ TEST_F(PromptTest, TheCursorShowsOnlyInTheFocus) {
   const TextPromptView *view = new SteadyCursorView(View());  // the registry owns it
   auto *a = Show(new StringPromptWidget("abc", 40, 0.5f, view, gDefaultInputBoxView), 0.5f, 0.3f);
   auto *b = Show(new StringPromptWidget("", 40, 0.5f, view, gDefaultInputBoxView), 0.5f, 0.7f);
-  ProbeFrame *probe = AddProbeFrame();
+  ProbeFrame *probe = probe_;
   PlayKeys("Left");
   EXPECT_GT(CursorPixels(probe, a->GetPrompt()), 0);
   EXPECT_EQ(CursorPixels(probe, b->GetPrompt()), 0);

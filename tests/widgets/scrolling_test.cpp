@@ -1,7 +1,7 @@
 // Scrolling frames in a 1024 x 768 window (bars 23 pixels thick): bars that come and go
 // with the content, the wheel and the page keys while in focus, and the focus moved
 // onto a button out of view, which scrolls it into view.
-#include "widget_window.h"
+#include "support/widget_test.h"
 
 #include <algorithm>
 
@@ -39,7 +39,7 @@ class StackFrame : public MultiParentFrame {
   }
 };
 
-using ScrollingLayout = WidgetWindowTest;
+using ScrollingLayout = WidgetTest;
 
 TEST_F(ScrollingLayout, BarsAppearOnlyWhereTheContentDoesNotFit) {
   struct Case {
@@ -128,7 +128,7 @@ TEST_F(ScrollingLayout, RelativeRequestsWaitForThePositioning) {
   EXPECT_EQ(frame.GetScrollY(), 50);  // centred on row 200, after showing 500..600
 }
 
-class ScrollingInput : public WidgetWindowTest {
+class ScrollingInput : public WidgetTest {
  protected:
   // A scrolling frame over the whole window around content 600 x 2000: one vertical
   // bar, a view 768 high, lines of 77 and pages of 692 pixels.

@@ -1,6 +1,6 @@
 // Sliders in a 1024 x 768 window: the tab laid out in pixels, arrow clicks and keys,
 // page keys, paging by a held click on the track, and dragging the tab.
-#include "widget_window.h"
+#include "support/widget_test.h"
 
 #include "Kest/FrameViews.h"
 #include "Kest/KestWindow.h"
@@ -22,7 +22,7 @@ class PingCounter : public SingleParentFrame {
   int pings_ = 0;
 };
 
-class SliderTest : public WidgetWindowTest {
+class SliderTest : public WidgetTest {
  protected:
   // A slider alone in a focus frame in the middle of the window, offered a fraction of
   // the window's height (vertical) or width (horizontal).

@@ -1,6 +1,6 @@
 // The widget set: text frames, fancy text and the solid box here; the views, padded and
-// sizing frames, simple widgets, tables, window frames, buttons, sliders and scrolling
-// frames in the headers included below.
+// sizing frames, simple widgets, tables, window frames, buttons, sliders, scrolling
+// frames, text prompts, menus and modal dialogs in the headers included below.
 #ifndef KEST_KEST_FRAME_WIDGETS_H
 #define KEST_KEST_FRAME_WIDGETS_H
 
@@ -9,16 +9,20 @@
 
 #include "Kest/Buttons.h"
 #include "Kest/Color.h"
+#include "Kest/Dialogs.h"
 #include "Kest/Font.h"
 #include "Kest/FrameStyle.h"
 #include "Kest/FrameViews.h"
 #include "Kest/GuiTextStyle.h"
 #include "Kest/KestFrameBase.h"
+#include "Kest/MenuItems.h"
+#include "Kest/Menus.h"
 #include "Kest/ScrollingFrames.h"
 #include "Kest/SimpleWidgets.h"
 #include "Kest/SizingFrames.h"
 #include "Kest/Sliders.h"
 #include "Kest/TableFrame.h"
+#include "Kest/TextPrompts.h"
 #include "Kest/WindowFrame.h"
 
 // A text size (a fraction of the window's client height) in whole pixels.

@@ -46,6 +46,9 @@ class KestWindow {
   void Destroy();
   // One frame; returns the milliseconds spent in the buffer swap.
   int Think(int dt);
+  // Whether a frame is under way: the tree thinks, keys are dispatched, the tree is laid
+  // out or drawn. Calls that run frames themselves (modal dialogs) refuse to run then.
+  bool IsInThink() const { return think_depth_ > 0; }
 
   void SetTitle(const std::string &title);
   const std::string &GetTitle() const { return title_; }
@@ -141,6 +144,7 @@ class KestWindow {
   bool is_recreated_ = false;
   int window_x_ = -1, window_y_ = -1;
   bool is_in_ping_phase_ = false;
+  int think_depth_ = 0;
   std::vector<FocusFrame *> focus_stack_;
   std::unique_ptr<TableauFrame> root_frame_;
   std::unique_ptr<Input> input_;

@@ -129,10 +129,26 @@ void KestWindow::SetVSync(bool is_enabled) {
   is_vsync_current_ = false;
 }
 
+namespace {
+
+class DepthScope {
+ public:
+  explicit DepthScope(int *depth) : depth_(depth) { ++*depth_; }
+  ~DepthScope() { --*depth_; }
+  DepthScope(const DepthScope &) = delete;
+  DepthScope &operator=(const DepthScope &) = delete;
+
+ private:
+  int *depth_;
+};
+
+}  // namespace
+
 // Any step that runs frame or script code may destroy the window (a close request, a
 // script's exit); from then on nothing is drawn or swapped.
 int KestWindow::Think(int dt) {
   if (!is_created_) return 0;
+  DepthScope in_think(&think_depth_);
   if (!is_vsync_current_) {
     Os::EnableVSync(is_vsync_requested_);
     is_vsync_current_ = true;
