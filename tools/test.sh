@@ -38,14 +38,15 @@ if [ "${QUARN_QUICK:-0}" != 1 ]; then
 
   # ThreadSanitizer over every test that starts threads: the thread primitives, the real
   # input polling thread beside the main thread (input, windows made and destroyed, also
-  # from outside), and the engine binary itself, which the engine tests run.
+  # from outside), the engine binary itself, which the engine tests run, and the dialogs.
   mkdir -p build-tsan
   cmake -S . -B build-tsan -G Ninja -DQUARN_TSAN=ON -DQUARN_BENCH=OFF -DQUARN_DEPS_DIR="$PWD/build/_deps" \
     > build-tsan.configure.log 2>&1 || { cat build-tsan.configure.log; exit 1; }
   tsan_tests="foundations/foundations_thread input/input_xinput_test input/input_focus_test
     window/window_kestwindow_test window/window_os_test engine/engine_test"
   # shellcheck disable=SC2046
-  cmake --build build-tsan -j "$jobs" --target $(for t in $tsan_tests; do echo "${t#*/}"; done)
+  cmake --build build-tsan -j "$jobs" --target widgets_dialog_test \
+    $(for t in $tsan_tests; do echo "${t#*/}"; done)
   for t in $tsan_tests; do
     echo "thread sanitizer: ${t#*/}"
     tsan_options="halt_on_error=1 suppressions=$PWD/tools/tsan.supp"
@@ -58,6 +59,9 @@ if [ "${QUARN_QUICK:-0}" != 1 ]; then
     n=$(sed -n 's/^\[  PASSED  \] \([0-9]*\) tests\?\.$/\1/p' build-tsan.log)
     passed=$((passed + ${n:-0}))
   done
+  # The dialogs' tests answer from a second X client on a thread of its own. Some cases close
+  # their window, so each runs in a process of its own, as CTest runs them.
+  TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/tools/tsan.supp" run_ctest build-tsan -R 'DialogTest\.'
 
   # Each fuzz target runs for a bounded time from its seed corpus (fuzz/<area>/corpus-<name>).
   mkdir -p build-fuzz
