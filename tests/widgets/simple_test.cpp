@@ -14,11 +14,7 @@
 
 namespace {
 
-class SimpleWidgets : public ::testing::Test {
- protected:
-  void SetUp() override { InitDefaultFrameStyle(nullptr); }
-  void TearDown() override { ClearFrameStyle(); }
-};
+using SimpleWidgets = DefaultStyleTest;
 
 TEST_F(SimpleWidgets, BoxesInsetTheirChild) {
   auto *child = new BoxFrame(10, 10);

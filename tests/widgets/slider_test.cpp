@@ -12,11 +12,7 @@
 
 namespace {
 
-class SliderArithmetic : public ::testing::Test {
- protected:
-  void SetUp() override { InitDefaultFrameStyle(nullptr); }
-  void TearDown() override { ClearFrameStyle(); }
-};
+using SliderArithmetic = DefaultStyleTest;
 
 TEST_F(SliderArithmetic, LineAndPageSteps) {
   struct Case {

@@ -3,9 +3,12 @@
 #ifndef TESTS_WIDGETS_TEST_FRAMES_H
 #define TESTS_WIDGETS_TEST_FRAMES_H
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
+#include "Kest/FrameStyle.h"
 #include "Kest/KestFrameBase.h"
 
 class BoxFrame : public KestFrame {
@@ -51,5 +54,12 @@ inline void LayOut(KestFrame *frame, int rec_width, int rec_height, int x = 0, i
   frame->UpdateSize(rec_width, rec_height);
   frame->SetPosition(x, y, -1000000, -1000000, 1000000, 1000000);
 }
+
+// Tests of widgets that draw with the default views, made without a font.
+class DefaultStyleTest : public ::testing::Test {
+ protected:
+  void SetUp() override { InitDefaultFrameStyle(nullptr); }
+  void TearDown() override { ClearFrameStyle(); }
+};
 
 #endif  // TESTS_WIDGETS_TEST_FRAMES_H
