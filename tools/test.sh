@@ -13,9 +13,12 @@ build() {  # build DIR [cmake options...]
   cmake --build "$dir" -j "$jobs"
 }
 passed=0
+# One X server for the tests of a build, run side by side. It must not reset when its last
+# client leaves: a test connecting during the reset loses its connection.
+xvfb_args="-screen 0 1280x1024x24 -nolisten tcp -noreset"
 run_ctest() {  # run_ctest DIR [ctest options...]
   local dir=$1; shift
-  xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
+  xvfb-run -a -s "$xvfb_args" \
     ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 300 "$@" | tee "$dir.ctest.log"
   local n
   n=$(sed -n 's/.*tests passed, 0 tests failed out of \([0-9]*\).*/\1/p' "$dir.ctest.log")
@@ -54,7 +57,7 @@ if [ "${QUARN_QUICK:-0}" != 1 ]; then
     # dump from inside the signal by design; races are still reported there.
     [ "${t#*/}" != engine_test ] || tsan_options="$tsan_options report_signal_unsafe=0"
     (cd "build-tsan/tests/${t%/*}" && TSAN_OPTIONS=$tsan_options \
-      xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "../../bin/${t#*/}") > build-tsan.log 2>&1 ||
+      xvfb-run -a -s "$xvfb_args" "../../bin/${t#*/}") > build-tsan.log 2>&1 ||
       { cat build-tsan.log; exit 1; }
     n=$(sed -n 's/^\[  PASSED  \] \([0-9]*\) tests\?\.$/\1/p' build-tsan.log)
     passed=$((passed + ${n:-0}))
