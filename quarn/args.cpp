@@ -21,24 +21,24 @@ enum FlagType { kFlagBool = 0, kFlagString = 1, kFlagInt = 2, kFlagFloat = 3 };
 struct LinkData {
   int type = -1;
   string description;
-  int *set_by = nullptr;
+  int* set_by = nullptr;
   string default_str;
   int default_int = 0;
   bool default_bool = false;
   float default_float = 0;
-  string *str_link = nullptr;
-  int *int_link = nullptr;
-  bool *bool_link = nullptr;
-  float *float_link = nullptr;
+  string* str_link = nullptr;
+  int* int_link = nullptr;
+  bool* bool_link = nullptr;
+  float* float_link = nullptr;
 };
 
 // Built on first use: declarations come from other files' static initialisation.
-std::map<string, LinkData> &flagRegistry() {
+std::map<string, LinkData>& flagRegistry() {
   static std::map<string, LinkData> registry;
   return registry;
 }
 
-std::vector<std::function<void()>> &flagSetters() {
+std::vector<std::function<void()>>& flagSetters() {
   static std::vector<std::function<void()>> setters;
   return setters;
 }
@@ -48,28 +48,28 @@ int positional_arg_count = 0;
 
 InitCallbackRegistration flags_registration(flagsInitCallback, 0);
 
-void declare(const string &name, int type, int *set_by, const string &description, LinkData ld) {
+void declare(const string& name, int type, int* set_by, const string& description, LinkData ld) {
   ld.type = type;
   ld.set_by = set_by;
   ld.description = description;
   flagRegistry()[normalizeFlagName(name)] = ld;
 }
 
-bool knownType(const LinkData &ld) { return ld.type >= kFlagBool && ld.type <= kFlagFloat; }
+bool knownType(const LinkData& ld) { return ld.type >= kFlagBool && ld.type <= kFlagFloat; }
 
-void setBy(const LinkData &ld, int source) {
+void setBy(const LinkData& ld, int source) {
   if (ld.set_by) *ld.set_by = source;
 }
 
 // A null variable fails only when an entry names the flag.
 template <class T>
-void assign(T *link, const T &value) {
+void assign(T* link, const T& value) {
   if (link) *link = value;
 }
 
 void applyDefaults() {
-  for (auto &entry : flagRegistry()) {
-    LinkData &ld = entry.second;
+  for (auto& entry : flagRegistry()) {
+    LinkData& ld = entry.second;
     switch (ld.type) {
       case kFlagBool:
         assign(ld.bool_link, ld.default_bool);
@@ -91,11 +91,11 @@ void applyDefaults() {
 }
 
 void checkTypes() {
-  for (auto &entry : flagRegistry())
+  for (auto& entry : flagRegistry())
     if (!knownType(entry.second)) ENGINE_ASSERT(0);
 }
 
-bool startsWithNo(const string &s) {
+bool startsWithNo(const string& s) {
   return s.size() >= 2 && tolower((unsigned char)s[0]) == 'n' &&
          tolower((unsigned char)s[1]) == 'o';
 }
@@ -107,14 +107,14 @@ void applyEntry(string s, int source) {
   size_t split = s.find('=');
   string name = s.substr(0, split);
   string value = split == string::npos ? "" : s.substr(split + 1);
-  const char *eq = split == string::npos ? nullptr : value.c_str();
+  const char* eq = split == string::npos ? nullptr : value.c_str();
 
   auto found = flagRegistry().find(normalizeFlagName(name));
   if (found == flagRegistry().end()) {
     LOG("Invalid commandline argument %s\n", s.c_str());
     ENGINE_ASSERT(0);
   }
-  const LinkData &ld = found->second;
+  const LinkData& ld = found->second;
   switch (ld.type) {
     case kFlagBool:
       ENGINE_ASSERT(!eq || string(eq) == "true" || string(eq) == "false");
@@ -145,51 +145,51 @@ void applyEntry(string s, int source) {
 
 }  // namespace
 
-FlagDeclaration::FlagDeclaration(const string &name, bool *link, int *set_by, bool default_value,
-                                 const string &description) {
+FlagDeclaration::FlagDeclaration(const string& name, bool* link, int* set_by, bool default_value,
+                                 const string& description) {
   LinkData ld;
   ld.bool_link = link;
   ld.default_bool = default_value;
   declare(name, kFlagBool, set_by, description, ld);
 }
 
-FlagDeclaration::FlagDeclaration(const string &name, string *link, int *set_by,
-                                 const string &default_value, const string &description) {
+FlagDeclaration::FlagDeclaration(const string& name, string* link, int* set_by,
+                                 const string& default_value, const string& description) {
   LinkData ld;
   ld.str_link = link;
   ld.default_str = default_value;
   declare(name, kFlagString, set_by, description, ld);
 }
 
-FlagDeclaration::FlagDeclaration(const string &name, int *link, int *set_by, int default_value,
-                                 const string &description) {
+FlagDeclaration::FlagDeclaration(const string& name, int* link, int* set_by, int default_value,
+                                 const string& description) {
   LinkData ld;
   ld.int_link = link;
   ld.default_int = default_value;
   declare(name, kFlagInt, set_by, description, ld);
 }
 
-FlagDeclaration::FlagDeclaration(const string &name, float *link, int *set_by, float default_value,
-                                 const string &description) {
+FlagDeclaration::FlagDeclaration(const string& name, float* link, int* set_by, float default_value,
+                                 const string& description) {
   LinkData ld;
   ld.float_link = link;
   ld.default_float = default_value;
   declare(name, kFlagFloat, set_by, description, ld);
 }
 
-string normalizeFlagName(const string &name) {
+string normalizeFlagName(const string& name) {
   string key;
   for (unsigned char c : name)
     if (isalpha(c)) key += (char)tolower(c);
   return key;
 }
 
-void setSettingsPath(const string &path) { settings_path = path; }
+void setSettingsPath(const string& path) { settings_path = path; }
 
 void setPositionalArgCount(int count) { positional_arg_count = count; }
 
-void parseFlags(int *argc, const char **argv, int positional_arg_count,
-                const string &settings_path) {
+void parseFlags(int* argc, const char** argv, int positional_arg_count,
+                const string& settings_path) {
   int count = *argc;
   applyDefaults();
   checkTypes();
@@ -205,36 +205,36 @@ void parseFlags(int *argc, const char **argv, int positional_arg_count,
     ENGINE_ASSERT(argv[i][0] == '-' && argv[i][1] == '-');
     entries.push_back(std::make_pair(string(argv[i] + 2), 2));
   }
-  for (const auto &entry : entries) applyEntry(entry.first, entry.second);
+  for (const auto& entry : entries) applyEntry(entry.first, entry.second);
 
-  for (const auto &setter : flagSetters()) setter();
+  for (const auto& setter : flagSetters()) setter();
   checkTypes();
   if (*argc > positional_arg_count + 1) *argc = positional_arg_count + 1;
 }
 
-void flagsInitCallback(int *argc, const char ***argv) {
+void flagsInitCallback(int* argc, const char*** argv) {
   parseFlags(argc, *argv, positional_arg_count, settings_path);
 }
 
 std::vector<std::pair<string, string>> listFlags() {
   std::vector<std::pair<string, string>> flags;
-  for (const auto &entry : flagRegistry())
+  for (const auto& entry : flagRegistry())
     flags.push_back(std::make_pair(entry.first, entry.second.description));
   return flags;
 }
 
-void addFlagSetter(string *variable, const std::function<void(string *)> &setter) {
+void addFlagSetter(string* variable, const std::function<void(string*)>& setter) {
   flagSetters().push_back([=] { setter(variable); });
 }
 
-void addFlagSetter(bool *variable, const std::function<void(bool *)> &setter) {
+void addFlagSetter(bool* variable, const std::function<void(bool*)>& setter) {
   flagSetters().push_back([=] { setter(variable); });
 }
 
-void addFlagSetter(float *variable, const std::function<void(float *)> &setter) {
+void addFlagSetter(float* variable, const std::function<void(float*)>& setter) {
   flagSetters().push_back([=] { setter(variable); });
 }
 
-void addFlagSetter(int *variable, const std::function<void(int *)> &setter) {
+void addFlagSetter(int* variable, const std::function<void(int*)>& setter) {
   flagSetters().push_back([=] { setter(variable); });
 }

@@ -16,11 +16,11 @@ namespace {
 
 std::map<std::string, std::unique_ptr<Texture>> texture_cache;
 
-bool isKeyColor(const unsigned char *pixel) {
+bool isKeyColor(const unsigned char* pixel) {
   return pixel[0] == 0xD7 && pixel[1] == 0x7E && pixel[2] == 0x7E;
 }
 
-bool hasKeyColor(const Image *image) {
+bool hasKeyColor(const Image* image) {
   for (int y = 0; y < image->GetHeight(); y++)
     for (int x = 0; x < image->GetWidth(); x++)
       if (isKeyColor(image->GetPixel(x, y))) return true;
@@ -32,17 +32,17 @@ bool hasKeyColor(const Image *image) {
 // Defined on the colour bytes of 24- and 32-bit pixels; other depths are left alone. A
 // 24-bit picture that holds the key gains an alpha channel, so that its keyed pixels
 // become transparent rather than black; its other pixels stay as they were.
-Image *applyColorKey(Image *image) {
+Image* applyColorKey(Image* image) {
   if (image->GetBpp() < 24) return image;
   if (image->GetBpp() == 24) {
     if (!hasKeyColor(image)) return image;
-    Image *with_alpha = image->Convert(image->GetWidth(), image->GetHeight(), 32);
+    Image* with_alpha = image->Convert(image->GetWidth(), image->GetHeight(), 32);
     delete image;
     image = with_alpha;
   }
   for (int y = 0; y < image->GetHeight(); y++) {
     for (int x = 0; x < image->GetWidth(); x++) {
-      unsigned char *pixel = image->GetPixel(x, y);
+      unsigned char* pixel = image->GetPixel(x, y);
       if (isKeyColor(pixel)) memset(pixel, 0, image->GetBpp() / 8);
     }
   }
@@ -50,11 +50,11 @@ Image *applyColorKey(Image *image) {
   return image;
 }
 
-Texture *getTexture(const std::string &name) {
+Texture* getTexture(const std::string& name) {
   auto found = texture_cache.find(name);
   if (found != texture_cache.end()) return found->second.get();
 
-  Image *image = nullptr;
+  Image* image = nullptr;
   {
     InputStream input("data/" + name + ".png");
     image = Image::Load(input);
@@ -65,7 +65,7 @@ Texture *getTexture(const std::string &name) {
   }
   image = applyColorKey(image);
   // The texture does not own the image: pictures stay for the whole run.
-  std::unique_ptr<Texture> &texture = texture_cache[name];
+  std::unique_ptr<Texture>& texture = texture_cache[name];
   texture = std::make_unique<Texture>(image, GL_LINEAR, GL_LINEAR);
   return texture.get();
 }

@@ -12,10 +12,10 @@ class Texture;
 // transparent, a 24-bit picture holding it being given an alpha channel first.
 constexpr unsigned kColorKey = 0x7E7ED7;
 
-Texture *getTexture(const std::string &name);
+Texture* getTexture(const std::string& name);
 // Returns the keyed picture: the same one, or a 32-bit one in place of a 24-bit image,
 // which is deleted.
-Image *applyColorKey(Image *image);
+Image* applyColorKey(Image* image);
 void deleteTextureCache();
 
 #endif  // QUARN_CACHES_H

@@ -24,14 +24,14 @@
 #include "perfbar.h"
 
 bool editor = false;
-TableauFrame *root_tableau = nullptr;
+TableauFrame* root_tableau = nullptr;
 
 namespace {
 
 int editor_set_by = 0;
 FlagDeclaration editor_flag("editor", &editor, &editor_set_by, false, "Ingame editor");
 
-void openWindow(const std::string &title, int width, int height) {
+void openWindow(const std::string& title, int width, int height) {
   window()->SetTitle(title);
   KestWindowSettings kws;
   kws.is_resizable = false;
@@ -41,8 +41,8 @@ void openWindow(const std::string &title, int width, int height) {
   window()->SetVSync(true);
 }
 
-void loadFont(const std::string &font_file) {
-  Font *font = nullptr;
+void loadFont(const std::string& font_file) {
+  Font* font = nullptr;
   {
     InputStream stream(font_file);
     font = ShadowFont::Load(stream, 0.05f, 0.05f, 0);
@@ -74,7 +74,7 @@ void buildFrames() {
 }
 
 // Calls a script function of the frame loop; a script error is fatal.
-void callLoopFunction(const char *function, int elapsed, bool pass_elapsed) {
+void callLoopFunction(const char* function, int elapsed, bool pass_elapsed) {
   beginScriptCall(function);
   if (pass_elapsed) lua_pushnumber(lua_state, elapsed);
   FINISH_SCRIPT_CALL_OR_CRASH(pass_elapsed ? 1 : 0, "Crash\n");
@@ -89,8 +89,8 @@ int last_frame_time = 0;
 
 }  // namespace
 
-void engineStart(const std::string &title, const std::string &font_file, int width, int height,
-                 int argc, char **argv) {
+void engineStart(const std::string& title, const std::string& font_file, int width, int height,
+                 int argc, char** argv) {
   // Called, not left to a static object: the linker drops unreferenced objects of the
   // engine's library, and the handler with them.
   installSegfaultHandler();
@@ -98,7 +98,7 @@ void engineStart(const std::string &title, const std::string &font_file, int wid
   SetLogFunction(debugLogSink, false);
   System::Init();
   setSettingsPath("quarn/settings");
-  const char **args = const_cast<const char **>(argv);
+  const char** args = const_cast<const char**>(argv);
   runInitCallbacks(&argc, &args);
 
   openWindow(title, width, height);
@@ -138,8 +138,8 @@ void engineStop() {
   key_list.reset();
 }
 
-void engineMain(const std::string &title, const std::string &font_file, int width, int height,
-                int argc, char **argv) {
+void engineMain(const std::string& title, const std::string& font_file, int width, int height,
+                int argc, char** argv) {
   engineStart(title, font_file, width, height, argc, argv);
   while (engineFrame()) {
   }

@@ -9,25 +9,25 @@
 
 namespace {
 
-std::vector<StackPrinter *> dbgstack;
+std::vector<StackPrinter*> dbgstack;
 std::vector<void (*)()> cfc;
 bool stack_trace_allowed = true;
 bool in_crash = false;
 
-void logFailure(const char *file, int line, const char *text) {
+void logFailure(const char* file, int line, const char* text) {
   LogLocation(file, line).Printf("Error at %s:%d - %s\n", file, line, text);
 }
 
 }  // namespace
 
-void engineAssertionFailed(const char *file, int line, const char *text) {
+void engineAssertionFailed(const char* file, int line, const char* text) {
   releaseCrashMemory();
   logFailure(file, line, text);
   LogLocation(file, line).OnError();
   handleCrash(file, line);
 }
 
-void engineFailed(const char *file, int line, const char *text, const char *fmt, ...) {
+void engineFailed(const char* file, int line, const char* text, const char* fmt, ...) {
   releaseCrashMemory();
   logFailure(file, line, text);
   va_list args;
@@ -38,7 +38,7 @@ void engineFailed(const char *file, int line, const char *text, const char *fmt,
   handleCrash(file, line);
 }
 
-void handleCrash(const char *file, int line) {
+void handleCrash(const char* file, int line) {
   releaseCrashMemory();
   if (in_crash) {
     LOG("Error in crash handling somewhere, terminating extremely abruptly");

@@ -18,10 +18,10 @@
 // (printf-style, logged at the same place), then handleCrash.
 #define ENGINE_FAIL(text, ...) engineFailed(__FILE__, __LINE__, text, __VA_ARGS__)
 
-[[noreturn]] void engineAssertionFailed(const char *file, int line, const char *text);
-[[noreturn]] void engineFailed(const char *file, int line, const char *text, const char *fmt, ...)
+[[noreturn]] void engineAssertionFailed(const char* file, int line, const char* text);
+[[noreturn]] void engineFailed(const char* file, int line, const char* text, const char* fmt, ...)
     KEST_PRINTF(4, 5);
-[[noreturn]] void handleCrash(const char *file, int line);
+[[noreturn]] void handleCrash(const char* file, int line);
 
 void printDebugStack();
 void disableStackTrace();
@@ -33,13 +33,13 @@ class StackPrinter {
   StackPrinter();
   virtual void Print() = 0;
   virtual ~StackPrinter();
-  StackPrinter(const StackPrinter &) = delete;
-  StackPrinter &operator=(const StackPrinter &) = delete;
+  StackPrinter(const StackPrinter&) = delete;
+  StackPrinter& operator=(const StackPrinter&) = delete;
 };
 
 class StackString : public StackPrinter {
  public:
-  explicit StackString(const std::string &text) : text_(text) {}
+  explicit StackString(const std::string& text) : text_(text) {}
   void Print() override;
 
  private:
@@ -52,10 +52,10 @@ void runCrashCallbacks();
 
 // Log history and crash report.
 constexpr int kLogHistoryLines = 10000;
-std::deque<std::string> &logHistory();
-void debugLogSink(const std::string &line);
+std::deque<std::string>& logHistory();
+void debugLogSink(const std::string& line);
 std::string writeDebugDump();
-void reportCrash(const char *file, int line);
+void reportCrash(const char* file, int line);
 // After a failure inside the crash path: the dump, if it was not attempted yet.
 void writeMissingDump();
 

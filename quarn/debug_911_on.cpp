@@ -25,15 +25,15 @@ std::string writeDumpOnce() {
 
 }  // namespace
 
-std::deque<std::string> &logHistory() {
+std::deque<std::string>& logHistory() {
   static std::deque<std::string> history;
   return history;
 }
 
 // The debug-output channel is standard error here; the library's own copy is off.
-void debugLogSink(const std::string &line) {
+void debugLogSink(const std::string& line) {
   fputs(line.c_str(), stderr);
-  std::deque<std::string> &history = logHistory();
+  std::deque<std::string>& history = logHistory();
   history.push_back(line);
   if (history.size() > kLogHistoryLines) history.pop_front();
 }
@@ -42,7 +42,7 @@ std::string writeDebugDump() {
   std::string name = tempFileName();
   std::ofstream out(name.c_str(), std::ios::out | std::ios::trunc);
   if (!out) return "";
-  for (std::string &line : logHistory()) {
+  for (std::string& line : logHistory()) {
     while (!line.empty() && line.back() == '\n') line.pop_back();
     out << line << '\n';
   }
@@ -50,7 +50,7 @@ std::string writeDebugDump() {
   return out ? name : "";
 }
 
-void reportCrash(const char *file, int line) {
+void reportCrash(const char* file, int line) {
   if (!report) return;
   std::string dump = writeDumpOnce();
   if (dump.empty()) {

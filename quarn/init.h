@@ -6,16 +6,16 @@
 
 #include <functional>
 
-typedef std::function<void(int *argc, const char ***argv)> InitCallback;
+typedef std::function<void(int* argc, const char*** argv)> InitCallback;
 
 // A static object of the registering file:
 //   static InitCallbackRegistration registration(myCallback, -100);
 class InitCallbackRegistration {
  public:
-  InitCallbackRegistration(const InitCallback &callback, int priority);
+  InitCallbackRegistration(const InitCallback& callback, int priority);
 };
 
 // Each callback sees the count and vector as the ones before it left them.
-void runInitCallbacks(int *argc, const char ***argv);
+void runInitCallbacks(int* argc, const char*** argv);
 
 #endif  // QUARN_INIT_H

@@ -4,7 +4,7 @@
 #include "debug.h"
 #include "lua_host.h"
 
-std::string keyName(const KeyId &key) {
+std::string keyName(const KeyId& key) {
   if (key == kMouseLButton) return "mouse_left";
   if (key == kMouseRButton) return "mouse_right";
   if (key == kMouseMButton) return "mouse_middle";
@@ -22,7 +22,7 @@ std::string keyName(const KeyId &key) {
   return "";
 }
 
-const char *keyEventKind(const KeyEvent &event) {
+const char* keyEventKind(const KeyEvent& event) {
   if (event.IsDoublePress()) return "press_double";
   if (event.IsRepeatPress()) return "press_repeat";
   if (event.IsPress()) return "press";
@@ -30,7 +30,7 @@ const char *keyEventKind(const KeyEvent &event) {
   return "nothing";
 }
 
-void KeyList::OnKeyEvent(const KeyEvent &event) {
+void KeyList::OnKeyEvent(const KeyEvent& event) {
   KeyId key = event.GetMainKey();
   std::string name = keyName(key);
   char ch = input()->GetAsciiValue(key);
@@ -49,10 +49,10 @@ void KeyList::OnKeyEvent(const KeyEvent &event) {
   FINISH_SCRIPT_CALL_OR_CRASH(3, nullptr);
 }
 
-KeyId keyFromName(const std::string &id) {
+KeyId keyFromName(const std::string& id) {
   ENGINE_ASSERT(id.size() > 0);
   static const struct {
-    const char *name;
+    const char* name;
     KeyId key;
   } kNamedKeys[] = {
       {"arrow_left", kKeyLeft},
@@ -71,7 +71,7 @@ KeyId keyFromName(const std::string &id) {
       {"ctrl", kKeyLeftControl},
       {"escape", kKeyEscape},
   };
-  for (const auto &named : kNamedKeys)
+  for (const auto& named : kNamedKeys)
     if (id == named.name) return named.key;
   // Any other name is the keyboard key of its first character, read as a signed char.
   return KeyId(static_cast<signed char>(id[0]), -1);

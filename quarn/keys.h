@@ -10,11 +10,11 @@
 class KeyList : public KeyListener {
  public:
   KeyList() : KeyListener(true) {}
-  void OnKeyEvent(const KeyEvent &event) override;
+  void OnKeyEvent(const KeyEvent& event) override;
 };
 
-std::string keyName(const KeyId &key);
-const char *keyEventKind(const KeyEvent &event);
-KeyId keyFromName(const std::string &id);
+std::string keyName(const KeyId& key);
+const char* keyEventKind(const KeyEvent& event);
+KeyId keyFromName(const std::string& id);
 
 #endif  // QUARN_KEYS_H

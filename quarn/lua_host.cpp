@@ -20,7 +20,7 @@
 #include "objects.h"
 #include "os.h"
 
-lua_State *lua_state = nullptr;
+lua_State* lua_state = nullptr;
 
 namespace {
 
@@ -33,12 +33,12 @@ boost::lagged_fibonacci9689 seededGenerator(lua_Integer seed) {
   return boost::lagged_fibonacci9689(value == 0 ? 1u : value);
 }
 
-boost::lagged_fibonacci9689 &randomGenerator() {
+boost::lagged_fibonacci9689& randomGenerator() {
   static boost::lagged_fibonacci9689 generator = seededGenerator(lua_Integer(time(nullptr)));
   return generator;
 }
 
-int enginePrint(lua_State *L) {
+int enginePrint(lua_State* L) {
   int n = lua_gettop(L);
   std::string text;
   lua_getglobal(L, "tostring");
@@ -46,7 +46,7 @@ int enginePrint(lua_State *L) {
     lua_pushvalue(L, -1);
     lua_pushvalue(L, i);
     lua_call(L, 1, 1);
-    const char *s = lua_tostring(L, -1);
+    const char* s = lua_tostring(L, -1);
     if (s == nullptr) return luaL_error(L, "'tostring' must return a string to 'print'");
     if (i > 1) text += '\t';
     text.append(s, lua_objlen(L, -1));
@@ -56,7 +56,7 @@ int enginePrint(lua_State *L) {
   return 0;
 }
 
-int engineRandom(lua_State *L) {
+int engineRandom(lua_State* L) {
   double r = randomGenerator()();
   switch (lua_gettop(L)) {
     case 0:
@@ -81,12 +81,12 @@ int engineRandom(lua_State *L) {
   return 1;
 }
 
-int engineRandomSeed(lua_State *L) {
+int engineRandomSeed(lua_State* L) {
   randomGenerator() = seededGenerator(luaL_checkinteger(L, 1));
   return 0;
 }
 
-void replaceLibraryFunctions(lua_State *L) {
+void replaceLibraryFunctions(lua_State* L) {
   lua_register(L, "print", enginePrint);
   lua_getglobal(L, "math");
   lua_pushcfunction(L, engineRandom);
@@ -97,21 +97,21 @@ void replaceLibraryFunctions(lua_State *L) {
 }
 
 // Loads and runs a file; false with the error on top of the stack when either fails.
-bool runFile(const std::string &path) {
+bool runFile(const std::string& path) {
   return luaL_loadfile(lua_state, path.c_str()) == 0 &&
          lua_pcall(lua_state, 0, LUA_MULTRET, 0) == 0;
 }
 
-bool runChunk(const std::string &chunk) {
+bool runChunk(const std::string& chunk) {
   return luaL_loadstring(lua_state, chunk.c_str()) == 0 &&
          lua_pcall(lua_state, 0, LUA_MULTRET, 0) == 0;
 }
 
-bool loadWrapped(const std::string &path) {
+bool loadWrapped(const std::string& path) {
   return runChunk("file_temp, file_err = loadfile(\"" + path + "\"); assert(file_temp, file_err)");
 }
 
-bool fileExists(const std::string &path) {
+bool fileExists(const std::string& path) {
   struct stat status;
   return stat(path.c_str(), &status) == 0;
 }
@@ -119,11 +119,11 @@ bool fileExists(const std::string &path) {
 // Tries the file in each directory in turn until an attempt succeeds. When all fail,
 // the error left on the stack is that of the first file that exists (a syntax error,
 // say), not the last directory's "cannot open".
-bool attemptInTurn(std::initializer_list<const char *> directories, const std::string &name,
-                   bool (*attempt)(const std::string &path)) {
+bool attemptInTurn(std::initializer_list<const char*> directories, const std::string& name,
+                   bool (*attempt)(const std::string& path)) {
   std::string shown;
   bool is_from_a_file = false;
-  for (const char *directory : directories) {
+  for (const char* directory : directories) {
     std::string path = directory + name;
     if (attempt(path)) return true;
     if (!is_from_a_file) {
@@ -138,12 +138,12 @@ bool attemptInTurn(std::initializer_list<const char *> directories, const std::s
 
 }  // namespace
 
-const char *scriptError() {
-  const char *text = lua_tostring(lua_state, -1);
+const char* scriptError() {
+  const char* text = lua_tostring(lua_state, -1);
   return text ? text : "(error object is not a string)";
 }
 
-void beginScriptCall(const char *function) {
+void beginScriptCall(const char* function) {
   lua_getglobal(lua_state, "generic_wrap");
   lua_getglobal(lua_state, function);
 }
@@ -152,7 +152,7 @@ bool finishScriptCall(int num_args, int num_results) {
   return lua_pcall(lua_state, 1 + num_args, num_results, 0) == 0;
 }
 
-void finishScriptCallOrCrash(const char *file, int line, int num_args, const char *first_line) {
+void finishScriptCallOrCrash(const char* file, int line, int num_args, const char* first_line) {
   if (finishScriptCall(num_args, 0)) return;
   releaseCrashMemory();  // the error may be that memory ran out
   LogLocation log(file, line);
@@ -162,12 +162,12 @@ void finishScriptCallOrCrash(const char *file, int line, int num_args, const cha
   engineAssertionFailed(file, line, "0");
 }
 
-void runScriptRaw(const std::string &name) {
+void runScriptRaw(const std::string& name) {
   if (!attemptInTurn({"data/", "quarn/"}, name, runFile)) ENGINE_FAIL("0", "%s", scriptError());
 }
 
 // data/, then quarn/, then the working directory.
-void runScriptWrapped(const std::string &name) {
+void runScriptWrapped(const std::string& name) {
   if (!attemptInTurn({"data/", "quarn/", ""}, name, loadWrapped) ||
       !runChunk("generic_wrap(file_temp); file_temp, file_err = nil, nil"))
     ENGINE_FAIL("0", "%s", scriptError());
@@ -180,13 +180,13 @@ void saveScriptState() {
   // Every byte of the state is kept, zero bytes included.
   if (lua_isstring(lua_state, -1)) {
     size_t length = 0;
-    const char *text = lua_tolstring(lua_state, -1, &length);
+    const char* text = lua_tolstring(lua_state, -1, &length);
     saved_state.assign(text, length);
   }
   lua_pop(lua_state, 1);
 }
 
-const std::string &savedState() { return saved_state; }
+const std::string& savedState() { return saved_state; }
 
 void initLua() {
   lua_state = luaL_newstate();

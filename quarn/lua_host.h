@@ -7,20 +7,20 @@
 // The core is compiled as C++: its headers are included as they are, never as extern "C".
 #include "lua.h"
 
-extern lua_State *lua_state;
+extern lua_State* lua_state;
 
 void initLua();
 void closeLua();
-void runScriptRaw(const std::string &name);
-void runScriptWrapped(const std::string &name);
+void runScriptRaw(const std::string& name);
+void runScriptWrapped(const std::string& name);
 void saveScriptState();
-const std::string &savedState();
+const std::string& savedState();
 
 // Every call into the scripts goes through their generic_wrap under lua_pcall:
 // beginScriptCall pushes the wrapper and the function, the caller pushes the
 // arguments, finishScriptCall runs it. On a script error finishScriptCall returns
 // false and leaves the error value on top of the stack.
-void beginScriptCall(const char *function);
+void beginScriptCall(const char* function);
 bool finishScriptCall(int num_args, int num_results);
 
 // Runs the call that beginScriptCall began, for no results. A script error is fatal:
@@ -28,9 +28,9 @@ bool finishScriptCall(int num_args, int num_results);
 // the check "0" fails at the caller's place.
 #define FINISH_SCRIPT_CALL_OR_CRASH(num_args, first_line) \
   finishScriptCallOrCrash(__FILE__, __LINE__, num_args, first_line)
-void finishScriptCallOrCrash(const char *file, int line, int num_args, const char *first_line);
+void finishScriptCallOrCrash(const char* file, int line, int num_args, const char* first_line);
 
 // The text of the error value on top of the stack, never null.
-const char *scriptError();
+const char* scriptError();
 
 #endif  // QUARN_LUA_HOST_H

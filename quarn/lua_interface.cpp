@@ -17,7 +17,7 @@
 #include "perfbar.h"
 #include "sounds.h"
 
-WrappedTex::WrappedTex(const std::string &name) : tex(getTexture(name)) {
+WrappedTex::WrappedTex(const std::string& name) : tex(getTexture(name)) {
   if (tex == nullptr) ENGINE_FAIL("tex", "%s", name.c_str());
 }
 
@@ -41,12 +41,12 @@ namespace {
 // The scripts build text frames from a text alone, in the default style.
 class ScriptTextFrame : public TextFrame {
  public:
-  explicit ScriptTextFrame(const std::string &text) : TextFrame(text, gDefaultTextStyle) {}
+  explicit ScriptTextFrame(const std::string& text) : TextFrame(text, gDefaultTextStyle) {}
 };
 
 class ScriptFancyTextFrame : public FancyTextFrame {
  public:
-  explicit ScriptFancyTextFrame(const std::string &text)
+  explicit ScriptFancyTextFrame(const std::string& text)
       : FancyTextFrame(text, gDefaultTextStyle) {}
 };
 
@@ -54,10 +54,10 @@ void showMouseCursor(bool show) { input()->ShowMouseCursor(show); }
 int getMouseX() { return input()->GetMouseX(); }
 int getMouseY() { return input()->GetMouseY(); }
 void triggerExit() { window()->Destroy(); }
-bool wasKeyPressedFrame(const std::string &key) {
+bool wasKeyPressedFrame(const std::string& key) {
   return input()->WasKeyPressed(keyFromName(key), false);
 }
-bool isKeyDownFrame(const std::string &key) { return input()->IsKeyDownFrame(keyFromName(key)); }
+bool isKeyDownFrame(const std::string& key) { return input()->IsKeyDownFrame(keyFromName(key)); }
 
 void setNoTexture() {
   glDisable(GL_TEXTURE_2D);
@@ -67,17 +67,17 @@ void setNoTexture() {
 }
 
 // luabind hands nil over as a null object: a Lua error, never a dereference.
-void textSetColor(ScriptTextFrame *frame, float r, float g, float b, float a) {
+void textSetColor(ScriptTextFrame* frame, float r, float g, float b, float a) {
   if (frame == nullptr) throw std::invalid_argument("Text_SetColor: the text frame is nil");
   frame->SetColor(Color(r, g, b, a));
 }
 
-SoundSource controlSound(const std::string &name, float volume) { return playSound(name, volume); }
-void playSoundCore(const std::string &name, float volume) { keepPlaying(playSound(name, volume)); }
+SoundSource controlSound(const std::string& name, float volume) { return playSound(name, volume); }
+void playSoundCore(const std::string& name, float volume) { keepPlaying(playSound(name, volume)); }
 
 }  // namespace
 
-void registerLuaInterface(lua_State *L) {
+void registerLuaInterface(lua_State* L) {
   using luabind::class_;
   using luabind::constructor;
   using luabind::def;
@@ -91,7 +91,7 @@ void registerLuaInterface(lua_State *L) {
 
          class_<SoundSource>("SourceSource_Make").def("Stop", &SoundSource::Stop),
          class_<ScriptFancyTextFrame>("FancyTextFrame_Make")
-             .def(constructor<const std::string &>())
+             .def(constructor<const std::string&>())
              .def("GetX", &FancyTextFrame::GetX)
              .def("GetY", &FancyTextFrame::GetY)
              .def("GetClipX1", &FancyTextFrame::GetClipX1)
@@ -104,7 +104,7 @@ void registerLuaInterface(lua_State *L) {
              .def("SetText", &FancyTextFrame::SetText)
              .def("GetText", &FancyTextFrame::GetText),
          class_<ScriptTextFrame>("TextFrame_Make")
-             .def(constructor<const std::string &>())
+             .def(constructor<const std::string&>())
              .def("GetX", &TextFrame::GetX)
              .def("GetY", &TextFrame::GetY)
              .def("GetClipX1", &TextFrame::GetClipX1)
@@ -124,7 +124,7 @@ void registerLuaInterface(lua_State *L) {
              .def(constructor<float, float, float>())
              .def("Destroy", &PerfBarManager::Destroy),
          class_<WrappedTex>("Texture")
-             .def(constructor<const std::string &>())
+             .def(constructor<const std::string&>())
              .def("GetWidth", &WrappedTex::GetWidth)
              .def("GetHeight", &WrappedTex::GetHeight)
              .def("GetInternalWidth", &WrappedTex::GetInternalWidth)
@@ -137,14 +137,14 @@ void registerLuaInterface(lua_State *L) {
              .def("Show", &Fader::Show)
              .def("SetLayer", &Fader::SetLayer),
          class_<Text>("Text_Make")
-             .def(constructor<const std::string &>())
+             .def(constructor<const std::string&>())
              .def("Move", &Text::Move)
              .def("Hide", &Text::Hide)
              .def("Show", &Text::Show)
              .def("SetLayer", &Text::SetLayer)
              .def("SetText", &Text::SetText),
          class_<Sprite>("Sprite_Make")
-             .def(constructor<const std::string &>())
+             .def(constructor<const std::string&>())
              .def("Move", &Sprite::Move)
              .def("SetLayer", &Sprite::SetLayer)
              .def("Hide", &Sprite::Hide)

@@ -11,7 +11,7 @@ class Texture;
 // A script's handle on a cached texture ("Texture"); never owns it.
 class WrappedTex {
  public:
-  explicit WrappedTex(const std::string &name);
+  explicit WrappedTex(const std::string& name);
   int GetWidth() const;
   int GetHeight() const;
   int GetInternalWidth() const;
@@ -19,9 +19,9 @@ class WrappedTex {
   void SetTexture() const;
 
  private:
-  Texture *tex;
+  Texture* tex;
 };
 
-void registerLuaInterface(lua_State *L);
+void registerLuaInterface(lua_State* L);
 
 #endif  // QUARN_LUA_INTERFACE_H

@@ -29,7 +29,7 @@ static int toPixel(float v) {
   return int(v);
 }
 
-Sprite::Sprite(const std::string &texture_name) : tex(getTexture(texture_name)) {
+Sprite::Sprite(const std::string& texture_name) : tex(getTexture(texture_name)) {
   if (tex == nullptr) ENGINE_FAIL("tex", "%s\n", texture_name.c_str());
 }
 
@@ -57,7 +57,7 @@ void Sprite::Render() {
     drawSprite(tex, X1, Y1, X2, Y2, tu, 0, 0, tv);
 }
 
-Text::Text(const std::string &text)
+Text::Text(const std::string& text)
     : Destroyable<FancyTextFrame>("hi hi hi hi hi", true, 0.5f, gDefaultTextStyle) {
   SetText(text);
 }
@@ -65,7 +65,7 @@ Text::Text(const std::string &text)
 Text::~Text() { LOG("Obliterating text"); }
 
 // Every text starts opaque white, whatever the default style's colour.
-void Text::SetText(const std::string &text) {
+void Text::SetText(const std::string& text) {
   FancyTextFrame::SetText(std::string("\x01") + "Cffffffff" + "\x01" + text);
 }
 

@@ -25,7 +25,7 @@ template <class T>
 class Destroyable : public T {
  public:
   template <class... Args>
-  explicit Destroyable(Args &&...args) : T(std::forward<Args>(args)...) {
+  explicit Destroyable(Args&&... args) : T(std::forward<Args>(args)...) {
     child_id = root_tableau->AddChild(this, 0);
   }
   ~Destroyable() override { root_tableau->DetachChild(child_id); }
@@ -46,20 +46,20 @@ class RootTableau : public TableauFrame {
 
 class Sprite : public Destroyable<KestFrame> {
  public:
-  explicit Sprite(const std::string &texture_name);
+  explicit Sprite(const std::string& texture_name);
   void Move(float x1, float y1, float x2, float y2);
   void Render() override;
 
  private:
   float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-  Texture *tex;
+  Texture* tex;
 };
 
 class Text : public Destroyable<FancyTextFrame> {
  public:
-  explicit Text(const std::string &text);
+  explicit Text(const std::string& text);
   ~Text() override;
-  void SetText(const std::string &text);
+  void SetText(const std::string& text);
   void Move(float x, float y);
   void Render() override;
 };

@@ -10,19 +10,19 @@
 extern const std::string directory_delimiter;
 
 // The start-up callback of priority -100: finds the running executable.
-void locateExecutable(int *argc, const char ***argv);
+void locateExecutable(int* argc, const char*** argv);
 // The same from another link than /proc/self/exe (tests).
-void locateExecutableFrom(const std::string &self_link, int *argc, const char ***argv);
+void locateExecutableFrom(const std::string& self_link, int* argc, const char*** argv);
 std::string exeName();
 int exeFileSize();
 
-void debugOutput(const std::string &line);  // the debug-output channel: standard error
+void debugOutput(const std::string& line);  // the debug-output channel: standard error
 [[noreturn]] void terminateNow();           // exit code 1; no at-exit work runs
 
 // The XDG data home ($XDG_DATA_HOME, else ~/.local/share) + "/Orvanel/".
 std::string appDataDir();
 void makeAppDataDirs();
-int makeDir(const std::string &path);  // 0, or -1 (for example when it exists)
+int makeDir(const std::string& path);  // 0, or -1 (for example when it exists)
 
 // A new, empty file of this user's in the temporary directory, named "vmk" and six
 // unique characters; empty when none could be made.
@@ -30,7 +30,7 @@ std::string tempFileName();
 
 // Starts exe (searched on the PATH when it holds no slash) with the parameters as its
 // arguments, through no shell, and does not wait for it.
-void spawnProcess(const std::string &exe, const std::vector<std::string> &params);
+void spawnProcess(const std::string& exe, const std::vector<std::string>& params);
 
 // Turns an access violation (SIGSEGV, SIGBUS) into the engine's crash handling.
 void installSegfaultHandler();

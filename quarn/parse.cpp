@@ -8,7 +8,7 @@
 #include "debug.h"
 #include "util.h"
 
-std::vector<std::string> tokenize(const std::string &text, const std::string &delimiters) {
+std::vector<std::string> tokenize(const std::string& text, const std::string& delimiters) {
   std::vector<std::string> tokens;
   size_t start = text.find_first_not_of(delimiters);
   while (start != std::string::npos) {
@@ -19,10 +19,10 @@ std::vector<std::string> tokenize(const std::string &text, const std::string &de
   return tokens;
 }
 
-std::vector<std::string> splitKeepEmpty(const std::string &text, const std::string &delimiters) {
+std::vector<std::string> splitKeepEmpty(const std::string& text, const std::string& delimiters) {
   std::vector<std::string> pieces;
   std::string piece;
-  for (const char *c = text.c_str(); *c; c++) {
+  for (const char* c = text.c_str(); *c; c++) {
     if (delimiters.find(*c) == std::string::npos) {
       piece += *c;
     } else {
@@ -34,21 +34,21 @@ std::vector<std::string> splitKeepEmpty(const std::string &text, const std::stri
   return pieces;
 }
 
-std::vector<int> toInts(const std::vector<std::string> &texts) {
+std::vector<int> toInts(const std::vector<std::string>& texts) {
   std::vector<int> values;
-  for (const std::string &text : texts) values.push_back(atoi(text.c_str()));
+  for (const std::string& text : texts) values.push_back(atoi(text.c_str()));
   return values;
 }
 
-std::vector<float> toFloats(const std::vector<std::string> &texts) {
+std::vector<float> toFloats(const std::vector<std::string>& texts) {
   std::vector<float> values;
-  for (const std::string &text : texts) values.push_back((float)atof(text.c_str()));
+  for (const std::string& text : texts) values.push_back((float)atof(text.c_str()));
   return values;
 }
 
 static bool isSpace(char c) { return isspace((unsigned char)c) != 0; }
 
-std::istream &readCleanLine(std::istream &in, std::string &line, int *linenum) {
+std::istream& readCleanLine(std::istream& in, std::string& line, int* linenum) {
   while (std::getline(in, line)) {
     if (linenum) ++*linenum;
     size_t comment = line.find('#');
@@ -63,7 +63,7 @@ std::istream &readCleanLine(std::istream &in, std::string &line, int *linenum) {
   return in;
 }
 
-std::string KvData::consume(const std::string &key) {
+std::string KvData::consume(const std::string& key) {
   if (kv.count(key) != 1)
     LOG("Failed to read key \"%s\" in object \"%s\"\n", key.c_str(), name.c_str());
   ENGINE_ASSERT(kv.count(key) == 1);
@@ -74,25 +74,25 @@ std::string KvData::consume(const std::string &key) {
 
 void KvData::checkDone() const { ENGINE_ASSERT(isDone()); }
 
-const std::string &KvData::read(const std::string &key) const {
+const std::string& KvData::read(const std::string& key) const {
   if (!kv.count(key))
     LOG("Couldn't find key %s in kvdata %s\n", key.c_str(), writeKvData(*this).c_str());
   ENGINE_ASSERT(kv.count(key));
   return kv.find(key)->second;
 }
 
-std::string KvData::readOrMissing(const std::string &key) const {
+std::string KvData::readOrMissing(const std::string& key) const {
   auto it = kv.find(key);
   return it != kv.end() ? it->second : strPrintf("(missing key %s)", key.c_str());
 }
 
 std::string KvData::debugString() const {
   std::string text = "\"" + name + "\" : ";
-  for (const auto &entry : kv) text += "{ \"" + entry.first + "\" -> \"" + entry.second + "\" }, ";
+  for (const auto& entry : kv) text += "{ \"" + entry.first + "\" -> \"" + entry.second + "\" }, ";
   return text;
 }
 
-std::istream &readKvData(std::istream &in, KvData &record, int *linenum, int *endline) {
+std::istream& readKvData(std::istream& in, KvData& record, int* linenum, int* endline) {
   ENGINE_ASSERT(!linenum == !endline);
   if (linenum) *linenum = *endline;
   record.kv.clear();
@@ -125,9 +125,9 @@ std::istream &readKvData(std::istream &in, KvData &record, int *linenum, int *en
 
 // Every line of a value must read back as it stands: no '=', no comment, no
 // control characters.
-std::string writeKvData(const KvData &record) {
+std::string writeKvData(const KvData& record) {
   std::string text = strPrintf("%s {\n", record.name.c_str());
-  for (const auto &entry : record.kv) {
+  for (const auto& entry : record.kv) {
     std::vector<std::string> remu = tokenize(entry.second, "\n");
     for (size_t i = 0; i < remu.size(); i++) {
       for (size_t j = 0; j < remu[i].size(); j++) {

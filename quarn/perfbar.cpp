@@ -13,7 +13,7 @@
 namespace {
 
 std::vector<PerfRecord> perf_records;
-std::stack<std::pair<const PerfBarScope *, PerfRecord>> pstack;
+std::stack<std::pair<const PerfBarScope*, PerfRecord>> pstack;
 float perf_frame_start = 0;
 
 float now() { return float(system()->GetTimeMicro()); }
@@ -37,7 +37,7 @@ void PerfBarManager::Destroy() {
   scope_ = nullptr;
 }
 
-const std::vector<PerfRecord> &perfRecords() { return perf_records; }
+const std::vector<PerfRecord>& perfRecords() { return perf_records; }
 
 void beginPerfFrame() {
   ENGINE_ASSERT(pstack.empty());
@@ -57,7 +57,7 @@ void drawPerfBars() {
   DisableTexture();
   glBegin(GL_QUADS);
   int max_depth = 0;
-  for (const PerfRecord &record : perf_records) {
+  for (const PerfRecord& record : perf_records) {
     float x = 0.99f - record.depth * 0.01f;
     float y1 = (record.start - perf_frame_start) * kScale;
     float y2 = (record.end - perf_frame_start) * kScale;

@@ -19,8 +19,8 @@ class PerfBarScope {
  public:
   PerfBarScope(float r, float g, float b);
   ~PerfBarScope();
-  PerfBarScope(const PerfBarScope &) = delete;
-  PerfBarScope &operator=(const PerfBarScope &) = delete;
+  PerfBarScope(const PerfBarScope&) = delete;
+  PerfBarScope& operator=(const PerfBarScope&) = delete;
 };
 
 // The scripts' handle on a section ("Perfbar_Init").
@@ -30,12 +30,12 @@ class PerfBarManager {
   void Destroy();
 
  private:
-  PerfBarScope *scope_;
+  PerfBarScope* scope_;
 };
 
 void beginPerfFrame();
 void drawPerfBars();
-const std::vector<PerfRecord> &perfRecords();
+const std::vector<PerfRecord>& perfRecords();
 
 class Perfbar : public KestFrame {
  public:

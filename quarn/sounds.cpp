@@ -8,14 +8,14 @@
 #include "debug.h"
 #include "lua_host.h"
 
-std::map<std::pair<std::string, float>, SoundSample *> sounds;
+std::map<std::pair<std::string, float>, SoundSample*> sounds;
 std::vector<SoundSource> active_sounds;
 
 namespace {
 
 bool isSoundOn() { return sound_manager() != nullptr && sound_manager()->IsInitialized(); }
 
-bool soundFileExists(const std::string &name) {
+bool soundFileExists(const std::string& name) {
   return InputStream("data/" + name + ".ogg").IsValid() ||
          InputStream("data/" + name + ".wav").IsValid();
 }
@@ -23,7 +23,7 @@ bool soundFileExists(const std::string &name) {
 // Keeps the order of the sources still playing.
 void purgeActiveSounds() {
   std::vector<SoundSource> playing;
-  for (SoundSource &source : active_sounds) {
+  for (SoundSource& source : active_sounds) {
     if (source.IsStopped())
       source.Stop();
     else
@@ -34,15 +34,15 @@ void purgeActiveSounds() {
 
 }  // namespace
 
-SoundSample *loadSound(const std::string &name, float volume) {
-  for (const char *extension : {".ogg", ".wav"}) {
+SoundSample* loadSound(const std::string& name, float volume) {
+  for (const char* extension : {".ogg", ".wav"}) {
     InputStream input("data/" + name + extension);
-    if (SoundSample *sample = SoundSample::Load(input, false, volume)) return sample;
+    if (SoundSample* sample = SoundSample::Load(input, false, volume)) return sample;
   }
   ENGINE_FAIL("0", "%s", name.c_str());
 }
 
-SoundSource playSound(const std::string &name, float volume) {
+SoundSource playSound(const std::string& name, float volume) {
   // A NaN would break the map's ordering: it counts as silence.
   float vol = std::isnan(volume) ? 0.0f : ceilf(volume * 16) / 16;
   purgeActiveSounds();
@@ -51,7 +51,7 @@ SoundSource playSound(const std::string &name, float volume) {
     if (!soundFileExists(name)) ENGINE_FAIL("0", "%s", name.c_str());
     return SoundSource();
   }
-  SoundSample *&sample = sounds[std::make_pair(name, vol)];
+  SoundSample*& sample = sounds[std::make_pair(name, vol)];
   if (sample == nullptr) sample = loadSound(name, vol);
   if (sample == nullptr) {
     saveScriptState();
@@ -60,4 +60,4 @@ SoundSource playSound(const std::string &name, float volume) {
   return sample->Play(false, false);
 }
 
-void keepPlaying(const SoundSource &source) { active_sounds.push_back(source); }
+void keepPlaying(const SoundSource& source) { active_sounds.push_back(source); }

@@ -11,16 +11,16 @@
 #include "Kest/Sound.h"
 
 // Samples are never released, not even at exit.
-extern std::map<std::pair<std::string, float>, SoundSample *> sounds;
+extern std::map<std::pair<std::string, float>, SoundSample*> sounds;
 // Sources started by PlaySound_Core, dropped once they have finished.
 extern std::vector<SoundSource> active_sounds;
 
 // Plays the sound once at the volume raised to the next 1/16; a sound that cannot be
 // loaded ends the process.
-SoundSource playSound(const std::string &name, float volume);
+SoundSource playSound(const std::string& name, float volume);
 // "data/" + name + ".ogg", else ".wav"; never null (a failure ends the process).
-SoundSample *loadSound(const std::string &name, float volume);
+SoundSample* loadSound(const std::string& name, float volume);
 // Keeps a source that PlaySound_Core started until it has finished.
-void keepPlaying(const SoundSource &source);
+void keepPlaying(const SoundSource& source);
 
 #endif  // QUARN_SOUNDS_H

@@ -27,7 +27,7 @@ struct View {
     glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
     glGetIntegerv(GL_VIEWPORT, viewport);
   }
-  bool operator==(const View &other) const {
+  bool operator==(const View& other) const {
     return std::equal(projection, projection + 16, other.projection) &&
            std::equal(modelview, modelview + 16, other.modelview) &&
            std::equal(viewport, viewport + 4, other.viewport);
@@ -41,7 +41,7 @@ struct Run {
   bool is_checked = false;  // the view was compared at the run's first sprite
   bool can_batch = false;
   bool is_drawing = false;  // state set and a glBegin open: a restore is due
-  const Texture *texture = nullptr;
+  const Texture* texture = nullptr;
   std::vector<GLuint> clamped;
 };
 
@@ -71,7 +71,7 @@ bool liesInside(int left, int top, long long right, long long bottom) {
   return left >= 0 && top >= 0 && right < window()->GetWidth() && bottom < window()->GetHeight();
 }
 
-void drawAlone(const Texture *tex, int x1, int y1, int x2, int y2, float tu1, float tv1, float tu2,
+void drawAlone(const Texture* tex, int x1, int y1, int x2, int y2, float tu1, float tv1, float tu2,
                float tv2) {
   EnableTexture(tex);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
@@ -83,7 +83,7 @@ void setWrap(GLint mode) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, mode);
 }
 
-void useTexture(const Texture *tex) {
+void useTexture(const Texture* tex) {
   if (run.is_drawing) {
     glEnd();
   } else {
@@ -106,7 +106,7 @@ void endRun() {
   run.is_drawing = false;
   GLuint last = run.texture->GetGlId();
   run.texture = nullptr;
-  std::vector<GLuint> &clamped = run.clamped;
+  std::vector<GLuint>& clamped = run.clamped;
   if (window()->IsCreated()) {
     glEnd();
     std::sort(clamped.begin(), clamped.end());
@@ -136,7 +136,7 @@ void endSpriteWalk() {
   is_walking = false;
 }
 
-void drawSprite(const Texture *tex, int x1, int y1, int x2, int y2, float tu1, float tv1, float tu2,
+void drawSprite(const Texture* tex, int x1, int y1, int x2, int y2, float tu1, float tv1, float tu2,
                 float tv2) {
   int left = std::min(x1, x2), top = std::min(y1, y2);
   long long right = std::max(x1, x2) + 1LL, bottom = std::max(y1, y2) + 1LL;

@@ -20,7 +20,7 @@ void endSpriteWalk();
 
 // One sprite: the texture, magnified NEAREST and clamped, over the rectangle given by two
 // corner pixels, in white; the texture coordinates as DrawTexturedRectangle takes them.
-void drawSprite(const Texture *tex, int x1, int y1, int x2, int y2, float tu1, float tv1, float tu2,
+void drawSprite(const Texture* tex, int x1, int y1, int x2, int y2, float tu1, float tv1, float tu2,
                 float tv2);
 
 // Ends the current run: its quads are drawn and the GL state is as drawing each sprite

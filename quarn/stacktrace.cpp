@@ -17,7 +17,7 @@
 #include "os.h"
 #include "util.h"
 
-extern char **environ;
+extern char** environ;
 
 namespace {
 
@@ -28,37 +28,37 @@ FlagDeclaration addr2line_flag("addr2line", &addr2line, &addr2line_set_by, false
 
 constexpr int kMaxFrames = 20;
 
-__attribute__((noinline)) std::vector<void *> collectReturnAddresses() {
-  void *frames[kMaxFrames + 2];
+__attribute__((noinline)) std::vector<void*> collectReturnAddresses() {
+  void* frames[kMaxFrames + 2];
   int count = backtrace(frames, kMaxFrames + 2);
   // Frame 0 is this function, frame 1 printStackTrace: the trace starts at its caller.
-  std::vector<void *> addresses;
+  std::vector<void*> addresses;
   for (int i = 2; i < count && int(addresses.size()) < kMaxFrames; i++)
     addresses.push_back(frames[i]);
   return addresses;
 }
 
-std::string bareAddress(void *address) { return strPrintf("  %016zx", size_t(address)); }
+std::string bareAddress(void* address) { return strPrintf("  %016zx", size_t(address)); }
 
 // The executable's load address; addresses elsewhere lie in shared libraries, JIT code
 // or nowhere, and the executable's symbols would name them wrongly.
 uintptr_t executableBase() {
   Dl_info self;
-  return dladdr(reinterpret_cast<void *>(&printStackTrace), &self) ? uintptr_t(self.dli_fbase) : 0;
+  return dladdr(reinterpret_cast<void*>(&printStackTrace), &self) ? uintptr_t(self.dli_fbase) : 0;
 }
 
-bool isInExecutable(void *address, uintptr_t base) {
+bool isInExecutable(void* address, uintptr_t base) {
   Dl_info info;
   return base != 0 && dladdr(address, &info) && uintptr_t(info.dli_fbase) == base;
 }
 
 // addr2line wants addresses relative to the executable's load address (it is PIE),
 // and one byte back from the return address, inside the call.
-std::string addressInExecutable(void *address, uintptr_t base) {
+std::string addressInExecutable(void* address, uintptr_t base) {
   return strPrintf("%08zx", size_t(uintptr_t(address) - 1 - base));
 }
 
-std::vector<std::string> splitLines(const std::string &text) {
+std::vector<std::string> splitLines(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream in(text);
   std::string line;
@@ -72,7 +72,7 @@ struct NamedFrame {
 
 // The executable's frames (offsets from its load address) as addr2line and c++filt name
 // them. False when a tool failed: the trace then ends without its closing line.
-bool nameFrames(const std::vector<std::string> &offsets, std::vector<NamedFrame> *frames) {
+bool nameFrames(const std::vector<std::string>& offsets, std::vector<NamedFrame>* frames) {
   std::vector<std::string> command = {"addr2line", "-f", "-e", exeName()};
   command.insert(command.end(), offsets.begin(), offsets.end());
   std::string output;
@@ -93,23 +93,23 @@ bool nameFrames(const std::vector<std::string> &offsets, std::vector<NamedFrame>
   std::vector<std::string> names = splitLines(output);
   frames->resize(std::min(frames->size(), names.size()));
   for (size_t i = 0; i < frames->size(); i++) {
-    std::string &name = (*frames)[i].name = names[i];
+    std::string& name = (*frames)[i].name = names[i];
     if (!name.empty() && name[0] == '_') name.erase(0, 1);
   }
   return true;
 }
 
 // The executable's frames named, the others as bare addresses, innermost first.
-bool printNamedTrace(const std::vector<void *> &addresses) {
+bool printNamedTrace(const std::vector<void*>& addresses) {
   uintptr_t base = executableBase();
   std::vector<std::string> offsets;
-  for (void *address : addresses)
+  for (void* address : addresses)
     if (isInExecutable(address, base)) offsets.push_back(addressInExecutable(address, base));
   // Both tools read standard input when they are given nothing to name.
   std::vector<NamedFrame> frames;
   if (!offsets.empty() && !nameFrames(offsets, &frames)) return false;
   size_t next = 0;
-  for (void *address : addresses) {
+  for (void* address : addresses) {
     if (!isInExecutable(address, base)) {
       LOG("%s", bareAddress(address).c_str());
     } else if (next < frames.size()) {
@@ -122,15 +122,15 @@ bool printNamedTrace(const std::vector<void *> &addresses) {
 
 }  // namespace
 
-bool runAndCapture(const std::vector<std::string> &argv, std::string *output) {
+bool runAndCapture(const std::vector<std::string>& argv, std::string* output) {
   int pipe_fds[2];
   if (pipe(pipe_fds) != 0) return false;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], 1);
   posix_spawn_file_actions_addclose(&actions, pipe_fds[0]);
-  std::vector<char *> args;
-  for (const std::string &arg : argv) args.push_back(const_cast<char *>(arg.c_str()));
+  std::vector<char*> args;
+  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
   args.push_back(nullptr);
   pid_t pid;
   int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
@@ -151,11 +151,11 @@ bool runAndCapture(const std::vector<std::string> &argv, std::string *output) {
 
 __attribute__((noinline)) void printStackTrace() {
   LOG("Stacktracing\n");
-  std::vector<void *> addresses = collectReturnAddresses();
+  std::vector<void*> addresses = collectReturnAddresses();
   if (addr2line) {
     if (!printNamedTrace(addresses)) return;
   } else {
-    for (void *address : addresses) LOG("%s", bareAddress(address).c_str());
+    for (void* address : addresses) LOG("%s", bareAddress(address).c_str());
   }
   LOG("\n");
 }

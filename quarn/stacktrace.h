@@ -11,6 +11,6 @@ void printStackTrace();
 
 // Runs a program with an argument vector (no shell) and returns what it printed on
 // standard output; false when it cannot be started or exits non-zero.
-bool runAndCapture(const std::vector<std::string> &argv, std::string *output);
+bool runAndCapture(const std::vector<std::string>& argv, std::string* output);
 
 #endif  // QUARN_STACKTRACE_H

@@ -12,11 +12,11 @@
 
 // The buffer only grows. It is never freed, so a late call during static
 // destruction still finds it.
-std::string strPrintf(const char *fmt, ...) {
+std::string strPrintf(const char* fmt, ...) {
   static std::atomic<bool> inthread(false);
   ENGINE_ASSERT(!inthread);
   inthread = true;
-  static std::vector<char> &buf = *new std::vector<char>(2);
+  static std::vector<char>& buf = *new std::vector<char>(2);
 
   va_list arguments;
   va_start(arguments, fmt);
@@ -76,24 +76,24 @@ int positiveMod(int a, int b) {
 
 bool isLittleEndian() {
   float j = 12.0f;
-  ENGINE_ASSERT(reinterpret_cast<unsigned char *>(&j)[3] == 65);
+  ENGINE_ASSERT(reinterpret_cast<unsigned char*>(&j)[3] == 65);
   return true;
 }
 
 std::string rawstrFromFloat(float f) {
   isLittleEndian();
   std::string beef;
-  const unsigned char *bytes = reinterpret_cast<const unsigned char *>(&f);
+  const unsigned char* bytes = reinterpret_cast<const unsigned char*>(&f);
   for (int i = 0; i < 4; i++) beef += strPrintf("%02x", bytes[i]);
   ENGINE_ASSERT(beef.size() == 8);
   return beef;
 }
 
-float floatFromRawstr(const std::string &x) {
+float floatFromRawstr(const std::string& x) {
   isLittleEndian();
   ENGINE_ASSERT(x.size() == 8);
   float rv;
-  unsigned char *bytes = reinterpret_cast<unsigned char *>(&rv);
+  unsigned char* bytes = reinterpret_cast<unsigned char*>(&rv);
   for (int i = 0; i < 4; i++) {
     int v = -1;  // stays out of range when sscanf finds nothing at all
     ENGINE_ASSERT(sscanf(x.c_str() + i * 2, "%2x", &v));
@@ -143,7 +143,7 @@ float lerp(float a, float b, float t) {
   return (float)(la * (1 - lt) + lt * lb);
 }
 
-bool matchesBackward(const char *pattern, int length, const std::string &text) {
+bool matchesBackward(const char* pattern, int length, const std::string& text) {
   if (text.empty() || length < 1) return false;
   size_t last = text.size() - 1;
   size_t m = last < (size_t)length - 1 ? last : (size_t)length - 1;

@@ -3,7 +3,7 @@
 #include <GL/glx.h>
 
 void drawBareGlFrame(int width, int height, GLuint texture, float tu, float tv,
-                     const std::vector<FloorQuad> &quads) {
+                     const std::vector<FloorQuad>& quads) {
   glClear(GL_COLOR_BUFFER_BIT);
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
@@ -18,7 +18,7 @@ void drawBareGlFrame(int width, int height, GLuint texture, float tu, float tv,
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
   glBegin(GL_QUADS);
-  for (const FloorQuad &q : quads) {
+  for (const FloorQuad& q : quads) {
     glTexCoord2f(0, 0);
     glVertex2i(q.left, q.top);
     glTexCoord2f(tu, 0);

@@ -14,6 +14,6 @@ struct FloorQuad {
 // Clears, sets the window's pixel projection, draws every quad in one glBegin with the
 // texture's corner (tu, tv) stretched over it, and swaps.
 void drawBareGlFrame(int width, int height, GLuint texture, float tu, float tv,
-                     const std::vector<FloorQuad> &quads);
+                     const std::vector<FloorQuad>& quads);
 
 #endif  // QUARN_BENCH_BARE_GL_FRAME_H

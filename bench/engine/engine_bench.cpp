@@ -12,7 +12,7 @@ namespace {
 constexpr int kWarmupFrames = 20;
 constexpr int kMeasuredFrames = 120;
 
-std::string scene(const char *kind, int count) {
+std::string scene(const char* kind, int count) {
   std::ostringstream lua;
   lua << "local N, KIND = " << count << ", '" << kind << "'\n"
       << R"(
@@ -40,7 +40,7 @@ std::string scene(const char *kind, int count) {
   return lua.str();
 }
 
-void runScene(benchmark::State &state, const char *kind) {
+void runScene(benchmark::State& state, const char* kind) {
   for (auto _ : state) {
     GameRun run({{"data/main.lua", scene(kind, int(state.range(0)))},
                  {"data/box.png", bmp24(16, 16, std::vector<uint32_t>(256, 0xFFFFFF))}});
@@ -76,8 +76,8 @@ void runScene(benchmark::State &state, const char *kind) {
   }
 }
 
-void Sprites(benchmark::State &state) { runScene(state, "sprites"); }
-void Texts(benchmark::State &state) { runScene(state, "texts"); }
+void Sprites(benchmark::State& state) { runScene(state, "sprites"); }
+void Texts(benchmark::State& state) { runScene(state, "texts"); }
 
 BENCHMARK(Sprites)->Arg(100)->Arg(1000)->Arg(10000)->UseManualTime()->Iterations(1)->Unit(
     benchmark::kMillisecond);

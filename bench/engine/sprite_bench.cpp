@@ -61,7 +61,7 @@ void setSpriteCount(int n) {
 }
 
 // The scene's quads of this frame, at the same window coordinates as the sprites'.
-void floorQuads(int count, int frame, std::vector<FloorQuad> *quads) {
+void floorQuads(int count, int frame, std::vector<FloorQuad>* quads) {
   quads->clear();
   for (int i = 1; i <= count; i++) {
     float x = float((i * 7 + frame) % 600), y = float((i * 13 + frame) % 440);
@@ -73,7 +73,7 @@ void floorQuads(int count, int frame, std::vector<FloorQuad> *quads) {
 void drawFloorFrame(int count, int frame) {
   static std::vector<FloorQuad> quads;
   floorQuads(count, frame, &quads);
-  const Texture *tex = getTexture("box");
+  const Texture* tex = getTexture("box");
   float tu = float(tex->GetWidth()) / float(tex->GetInternalWidth());
   float tv = float(tex->GetHeight()) / float(tex->GetInternalHeight());
   drawBareGlFrame(window()->GetWidth(), window()->GetHeight(), tex->GetGlId(), tu, tv, quads);
@@ -91,7 +91,7 @@ double median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
-void SpriteFrame(benchmark::State &state) {
+void SpriteFrame(benchmark::State& state) {
   int count = int(state.range(0)), floor_frame = 0;
   setSpriteCount(count);
   auto engine_step = [] { engineFrame(); };
@@ -121,13 +121,13 @@ BENCHMARK(SpriteFrame)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::
 }  // namespace
 
 // The engine starts once, in a game directory of its own, and runs every case.
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   GameRun game({{"data/main.lua", kScene}, {"data/box.png", boxPicture()}});
   if (chdir(game.Dir().c_str()) != 0) return 1;
   char name[] = "quarn", no_report[] = "--noreport";
-  char *engine_argv[] = {name, no_report, nullptr};
+  char* engine_argv[] = {name, no_report, nullptr};
   engineStart("Plimsade", "Vizez.ede", 1024, 768, 2, engine_argv);
   window()->SetVSync(false);  // frames are timed as work, not paced to a display
   benchmark::RunSpecifiedBenchmarks();

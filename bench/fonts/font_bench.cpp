@@ -18,15 +18,15 @@ namespace {
 // italic and double-sized runs.
 const int kSizes[][2] = {{19, 0}, {19, kFontBold}, {19, kFontItalic}, {38, 0}};
 
-void BM_BuildAtlases(benchmark::State &state) {
-  FontOutline *outline = FontOutline::Load(InputStream(DEJAVU_SANS));
+void BM_BuildAtlases(benchmark::State& state) {
+  FontOutline* outline = FontOutline::Load(InputStream(DEJAVU_SANS));
   if (!outline) {
     state.SkipWithError("no face");
     return;
   }
   for (auto _ : state) {
-    for (const int *key : kSizes) benchmark::DoNotOptimize(outline->AcquireBitmap(key[0], key[1]));
-    for (const int *key : kSizes) outline->ReleaseBitmap(key[0], key[1]);
+    for (const int* key : kSizes) benchmark::DoNotOptimize(outline->AcquireBitmap(key[0], key[1]));
+    for (const int* key : kSizes) outline->ReleaseBitmap(key[0], key[1]);
   }
   delete outline;
 }
@@ -42,13 +42,13 @@ bool OpenWindow() {
 }
 
 // 40 lines of 100 characters at 19 pixels, shadowed as the engine's font is.
-void BM_DrawScreenful(benchmark::State &state) {
+void BM_DrawScreenful(benchmark::State& state) {
   if (!OpenWindow()) {
     state.SkipWithError("no window (run under an X server)");
     return;
   }
-  static ShadowFont *font = ShadowFont::Load(InputStream(DEJAVU_SANS), 0.05f, 0.05f, 0);
-  TextRenderer *r = font->AcquireRenderer(19, (int)state.range(0));
+  static ShadowFont* font = ShadowFont::Load(InputStream(DEJAVU_SANS), 0.05f, 0.05f, 0);
+  TextRenderer* r = font->AcquireRenderer(19, (int)state.range(0));
   std::vector<std::string> lines;
   for (int i = 0; i < 40; i++) {
     std::string line;

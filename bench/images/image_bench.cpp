@@ -22,7 +22,7 @@ namespace {
 
 typedef std::chrono::steady_clock Clock;
 
-double Seconds(const std::function<void()> &f) {
+double Seconds(const std::function<void()>& f) {
   Clock::time_point start = Clock::now();
   f();
   return std::chrono::duration<double>(Clock::now() - start).count();
@@ -49,10 +49,10 @@ class Samples {
     Make(Path("tiny.png"), {"GIF:"}, "tiny.gif");
     Make(Path("tiny.png"), {"TGA:"}, "tiny.tga");
   }
-  std::string Path(const std::string &name) const { return dir_.Path(name); }
+  std::string Path(const std::string& name) const { return dir_.Path(name); }
 
  private:
-  void Make(const std::string &from, std::vector<std::string> options, const std::string &name) {
+  void Make(const std::string& from, std::vector<std::string> options, const std::string& name) {
     std::vector<std::string> argv = {"convert", from};
     argv.insert(argv.end(), options.begin(), options.end() - 1);
     argv.push_back(options.back() + Path(name));
@@ -61,21 +61,21 @@ class Samples {
   TempDir dir_;
 };
 
-const Samples &GetSamples() {
+const Samples& GetSamples() {
   static Samples samples;
   return samples;
 }
 
-void DecodeOurs(const std::string &path) {
-  Image *image = Image::Load(InputStream(path));
+void DecodeOurs(const std::string& path) {
+  Image* image = Image::Load(InputStream(path));
   if (image == nullptr) abort();
   benchmark::DoNotOptimize(image->GetPixels());
   delete image;
 }
 
 // libpng alone, to the same 8-bit RGBA.
-void DecodeBarePng(const std::string &path) {
-  FILE *f = fopen(path.c_str(), "rb");
+void DecodeBarePng(const std::string& path) {
+  FILE* f = fopen(path.c_str(), "rb");
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
   if (setjmp(png_jmpbuf(png))) abort();
@@ -96,8 +96,8 @@ void DecodeBarePng(const std::string &path) {
   benchmark::DoNotOptimize(pixels.data());
 }
 
-void DecodeBareJpeg(const std::string &path) {
-  FILE *f = fopen(path.c_str(), "rb");
+void DecodeBareJpeg(const std::string& path) {
+  FILE* f = fopen(path.c_str(), "rb");
   jpeg_decompress_struct cinfo;
   jpeg_error_mgr errors;
   cinfo.err = jpeg_std_error(&errors);
@@ -117,13 +117,13 @@ void DecodeBareJpeg(const std::string &path) {
 }
 
 // ImageMagick cannot tell a TGA by its content.
-void DecodeMagick(const std::string &path) {
+void DecodeMagick(const std::string& path) {
   bool tga = path.size() > 4 && path.compare(path.size() - 4, 4, ".tga") == 0;
   RunProcess({"convert", (tga ? "tga:" : "") + path, "-depth", "8", "rgba:/dev/null"});
 }
 
 // Times ours and the other decoder in turn in every iteration.
-void Compare(benchmark::State &state, const std::string &file, const std::function<void()> &other,
+void Compare(benchmark::State& state, const std::string& file, const std::function<void()>& other,
              double other_overhead) {
   std::string path = GetSamples().Path(file);
   double ours = 0, theirs = 0;
@@ -137,35 +137,35 @@ void Compare(benchmark::State &state, const std::string &file, const std::functi
   state.counters["other_ms"] = 1000 * theirs / state.iterations();
 }
 
-double MagickStartUp(const std::string &tiny) {
+double MagickStartUp(const std::string& tiny) {
   double best = 1e9;
   for (int i = 0; i < 3; i++)
     best = std::min(best, Seconds([&] { DecodeMagick(GetSamples().Path(tiny)); }));
   return best;
 }
 
-void BM_Png(benchmark::State &state) {
+void BM_Png(benchmark::State& state) {
   std::string path = GetSamples().Path("big.png");
   Compare(
       state, "big.png", [&] { DecodeBarePng(path); }, 0);
 }
-void BM_Jpeg(benchmark::State &state) {
+void BM_Jpeg(benchmark::State& state) {
   std::string path = GetSamples().Path("big.jpg");
   Compare(
       state, "big.jpg", [&] { DecodeBareJpeg(path); }, 0);
 }
 
-void AgainstMagick(benchmark::State &state, const char *file, const char *tiny) {
+void AgainstMagick(benchmark::State& state, const char* file, const char* tiny) {
   double start_up = MagickStartUp(tiny);
   std::string path = GetSamples().Path(file);
   Compare(
       state, file, [&] { DecodeMagick(path); }, start_up);
 }
-void BM_Bmp(benchmark::State &state) { AgainstMagick(state, "big.bmp", "tiny.bmp"); }
-void BM_BmpRle(benchmark::State &state) { AgainstMagick(state, "big_rle.bmp", "tiny.bmp"); }
-void BM_Gif(benchmark::State &state) { AgainstMagick(state, "big.gif", "tiny.gif"); }
-void BM_Tga(benchmark::State &state) { AgainstMagick(state, "big.tga", "tiny.tga"); }
-void BM_TgaRle(benchmark::State &state) { AgainstMagick(state, "big_rle.tga", "tiny.tga"); }
+void BM_Bmp(benchmark::State& state) { AgainstMagick(state, "big.bmp", "tiny.bmp"); }
+void BM_BmpRle(benchmark::State& state) { AgainstMagick(state, "big_rle.bmp", "tiny.bmp"); }
+void BM_Gif(benchmark::State& state) { AgainstMagick(state, "big.gif", "tiny.gif"); }
+void BM_Tga(benchmark::State& state) { AgainstMagick(state, "big.tga", "tiny.tga"); }
+void BM_TgaRle(benchmark::State& state) { AgainstMagick(state, "big_rle.tga", "tiny.tga"); }
 
 // Short files whose headers claim pictures of hundreds of megabytes: what refusing
 // one costs (a run-length TGA of 19 bytes at 16384 x 16384, a run-length BMP of 8192 x
@@ -200,10 +200,10 @@ std::vector<unsigned char> ShortClaim(int which) {
   return b;
 }
 
-void BM_RefuseShortClaim(benchmark::State &state) {
+void BM_RefuseShortClaim(benchmark::State& state) {
   std::vector<unsigned char> file = ShortClaim((int)state.range(0));
   for (auto _ : state) {
-    Image *image = Image::Load(
+    Image* image = Image::Load(
         InputStream(new MemoryInputStreamController(file.data(), (int)file.size(), false)));
     if (image != nullptr) abort();
   }

@@ -11,7 +11,7 @@ class NullFrame : public KestFrame {
   void Render() override {}
 };
 
-void TableauFrameWithRelayering(benchmark::State &state) {
+void TableauFrameWithRelayering(benchmark::State& state) {
   int children = int(state.range(0)), relayered = int(state.range(1));
   TableauFrame tableau;
   std::vector<ListId> ids;

@@ -4,12 +4,12 @@
 
 namespace {
 
-const char *const kDialogCaptions[] = {
+const char* const kDialogCaptions[] = {
     "Message", "Okay/Cancel", "Yes/No", "Yes/No/Cancel",
     "Name",    "Name/Cancel", "Number", "Number/Cancel",
 };
 
-const char *AnswerName(int code) {
+const char* AnswerName(int code) {
   switch (code) {
     case kDialogYes:
       return "Yes";
@@ -29,23 +29,23 @@ GuiTextStyle HeadingStyle() {
 }
 
 // A heading over the widgets of one kind.
-KestFrame *NewSection(const std::string &title, KestFrame *content) {
-  auto *column = new ColFrame(2, 0);
+KestFrame* NewSection(const std::string& title, KestFrame* content) {
+  auto* column = new ColFrame(2, 0);
   column->SetPadding(0.008f);
   column->SetCell(0, new TextFrame(title, HeadingStyle()), 0);
   column->SetCell(1, content, 0);
   return column;
 }
 
-KestFrame *NewColumn(const std::vector<KestFrame *> &cells) {
-  auto *column = new ColFrame(int(cells.size()), 0);
+KestFrame* NewColumn(const std::vector<KestFrame*>& cells) {
+  auto* column = new ColFrame(int(cells.size()), 0);
   column->SetPadding(0.03f);
   for (size_t i = 0; i < cells.size(); i++) column->SetCell(int(i), cells[i], 0);
   return column;
 }
 
-KestFrame *NewRow(const std::vector<KestFrame *> &cells) {
-  auto *row = new RowFrame(int(cells.size()), 0.5f);
+KestFrame* NewRow(const std::vector<KestFrame*>& cells) {
+  auto* row = new RowFrame(int(cells.size()), 0.5f);
   row->SetPadding(0.015f);
   for (size_t i = 0; i < cells.size(); i++) row->SetCell(int(i), cells[i]);
   return row;
@@ -61,64 +61,64 @@ const char kScrolledText[] =
 }  // namespace
 
 Gallery::Gallery() {
-  KestFrame *left = NewColumn(
+  KestFrame* left = NewColumn(
       {NewButtonsSection(), NewSliderSection(), NewPromptsSection(), NewDialogsSection()});
-  KestFrame *right = NewColumn({NewMenuSection(), NewScrollingSection(), NewWindowSection()});
+  KestFrame* right = NewColumn({NewMenuSection(), NewScrollingSection(), NewWindowSection()});
   // Each column takes its share of the width the window offers.
-  auto *content = new RowFrame(left, CellSize(kCellFraction, 0.58f), CellSize::Default(), right,
+  auto* content = new RowFrame(left, CellSize(kCellFraction, 0.58f), CellSize::Default(), right,
                                CellSize(kCellFraction, 0.42f), CellSize::Default(), 0);
-  auto *gallery =
+  auto* gallery =
       new WindowFrame(new ScalingPaddedFrame(content, 0.02f), "Widget gallery", gDefaultWindowView);
   window()->AddFrame(gallery, 0.5f, 0.5f, 0.5f, 0.5f, 0);
 }
 
-TextFrame *Gallery::NewNote(const std::string &text) {
+TextFrame* Gallery::NewNote(const std::string& text) {
   return new TextFrame(text, gDefaultTextStyle);
 }
 
-KestFrame *Gallery::NewButtonsSection() {
+KestFrame* Gallery::NewButtonsSection() {
   press_button_ = new ButtonWidget("Press me", gDefaultTextStyle, gDefaultButtonView);
   press_button_->AddHotKey(KeyId(112, -1));  // p
   clicks_note_ = NewNote("Or press P");
   return NewSection("Button", NewRow({press_button_, clicks_note_}));
 }
 
-KestFrame *Gallery::NewSliderSection() {
+KestFrame* Gallery::NewSliderSection() {
   slider_ = new SliderFrame(false, 10, 100, 0, gDefaultSliderView);
   slider_note_ = NewNote("");
-  auto *sized = new RecWidthFrame(new FocusFrame(slider_), 0.25f);
+  auto* sized = new RecWidthFrame(new FocusFrame(slider_), 0.25f);
   return NewSection("Slider", NewRow({sized, slider_note_}));
 }
 
-KestFrame *Gallery::NewPromptsSection() {
+KestFrame* Gallery::NewPromptsSection() {
   name_prompt_ =
       new StringPromptWidget("Edit me", 24, 0.2f, gDefaultTextPromptView, gDefaultInputBoxView);
   number_prompt_ =
       new IntegerPromptWidget(42, -50, 100, 0.07f, gDefaultTextPromptView, gDefaultInputBoxView);
   prompts_note_ = NewNote("");
-  auto *fields = NewRow({name_prompt_, number_prompt_});
-  auto *column = new ColFrame(fields, CellSize::Default(), CellSize::Default(), prompts_note_,
+  auto* fields = NewRow({name_prompt_, number_prompt_});
+  auto* column = new ColFrame(fields, CellSize::Default(), CellSize::Default(), prompts_note_,
                               CellSize::Default(), CellSize::Default(), 0);
   return NewSection("Text prompts", column);
 }
 
-KestFrame *Gallery::NewDialogsSection() {
-  auto *grid = new TableFrame(4, 2, 0, 0.5f);
+KestFrame* Gallery::NewDialogsSection() {
+  auto* grid = new TableFrame(4, 2, 0, 0.5f);
   grid->SetPadding(0.01f, 0.01f);
   for (int i = 0; i < 8; i++) {
-    auto *button = new ButtonWidget(kDialogCaptions[i], gDefaultTextStyle, gDefaultButtonView);
+    auto* button = new ButtonWidget(kDialogCaptions[i], gDefaultTextStyle, gDefaultButtonView);
     dialog_buttons_.push_back(button);
     grid->SetCell(i % 4, i / 4, button);
   }
   answer_note_ = NewNote("Click one to open it");
-  auto *column = new ColFrame(grid, CellSize::Default(), CellSize::Default(), answer_note_,
+  auto* column = new ColFrame(grid, CellSize::Default(), CellSize::Default(), answer_note_,
                               CellSize::Default(), CellSize::Default(), 0);
   return NewSection("Modal dialogs", column);
 }
 
-KestFrame *Gallery::NewMenuSection() {
-  const MenuView *view = gDefaultMenuView;
-  auto *menu = new MenuFrame(1, true, view, new MenuFrame::BasicItemBorderFactory(2, 0, 1, 3),
+KestFrame* Gallery::NewMenuSection() {
+  const MenuView* view = gDefaultMenuView;
+  auto* menu = new MenuFrame(1, true, view, new MenuFrame::BasicItemBorderFactory(2, 0, 1, 3),
                              MenuFrame::kMouseHoverAndClick);
   menu->AddItem(new KeyPromptMenuItem("Jump key", KeyId(32, -1), kKeyEscape, kKeyBackspace,
                                       &jump_key_, view));
@@ -126,22 +126,22 @@ KestFrame *Gallery::NewMenuSection() {
   menu->AddItem(new StringPromptMenuItem("Player", "Ann", 16, &player_, view));
   menu->AddItem(new IntegerPromptMenuItem("Volume", 80, 0, 100, &volume_, view));
   menu_note_ = NewNote("");
-  auto *boxed = new ExactWidthFrame(new HollowBoxFrame(menu, Color(0.3f, 0.3f, 0.5f, 1)), 0.3f, 0);
-  auto *column = new ColFrame(new FocusFrame(boxed), CellSize::Default(), CellSize::Default(),
+  auto* boxed = new ExactWidthFrame(new HollowBoxFrame(menu, Color(0.3f, 0.3f, 0.5f, 1)), 0.3f, 0);
+  auto* column = new ColFrame(new FocusFrame(boxed), CellSize::Default(), CellSize::Default(),
                               menu_note_, CellSize::Default(), CellSize::Default(), 0);
   return NewSection("Menu", column);
 }
 
-KestFrame *Gallery::NewScrollingSection() {
-  auto *text = new FancyTextFrame(kScrolledText, true, 0, gDefaultTextStyle);
-  auto *scrolling = new ScrollingFrame(text, gDefaultSliderView);
-  auto *sized =
+KestFrame* Gallery::NewScrollingSection() {
+  auto* text = new FancyTextFrame(kScrolledText, true, 0, gDefaultTextStyle);
+  auto* scrolling = new ScrollingFrame(text, gDefaultSliderView);
+  auto* sized =
       new RecSizeFrame(new HollowBoxFrame(scrolling, Color(0.3f, 0.3f, 0.5f, 1)), 0.3f, 0.2f);
   return NewSection("Scrolling frame", sized);
 }
 
-KestFrame *Gallery::NewWindowSection() {
-  auto *inner = new WindowFrame(NewNote("Any frame, in a titled window"), "A window frame",
+KestFrame* Gallery::NewWindowSection() {
+  auto* inner = new WindowFrame(NewNote("Any frame, in a titled window"), "A window frame",
                                 gDefaultWindowView);
   return NewSection("Window frame", inner);
 }

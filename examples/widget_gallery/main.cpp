@@ -35,18 +35,18 @@ struct Options {
   std::string font = DEJAVU_SANS;
 };
 
-bool StartsWith(const char *arg, const char *prefix, const char **rest) {
+bool StartsWith(const char* arg, const char* prefix, const char** rest) {
   size_t n = strlen(prefix);
   if (strncmp(arg, prefix, n) != 0) return false;
   *rest = arg + n;
   return true;
 }
 
-bool ParseOptions(int argc, char **argv, Options *options) {
+bool ParseOptions(int argc, char** argv, Options* options) {
   for (int i = 1; i < argc; i++) {
-    const char *value;
+    const char* value;
     if (StartsWith(argv[i], "--frames=", &value)) {
-      char *end;
+      char* end;
       long frames = strtol(value, &end, 10);
       if (*value == '\0' || *end != '\0' || frames < 1 || frames > 1000000) return false;
       options->frames = int(frames);
@@ -63,7 +63,7 @@ bool ParseOptions(int argc, char **argv, Options *options) {
 }
 
 // Runs this program again under xvfb-run, saving a screenshot; returns only on failure.
-int RunUnderXvfb(int argc, char **argv, const Options &options) {
+int RunUnderXvfb(int argc, char** argv, const Options& options) {
   if (getenv(kUnderXvfb)) {
     fprintf(stderr, "widget_gallery: xvfb-run gave no display\n");
     return 1;
@@ -79,8 +79,8 @@ int RunUnderXvfb(int argc, char **argv, const Options &options) {
                                    self};
   for (int i = 1; i < argc; i++) args.push_back(argv[i]);
   if (options.screenshot.empty()) args.push_back(std::string("--screenshot=") + kDefaultScreenshot);
-  std::vector<char *> exec_args;
-  for (std::string &arg : args) exec_args.push_back(&arg[0]);
+  std::vector<char*> exec_args;
+  for (std::string& arg : args) exec_args.push_back(&arg[0]);
   exec_args.push_back(nullptr);
   setenv(kUnderXvfb, "1", 1);
   fprintf(stderr, "widget_gallery: no display: running under Xvfb\n");
@@ -100,7 +100,7 @@ bool OpenWindow() {
 
 // Frames until the window is closed or the count is reached; the gallery reacts between
 // frames.
-void RunFrames(Gallery *gallery, int frames, ScreenshotFrame *screenshot) {
+void RunFrames(Gallery* gallery, int frames, ScreenshotFrame* screenshot) {
   for (int frame = 0; window()->IsCreated() && frame != frames; frame++) {
     if (screenshot && frame == frames - 1) screenshot->Arm();
     system()->Think();
@@ -110,13 +110,13 @@ void RunFrames(Gallery *gallery, int frames, ScreenshotFrame *screenshot) {
 
 }  // namespace
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
   Options options;
   if (!ParseOptions(argc, argv, &options)) {
     fprintf(stderr, "usage: widget_gallery [--frames=N] [--screenshot=FILE] [--font=FILE]\n");
     return 2;
   }
-  const char *display = getenv("DISPLAY");
+  const char* display = getenv("DISPLAY");
   if (!display || !*display) return RunUnderXvfb(argc, argv, options);
 
   System::Init();
@@ -124,7 +124,7 @@ int main(int argc, char **argv) {
     fprintf(stderr, "widget_gallery: the window could not be opened on %s\n", display);
     return 1;
   }
-  Font *font = Font::Load(InputStream(options.font));
+  Font* font = Font::Load(InputStream(options.font));
   if (!font) {
     fprintf(stderr, "widget_gallery: %s is no font\n", options.font.c_str());
     return 1;
@@ -134,7 +134,7 @@ int main(int argc, char **argv) {
   int status = 0;
   {
     Gallery gallery;
-    ScreenshotFrame *screenshot = nullptr;
+    ScreenshotFrame* screenshot = nullptr;
     if (!options.screenshot.empty()) {
       screenshot = new ScreenshotFrame;
       window()->AddFrame(screenshot, ScreenshotFrame::kDepth);

@@ -22,12 +22,12 @@ void ScreenshotFrame::Render() {
     std::copy_n(&bottom_up[(height_ - 1 - y) * row], row, &rgb_[y * row]);
 }
 
-bool ScreenshotFrame::Save(const std::string &path) const {
+bool ScreenshotFrame::Save(const std::string& path) const {
   if (rgb_.empty()) {
     fprintf(stderr, "widget_gallery: no picture was drawn to save\n");
     return false;
   }
-  FILE *file = fopen(path.c_str(), "wb");
+  FILE* file = fopen(path.c_str(), "wb");
   if (!file) {
     perror(path.c_str());
     return false;

@@ -16,7 +16,7 @@ class ScreenshotFrame : public KestFrame {
   void Arm() { is_armed_ = true; }
   bool HasPicture() const { return !rgb_.empty(); }
   // False, with the reason on standard error, when the file cannot be written.
-  bool Save(const std::string &path) const;
+  bool Save(const std::string& path) const;
 
   void Render() override;
 

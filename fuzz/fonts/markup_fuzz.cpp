@@ -16,7 +16,7 @@ namespace {
 // wide glyphs, never widths past int.
 class Measure : public MarkupMeasure {
  public:
-  int GetCharWidth(const GuiTextStyle &style, char ch, bool is_first, bool is_last) override {
+  int GetCharWidth(const GuiTextStyle& style, char ch, bool is_first, bool is_last) override {
     float pixels = style.size / 0.025f * 12;
     int size = pixels >= kMaxFontPixelSize   ? kMaxFontPixelSize
                : pixels >= kMinFontPixelSize ? (int)pixels
@@ -28,11 +28,11 @@ class Measure : public MarkupMeasure {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  static Font *fonts[2] = {new Font(nullptr), new Font(nullptr)};
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static Font* fonts[2] = {new Font(nullptr), new Font(nullptr)};
   if (size < 1) return 0;
   int rec_width = data[0];
-  std::string text(reinterpret_cast<const char *>(data + 1), size - 1);
+  std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
   // "F@" stands for the second live font, so the fuzzer can reach a valid font tag.
   std::string::size_type at;
   while ((at = text.find("F@")) != std::string::npos) text.replace(at, 2, FontTag(fonts[1]));
@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   std::vector<MarkupLineBox> boxes(lines.size());
   for (size_t l = 0; l < lines.size(); l++) {
     boxes[l].horz_justify = lines[l].horz_justify;
-    for (const MarkupRun &run : lines[l].runs) {
+    for (const MarkupRun& run : lines[l].runs) {
       if (run.style.font != fonts[0] && run.style.font != fonts[1]) __builtin_trap();
       MarkupRunBox box = {(int)run.text.size(), 3, 5, 0, 0};
       boxes[l].runs.push_back(box);

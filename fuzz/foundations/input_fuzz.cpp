@@ -15,10 +15,10 @@ static void Check(bool ok) {
 }
 
 // Canonical decimal: what printf gives for some int.
-static bool IsCanonicalInt(const std::string &s, int *value) {
+static bool IsCanonicalInt(const std::string& s, int* value) {
   if (s.empty()) return false;
   errno = 0;
-  char *end;
+  char* end;
   long long v = strtoll(s.c_str(), &end, 10);
   if (errno || *end || v < INT_MIN || v > INT_MAX) return false;
   if (std::to_string(v) != s) return false;
@@ -26,7 +26,7 @@ static bool IsCanonicalInt(const std::string &s, int *value) {
   return true;
 }
 
-static void Conversions(const std::string &s) {
+static void Conversions(const std::string& s) {
   const std::string c_text = s.c_str();  // the integer forms read up to a NUL
   int value = 0, reference = 0;
   Check(ToInt(s, &value, 10, false) == IsCanonicalInt(c_text, &reference));
@@ -38,14 +38,14 @@ static void Conversions(const std::string &s) {
   ToChar(s, &c, true);
   double d;
   if (ToDouble(s, &d)) Check(d == strtod(s.c_str(), nullptr));
-  void *p;
+  void* p;
   bool hex = s.size() <= 16 && s.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos;
   Check(ToPointer(s, &p) == hex);
 }
 
 // The bytes drive a sequence of reads over a stream of the same bytes.
-static void Reads(const uint8_t *data, size_t size) {
-  void *block = malloc(size ? size : 1);
+static void Reads(const uint8_t* data, size_t size) {
+  void* block = malloc(size ? size : 1);
   memcpy(block, data, size);
   InputStream in(new MemoryInputStreamController(block, (int)size, true));
   char buffer[64];
@@ -57,7 +57,7 @@ static void Reads(const uint8_t *data, size_t size) {
         Check(in.ReadData(arg & 63, buffer) <= 64);
         break;
       case 1:
-        Check(in.PeekData(arg, (arg & 15) + 1, reinterpret_cast<int *>(buffer)) <= 16);
+        Check(in.PeekData(arg, (arg & 15) + 1, reinterpret_cast<int*>(buffer)) <= 16);
         break;
       case 2:
         in.SkipBytes(arg);
@@ -69,7 +69,7 @@ static void Reads(const uint8_t *data, size_t size) {
         in.TryPeekString(arg, &text);
         break;
       case 5: {
-        void *rest = nullptr;
+        void* rest = nullptr;
         int n = in.ReadAllData(&rest);
         Check(n >= 0 && n <= (int)size);
         free(rest);
@@ -80,8 +80,8 @@ static void Reads(const uint8_t *data, size_t size) {
   }
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  Conversions(std::string(reinterpret_cast<const char *>(data), size));
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  Conversions(std::string(reinterpret_cast<const char*>(data), size));
   Reads(data, size);
   return 0;
 }

@@ -9,7 +9,7 @@
 
 // Inputs that take the readers' deliberate fatal exit (any damaged PNG, a TGA whose
 // header is cut short) would end the fuzzer; the tests cover those paths.
-static bool EndsInFatalExit(const uint8_t *d, size_t size) {
+static bool EndsInFatalExit(const uint8_t* d, size_t size) {
   static const uint8_t kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   if (size >= 8 && memcmp(d, kPng, 8) == 0) return true;
   bool other = (size >= 2 && d[0] == 'B' && d[1] == 'M') ||
@@ -19,11 +19,11 @@ static bool EndsInFatalExit(const uint8_t *d, size_t size) {
   return !other && tga && size < 18;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > (1 << 20) || EndsInFatalExit(data, size)) return 0;
   // The fuzzer's own buffer is exactly size bytes, so a read past it is caught.
-  void *bytes = const_cast<uint8_t *>(data);
-  Image *image = Image::Load(InputStream(new MemoryInputStreamController(bytes, (int)size, false)));
+  void* bytes = const_cast<uint8_t*>(data);
+  Image* image = Image::Load(InputStream(new MemoryInputStreamController(bytes, (int)size, false)));
   if (image == nullptr) return 0;
   int bpp = image->GetBpp();
   if (image->GetWidth() < 1 || image->GetHeight() < 1 ||

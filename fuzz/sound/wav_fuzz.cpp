@@ -3,7 +3,7 @@
 
 #include "SoundDecode.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SoundPcm pcm;
   if (ReadWav(data, size, &pcm)) {
     bool is_sane = (pcm.channels == 1 || pcm.channels == 2) && pcm.rate > 0 &&

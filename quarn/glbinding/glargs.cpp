@@ -16,19 +16,19 @@ constexpr unsigned int kUnknownEnum = static_cast<unsigned int>(-2);
 // rather than an allocator abort.
 constexpr size_t kMaxArrayBytes = size_t(1) << 34;
 
-int absIndex(lua_State *L, int index) {
+int absIndex(lua_State* L, int index) {
   return (index < 0 && index > LUA_REGISTRYINDEX) ? lua_gettop(L) + index + 1 : index;
 }
 
-double toNumber(lua_State *L, int i) { return lua_tonumber(L, i); }
-GLboolean toBoolean(lua_State *L, int i) { return lua_toboolean(L, i) ? 1 : 0; }
-GLint toInt(lua_State *L, int i) { return truncToInt(lua_tonumber(L, i)); }
-GLubyte toUbyte(lua_State *L, int i) {
+double toNumber(lua_State* L, int i) { return lua_tonumber(L, i); }
+GLboolean toBoolean(lua_State* L, int i) { return lua_toboolean(L, i) ? 1 : 0; }
+GLint toInt(lua_State* L, int i) { return truncToInt(lua_tonumber(L, i)); }
+GLubyte toUbyte(lua_State* L, int i) {
   return static_cast<GLubyte>(static_cast<uint64_t>(truncToInt64(lua_tonumber(L, i))));
 }
 
 template <class T, class Convert>
-size_t readArray(lua_State *L, int index, GlArray<T> *out, size_t min_count, Convert convert) {
+size_t readArray(lua_State* L, int index, GlArray<T>* out, size_t min_count, Convert convert) {
   index = absIndex(L, index);
   size_t n = lua_objlen(L, index);
   allocArray(L, out, std::max(n, min_count));
@@ -41,7 +41,7 @@ size_t readArray(lua_State *L, int index, GlArray<T> *out, size_t min_count, Con
 }
 
 template <class T, class Convert>
-int readMatrix(lua_State *L, int index, GlArray<T> *out, int *width, size_t min_count,
+int readMatrix(lua_State* L, int index, GlArray<T>* out, int* width, size_t min_count,
                Convert convert) {
   index = absIndex(L, index);
   if (lua_type(L, index) != LUA_TTABLE) return -1;
@@ -75,9 +75,9 @@ int readMatrix(lua_State *L, int index, GlArray<T> *out, int *width, size_t min_
 
 }  // namespace
 
-unsigned int parseConstants(lua_State *L, int index) {
+unsigned int parseConstants(lua_State* L, int index) {
   size_t len = 0;
-  const char *text = lua_tolstring(L, index, &len);
+  const char* text = lua_tolstring(L, index, &len);
   if (text == nullptr || len > 0x7fffffff) return kUnknownEnum;
   unsigned int bits = 0;
   size_t start = 0;
@@ -94,17 +94,17 @@ unsigned int parseConstants(lua_State *L, int index) {
   return bits != 0 ? bits : kUnknownEnum;
 }
 
-void setTableNumber(lua_State *L, int index, double value) {
+void setTableNumber(lua_State* L, int index, double value) {
   lua_pushnumber(L, index);
   lua_pushnumber(L, value);
   lua_settable(L, -3);
 }
 
-int bitStringToMask(const char *bits) {
+int bitStringToMask(const char* bits) {
   size_t len = std::strlen(bits);
   uint32_t mask = 0;
   size_t position = 0;
-  for (const char *p = bits; *p != '\0'; p++) {
+  for (const char* p = bits; *p != '\0'; p++) {
     if (*p != '0' && *p != '1') continue;
     size_t bit = len - 1 - position;
     // Digits beyond the 32 bits of a mask are dropped instead of shifting out of range.
@@ -114,7 +114,7 @@ int bitStringToMask(const char *bits) {
   return static_cast<int>(mask);
 }
 
-const char *maskToBitString(int mask) {
+const char* maskToBitString(int mask) {
   static char text[17];
   for (int i = 0; i < 16; i++)
     text[i] = (static_cast<unsigned int>(mask) >> (15 - i)) & 1 ? '1' : '0';
@@ -129,51 +129,51 @@ int64_t truncToInt64(double value) {
   return static_cast<int64_t>(value);
 }
 
-void *allocZeroed(lua_State *L, size_t count, size_t size) {
+void* allocZeroed(lua_State* L, size_t count, size_t size) {
   count = std::max<size_t>(count, 1);
   if (count > kMaxArrayBytes / size) luaL_error(L, "not enough memory");
-  void *p = std::calloc(count, size);
+  void* p = std::calloc(count, size);
   if (p == nullptr) luaL_error(L, "not enough memory");
   return p;
 }
 
-void padArray(lua_State *L, void **data, size_t *count, size_t elem_size, size_t min_count) {
+void padArray(lua_State* L, void** data, size_t* count, size_t elem_size, size_t min_count) {
   if (*count >= min_count) return;
-  void *bigger = allocZeroed(L, min_count, elem_size);
+  void* bigger = allocZeroed(L, min_count, elem_size);
   if (*data != nullptr) std::memcpy(bigger, *data, *count * elem_size);
   std::free(*data);
   *data = bigger;
   *count = min_count;
 }
 
-size_t toBooleanArray(lua_State *L, int index, GlArray<GLboolean> *out, size_t min_count) {
+size_t toBooleanArray(lua_State* L, int index, GlArray<GLboolean>* out, size_t min_count) {
   return readArray(L, index, out, min_count, toBoolean);
 }
-size_t toDoubleArray(lua_State *L, int index, GlArray<GLdouble> *out, size_t min_count) {
+size_t toDoubleArray(lua_State* L, int index, GlArray<GLdouble>* out, size_t min_count) {
   return readArray(L, index, out, min_count, toNumber);
 }
-size_t toFloatArray(lua_State *L, int index, GlArray<GLfloat> *out, size_t min_count) {
+size_t toFloatArray(lua_State* L, int index, GlArray<GLfloat>* out, size_t min_count) {
   return readArray(L, index, out, min_count, toNumber);
 }
-size_t toIntArray(lua_State *L, int index, GlArray<GLint> *out, size_t min_count) {
+size_t toIntArray(lua_State* L, int index, GlArray<GLint>* out, size_t min_count) {
   return readArray(L, index, out, min_count, toInt);
 }
-size_t toUbyteArray(lua_State *L, int index, GlArray<GLubyte> *out, size_t min_count) {
+size_t toUbyteArray(lua_State* L, int index, GlArray<GLubyte>* out, size_t min_count) {
   return readArray(L, index, out, min_count, toUbyte);
 }
 
-int toUbyteMatrix(lua_State *L, int index, GlArray<GLubyte> *out, int *width, size_t min_count) {
+int toUbyteMatrix(lua_State* L, int index, GlArray<GLubyte>* out, int* width, size_t min_count) {
   return readMatrix(L, index, out, width, min_count, toUbyte);
 }
-int toDoubleMatrix(lua_State *L, int index, GlArray<GLdouble> *out, int *width, size_t min_count) {
+int toDoubleMatrix(lua_State* L, int index, GlArray<GLdouble>* out, int* width, size_t min_count) {
   return readMatrix(L, index, out, width, min_count, toNumber);
 }
-int toFloatMatrix(lua_State *L, int index, GlArray<GLfloat> *out, int *width, size_t min_count) {
+int toFloatMatrix(lua_State* L, int index, GlArray<GLfloat>* out, int* width, size_t min_count) {
   return readMatrix(L, index, out, width, min_count, toNumber);
 }
 
-void pushConstantName(lua_State *L, int value) {
-  const char *name = constantName(value);
+void pushConstantName(lua_State* L, int value) {
+  const char* name = constantName(value);
   if (name != nullptr)
     lua_pushstring(L, name);
   else
@@ -233,7 +233,7 @@ GLuint GlCall::mask(int i) const {
   }
 }
 
-ParamForm paramForm(const GlCall &c, int i, bool enum_allowed) {
+ParamForm paramForm(const GlCall& c, int i, bool enum_allowed) {
   if (c.isTable(i)) return ParamForm::kTable;
   if (c.isNumber(i)) return ParamForm::kNumber;
   if (enum_allowed && lua_isstring(c.state(), i)) return ParamForm::kEnum;

@@ -12,14 +12,14 @@
 #include "lua.h"
 
 // The value of an enum argument: names joined by commas, ORed; -2 when no name is known.
-unsigned int parseConstants(lua_State *L, int index);
+unsigned int parseConstants(lua_State* L, int index);
 
 // t[index] = value for the table on top of the stack.
-void setTableNumber(lua_State *L, int index, double value);
+void setTableNumber(lua_State* L, int index, double value);
 
 // '1' and '0' characters to a mask, highest bit first; and the low 16 bits back to text.
-int bitStringToMask(const char *bits);
-const char *maskToBitString(int mask);
+int bitStringToMask(const char* bits);
+const char* maskToBitString(int mask);
 
 // Number conversions for integer parameters: truncated toward zero to 64 bits, then the
 // low bits kept. Never undefined for NaN or huge values.
@@ -31,57 +31,57 @@ inline GLint truncToInt(double value) {
 // A native array read from a Lua table or filled by OpenGL, released with the call.
 template <class T>
 struct GlArray {
-  T *data = nullptr;
+  T* data = nullptr;
   size_t count = 0;
 
   GlArray() = default;
-  GlArray(const GlArray &) = delete;
-  GlArray &operator=(const GlArray &) = delete;
+  GlArray(const GlArray&) = delete;
+  GlArray& operator=(const GlArray&) = delete;
   ~GlArray() { std::free(data); }
 };
 
 // Zeroed storage for count elements, at least one, so OpenGL always gets a real address.
 // A failed allocation is a Lua memory error.
-void *allocZeroed(lua_State *L, size_t count, size_t size);
+void* allocZeroed(lua_State* L, size_t count, size_t size);
 template <class T>
-void allocArray(lua_State *L, GlArray<T> *out, size_t count) {
+void allocArray(lua_State* L, GlArray<T>* out, size_t count) {
   std::free(out->data);
   out->data = nullptr;
-  out->data = static_cast<T *>(allocZeroed(L, count, sizeof(T)));
+  out->data = static_cast<T*>(allocZeroed(L, count, sizeof(T)));
   out->count = count;
 }
 
 // Array readers: elements 1..n of the table at index; a value that is not a number gives 0.
 // min_count pads the array with zeros to what OpenGL will read from it. Return n.
-size_t toBooleanArray(lua_State *L, int index, GlArray<GLboolean> *out, size_t min_count = 0);
-size_t toDoubleArray(lua_State *L, int index, GlArray<GLdouble> *out, size_t min_count = 0);
-size_t toFloatArray(lua_State *L, int index, GlArray<GLfloat> *out, size_t min_count = 0);
-size_t toIntArray(lua_State *L, int index, GlArray<GLint> *out, size_t min_count = 0);
-size_t toUbyteArray(lua_State *L, int index, GlArray<GLubyte> *out, size_t min_count = 0);
+size_t toBooleanArray(lua_State* L, int index, GlArray<GLboolean>* out, size_t min_count = 0);
+size_t toDoubleArray(lua_State* L, int index, GlArray<GLdouble>* out, size_t min_count = 0);
+size_t toFloatArray(lua_State* L, int index, GlArray<GLfloat>* out, size_t min_count = 0);
+size_t toIntArray(lua_State* L, int index, GlArray<GLint>* out, size_t min_count = 0);
+size_t toUbyteArray(lua_State* L, int index, GlArray<GLubyte>* out, size_t min_count = 0);
 
 // Matrix readers: a table of row tables, row-major; the first row's length is the width.
 // Return the row count, or -1 when the value is not a table of tables.
-int toUbyteMatrix(lua_State *L, int index, GlArray<GLubyte> *out, int *width, size_t min_count = 0);
-int toDoubleMatrix(lua_State *L, int index, GlArray<GLdouble> *out, int *width,
+int toUbyteMatrix(lua_State* L, int index, GlArray<GLubyte>* out, int* width, size_t min_count = 0);
+int toDoubleMatrix(lua_State* L, int index, GlArray<GLdouble>* out, int* width,
                    size_t min_count = 0);
-int toFloatMatrix(lua_State *L, int index, GlArray<GLfloat> *out, int *width, size_t min_count = 0);
+int toFloatMatrix(lua_State* L, int index, GlArray<GLfloat>* out, int* width, size_t min_count = 0);
 
 // Pads an array already read to at least count elements.
-void padArray(lua_State *L, void **data, size_t *count, size_t elem_size, size_t min_count);
+void padArray(lua_State* L, void** data, size_t* count, size_t elem_size, size_t min_count);
 template <class T>
-void padArray(lua_State *L, GlArray<T> *a, size_t min_count) {
-  void *data = a->data;
+void padArray(lua_State* L, GlArray<T>* a, size_t min_count) {
+  void* data = a->data;
   padArray(L, &data, &a->count, sizeof(T), min_count);
-  a->data = static_cast<T *>(data);
+  a->data = static_cast<T*>(data);
 }
 
 // The checks of one gl function's arguments; failures raise its Lua errors:
 // "incorrect argument to function 'gl.<name>'" and "incorrect string argument ...".
 class GlCall {
  public:
-  GlCall(lua_State *L, const char *name) : L_(L), name_(name) {}
+  GlCall(lua_State* L, const char* name) : L_(L), name_(name) {}
 
-  lua_State *state() const { return L_; }
+  lua_State* state() const { return L_; }
   int top() const { return lua_gettop(L_); }
 
   [[noreturn]] void argError() const;
@@ -107,14 +107,14 @@ class GlCall {
   bool isString(int i) const { return lua_type(L_, i) == LUA_TSTRING; }
 
  private:
-  lua_State *L_;
-  const char *name_;
+  lua_State* L_;
+  const char* name_;
 };
 
 // The form of a parameter value that may be a table, a number or (where allowed) an enum
 // name; anything else raises the argument error.
 enum class ParamForm { kTable, kNumber, kEnum };
-ParamForm paramForm(const GlCall &c, int i, bool enum_allowed);
+ParamForm paramForm(const GlCall& c, int i, bool enum_allowed);
 
 // The largest array part a Lua 5.1 table can have (its MAXASIZE): lua_createtable takes
 // a larger size without a check and the table's resizing then overflows. Tables that a
@@ -127,12 +127,12 @@ inline int tablePresize(size_t count) {
 
 // Pushes a new table of count numbers taken from values.
 template <class T>
-void pushNumberTable(lua_State *L, const T *values, size_t count) {
+void pushNumberTable(lua_State* L, const T* values, size_t count) {
   lua_createtable(L, tablePresize(count), 0);
   for (size_t i = 0; i < count; i++) setTableNumber(L, static_cast<int>(i + 1), values[i]);
 }
 
 // Pushes the name of an enum value, nil where it has none.
-void pushConstantName(lua_State *L, int value);
+void pushConstantName(lua_State* L, int value);
 
 #endif

@@ -10,16 +10,16 @@
 namespace {
 
 template <class T>
-HeldArray *hold(lua_State *L, GlArray<T> *values, HeldType type, int components) {
-  void *data = values->data;
+HeldArray* hold(lua_State* L, GlArray<T>* values, HeldType type, int components) {
+  void* data = values->data;
   values->data = nullptr;  // owned by the held array from here on
   return newHeldArray(L, data, values->count, type, components);
 }
 
 // "T values and N size, or M values": a flat table with its size, or a matrix whose row
 // width is the size.
-HeldArray *readSizedArray(const GlCall &c, GLint *size) {
-  lua_State *L = c.state();
+HeldArray* readSizedArray(const GlCall& c, GLint* size) {
+  lua_State* L = c.state();
   c.table(1);
   GlArray<GLdouble> values;
   if (c.isNumber(2)) {
@@ -34,93 +34,93 @@ HeldArray *readSizedArray(const GlCall &c, GLint *size) {
 }
 
 // The vertices that may be drawn: first + count of them, or ArrayElement's index + 1.
-void checkVertices(const GlCall &c, long long first, long long count, long long limit) {
+void checkVertices(const GlCall& c, long long first, long long count, long long limit) {
   if (count <= 0 || limit == LLONG_MAX) return;
   if (first < 0 || first + count > limit) c.argError();
 }
 
 }  // namespace
 
-int luaGlColorPointer(lua_State *L) {
+int luaGlColorPointer(lua_State* L) {
   GLint size = 0;
-  HeldArray *array = readSizedArray(GlCall(L, "ColorPointer"), &size);
+  HeldArray* array = readSizedArray(GlCall(L, "ColorPointer"), &size);
   glColorPointer(size, GL_DOUBLE, 0, array->data);
   settleHeld(kColorSlot, array);
   return 0;
 }
 
-int luaGlTexCoordPointer(lua_State *L) {
+int luaGlTexCoordPointer(lua_State* L) {
   GLint size = 0;
-  HeldArray *array = readSizedArray(GlCall(L, "TexCoordPointer"), &size);
+  HeldArray* array = readSizedArray(GlCall(L, "TexCoordPointer"), &size);
   glTexCoordPointer(size, GL_DOUBLE, 0, array->data);
   settleHeld(kTexCoordSlot, array);
   return 0;
 }
 
-int luaGlVertexPointer(lua_State *L) {
+int luaGlVertexPointer(lua_State* L) {
   GLint size = 0;
-  HeldArray *array = readSizedArray(GlCall(L, "VertexPointer"), &size);
+  HeldArray* array = readSizedArray(GlCall(L, "VertexPointer"), &size);
   glVertexPointer(size, GL_DOUBLE, 0, array->data);
   settleHeld(kVertexSlot, array);
   return 0;
 }
 
-int luaGlNormalPointer(lua_State *L) {
+int luaGlNormalPointer(lua_State* L) {
   GlCall c(L, "NormalPointer");
   c.table(1);
   GlArray<GLdouble> values;
   int width = 0;
   if (toDoubleMatrix(L, 1, &values, &width) < 0) toDoubleArray(L, 1, &values);
-  HeldArray *array = hold(L, &values, HeldType::kDouble, 3);
+  HeldArray* array = hold(L, &values, HeldType::kDouble, 3);
   glNormalPointer(GL_DOUBLE, 0, array->data);
   settleHeld(kNormalSlot, array);
   return 0;
 }
 
-int luaGlIndexPointer(lua_State *L) {
+int luaGlIndexPointer(lua_State* L) {
   GlCall c(L, "IndexPointer");
   c.table(1);
   GlArray<GLdouble> values;
   toDoubleArray(L, 1, &values);
-  HeldArray *array = hold(L, &values, HeldType::kDouble, 1);
+  HeldArray* array = hold(L, &values, HeldType::kDouble, 1);
   glIndexPointer(GL_DOUBLE, 0, array->data);
   settleHeld(kIndexSlot, array);
   return 0;
 }
 
-int luaGlEdgeFlagPointer(lua_State *L) {
+int luaGlEdgeFlagPointer(lua_State* L) {
   GlCall c(L, "EdgeFlagPointer");
   c.table(1);
   GlArray<GLboolean> flags;
   toBooleanArray(L, 1, &flags);
-  HeldArray *array = hold(L, &flags, HeldType::kBoolean, 1);
+  HeldArray* array = hold(L, &flags, HeldType::kBoolean, 1);
   glEdgeFlagPointer(0, array->data);
   settleHeld(kEdgeFlagSlot, array);
   return 0;
 }
 
-int luaGlEnableClientState(lua_State *L) {
+int luaGlEnableClientState(lua_State* L) {
   glEnableClientState(GlCall(L, "EnableClientState").enumArg(1));
   return 0;
 }
 
-int luaGlDisableClientState(lua_State *L) {
+int luaGlDisableClientState(lua_State* L) {
   glDisableClientState(GlCall(L, "DisableClientState").enumArg(1));
   return 0;
 }
 
-int luaGlPushClientAttrib(lua_State *L) {
+int luaGlPushClientAttrib(lua_State* L) {
   glPushClientAttrib(GlCall(L, "PushClientAttrib").enumArg(1));
   return 0;
 }
 
-int luaGlPopClientAttrib(lua_State *L) {
+int luaGlPopClientAttrib(lua_State* L) {
   glPopClientAttrib();
   settleVertexSlots();
   return 0;
 }
 
-int luaGlArrayElement(lua_State *L) {
+int luaGlArrayElement(lua_State* L) {
   GlCall c(L, "ArrayElement");
   GLint i = c.integer(1);
   checkVertices(c, i, 1, heldVertexLimitInBegin());
@@ -128,7 +128,7 @@ int luaGlArrayElement(lua_State *L) {
   return 0;
 }
 
-int luaGlDrawArrays(lua_State *L) {
+int luaGlDrawArrays(lua_State* L) {
   GlCall c(L, "DrawArrays");
   GLenum mode = c.enumArg(1);
   GLint first = c.integer(2), count = c.integer(3);
@@ -137,7 +137,7 @@ int luaGlDrawArrays(lua_State *L) {
   return 0;
 }
 
-int luaGlDrawElements(lua_State *L) {
+int luaGlDrawElements(lua_State* L) {
   GlCall c(L, "DrawElements");
   GLenum mode = c.enumArg(1);
   c.table(2);

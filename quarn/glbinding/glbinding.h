@@ -6,6 +6,6 @@
 
 // Creates (or reuses) the global table `gl` and stores its 138 functions in it. Leaves the
 // stack as it was; returns 0.
-int registerGlTable(lua_State *L);
+int registerGlTable(lua_State* L);
 
 #endif

@@ -618,13 +618,13 @@ struct Index {
   }
 };
 
-const Index &index() {
+const Index& index() {
   static const Index built;
   return built;
 }
 
 // Compares the counted text with a whole entry name, like strcmp.
-int compareName(const char *name, size_t len, const char *entry) {
+int compareName(const char* name, size_t len, const char* entry) {
   size_t entry_len = std::strlen(entry);
   int c = std::memcmp(name, entry, std::min(len, entry_len));
   if (c != 0) return c;
@@ -633,9 +633,9 @@ int compareName(const char *name, size_t len, const char *entry) {
 
 }  // namespace
 
-int findConstant(const char *name, int len) {
+int findConstant(const char* name, int len) {
   if (len < 0) return -2;
-  const short *ids = index().by_name;
+  const short* ids = index().by_name;
   int lo = 0, hi = kNumConstants;
   while (lo < hi) {
     int mid = (lo + hi) / 2;
@@ -649,9 +649,9 @@ int findConstant(const char *name, int len) {
   return -2;
 }
 
-const char *constantName(int value) {
-  const short *ids = index().by_value;
-  const short *first = std::lower_bound(ids, ids + kNumConstants, value,
+const char* constantName(int value) {
+  const short* ids = index().by_value;
+  const short* first = std::lower_bound(ids, ids + kNumConstants, value,
                                         [](short id, int v) { return gl_constants[id].value < v; });
   if (first == ids + kNumConstants || gl_constants[*first].value != value) return nullptr;
   return gl_constants[*first].name;

@@ -3,7 +3,7 @@
 #define QUARN_GLCONSTANTS_H
 
 struct GlConstant {
-  const char *name;
+  const char* name;
   int value;
 };
 
@@ -12,9 +12,9 @@ struct GlConstant {
 extern const GlConstant gl_constants[];
 
 // The value of the name made of the first len characters of name; -2 when there is none.
-int findConstant(const char *name, int len);
+int findConstant(const char* name, int len);
 
 // The first name with that value, or null.
-const char *constantName(int value);
+const char* constantName(int value);
 
 #endif

@@ -8,7 +8,7 @@ namespace {
 // The values of a variable form: the table at 1, or the numeric arguments from 1, of which
 // the first max_checked must be numbers and the first four are kept in args. Returns how
 // many values there are (all of the table, or the count of arguments).
-size_t readValues(const GlCall &c, GlArray<GLdouble> *table, double args[4], int max_checked) {
+size_t readValues(const GlCall& c, GlArray<GLdouble>* table, double args[4], int max_checked) {
   if (c.isTable(1)) return toDoubleArray(c.state(), 1, table);
   int n = c.top();
   for (int i = 1; i <= n && i <= max_checked; i++) {
@@ -20,25 +20,25 @@ size_t readValues(const GlCall &c, GlArray<GLdouble> *table, double args[4], int
 
 }  // namespace
 
-int luaGlBegin(lua_State *L) {
+int luaGlBegin(lua_State* L) {
   GLenum mode = GlCall(L, "Begin").enumArg(1);
   noteBegin();
   glBegin(mode);
   return 0;
 }
 
-int luaGlEnd(lua_State *L) {
+int luaGlEnd(lua_State* L) {
   glEnd();
   noteEnd();
   return 0;
 }
 
-int luaGlColor(lua_State *L) {
+int luaGlColor(lua_State* L) {
   GlCall c(L, "Color");
   GlArray<GLdouble> table;
   double args[4] = {0, 0, 0, 0};
   size_t n = readValues(c, &table, args, 4);
-  const double *v = c.isTable(1) ? table.data : args;
+  const double* v = c.isTable(1) ? table.data : args;
   if (n == 3)
     glColor3dv(v);
   else if (n >= 4)
@@ -46,12 +46,12 @@ int luaGlColor(lua_State *L) {
   return 0;
 }
 
-int luaGlRasterPos(lua_State *L) {
+int luaGlRasterPos(lua_State* L) {
   GlCall c(L, "RasterPos");
   GlArray<GLdouble> table;
   double args[4] = {0, 0, 0, 0};
   size_t n = readValues(c, &table, args, 4);
-  const double *v = c.isTable(1) ? table.data : args;
+  const double* v = c.isTable(1) ? table.data : args;
   if (n == 2)
     glRasterPos2dv(v);
   else if (n == 3)
@@ -61,7 +61,7 @@ int luaGlRasterPos(lua_State *L) {
   return 0;
 }
 
-int luaGlVertex(lua_State *L) {
+int luaGlVertex(lua_State* L) {
   GlCall c(L, "Vertex");
   int top = c.top();
   if (top == 0) c.argError();
@@ -69,7 +69,7 @@ int luaGlVertex(lua_State *L) {
   double args[4] = {0, 0, 0, 0};
   if (!c.isTable(1) && top == 1) c.argError();
   size_t n = readValues(c, &table, args, top);
-  const double *v = c.isTable(1) ? table.data : args;
+  const double* v = c.isTable(1) ? table.data : args;
   if (n == 2)
     glVertex2dv(v);
   else if (n == 3)
@@ -79,13 +79,13 @@ int luaGlVertex(lua_State *L) {
   return 0;
 }
 
-int luaGlTexCoord(lua_State *L) {
+int luaGlTexCoord(lua_State* L) {
   GlCall c(L, "TexCoord");
   if (c.top() == 0) c.argError();
   GlArray<GLdouble> table;
   double args[4] = {0, 0, 0, 0};
   size_t n = readValues(c, &table, args, 4);
-  const double *v = c.isTable(1) ? table.data : args;
+  const double* v = c.isTable(1) ? table.data : args;
   if (c.isTable(1) && n > 4) return 0;
   switch (n < 4 ? n : 4) {
     case 1:
@@ -106,7 +106,7 @@ int luaGlTexCoord(lua_State *L) {
   return 0;
 }
 
-int luaGlNormal(lua_State *L) {
+int luaGlNormal(lua_State* L) {
   GlCall c(L, "Normal");
   if (c.isTable(1)) {
     GlArray<GLdouble> v;
@@ -119,7 +119,7 @@ int luaGlNormal(lua_State *L) {
   return 0;
 }
 
-int luaGlRect(lua_State *L) {
+int luaGlRect(lua_State* L) {
   GlCall c(L, "Rect");
   if (c.isTable(1)) {
     c.table(2);
@@ -134,7 +134,7 @@ int luaGlRect(lua_State *L) {
   return 0;
 }
 
-int luaGlIndex(lua_State *L) {
+int luaGlIndex(lua_State* L) {
   GlCall c(L, "Index");
   if (c.isTable(1)) {
     GlArray<GLdouble> v;
@@ -146,7 +146,7 @@ int luaGlIndex(lua_State *L) {
   return 0;
 }
 
-int luaGlEdgeFlag(lua_State *L) {
+int luaGlEdgeFlag(lua_State* L) {
   GlCall c(L, "EdgeFlag");
   if (c.isTable(1)) {
     GlArray<GLboolean> v;

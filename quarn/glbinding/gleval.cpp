@@ -33,7 +33,7 @@ int mapComponents(GLenum target) {
 
 }  // namespace
 
-int luaGlMap(lua_State *L) {
+int luaGlMap(lua_State* L) {
   GlCall c(L, "Map");
   GLenum target = c.enumArg(1);
   double u1 = c.number(2), u2 = c.number(3);
@@ -57,7 +57,7 @@ int luaGlMap(lua_State *L) {
   return 0;
 }
 
-int luaGlMapGrid(lua_State *L) {
+int luaGlMapGrid(lua_State* L) {
   GlCall c(L, "MapGrid");
   GLint un = c.integer(1);
   double u1 = c.number(2), u2 = c.number(3);
@@ -71,7 +71,7 @@ int luaGlMapGrid(lua_State *L) {
   return 0;
 }
 
-int luaGlEvalCoord(lua_State *L) {
+int luaGlEvalCoord(lua_State* L) {
   GlCall c(L, "EvalCoord");
   if (c.isTable(1)) {
     GlArray<GLdouble> u;
@@ -92,7 +92,7 @@ int luaGlEvalCoord(lua_State *L) {
   return 0;
 }
 
-int luaGlEvalMesh(lua_State *L) {
+int luaGlEvalMesh(lua_State* L) {
   GlCall c(L, "EvalMesh");
   GLenum mode = c.enumArg(1);
   int n = c.top();
@@ -106,7 +106,7 @@ int luaGlEvalMesh(lua_State *L) {
   return 0;
 }
 
-int luaGlEvalPoint(lua_State *L) {
+int luaGlEvalPoint(lua_State* L) {
   GlCall c(L, "EvalPoint");
   int n = c.top();
   GLint i = n >= 1 ? c.integer(1) : 0;
@@ -119,7 +119,7 @@ int luaGlEvalPoint(lua_State *L) {
 }
 
 // The order comes first, so the buffer holds every value OpenGL writes for any query.
-int luaGlGetMap(lua_State *L) {
+int luaGlGetMap(lua_State* L) {
   GlCall c(L, "GetMap");
   GLenum target = c.enumArg(1), query = c.enumArg(2);
   GLint order[2] = {1, 1};

@@ -27,7 +27,7 @@ const SlotInfo kSlots[kNumHeldSlots] = {
     {GL_FEEDBACK_BUFFER_POINTER, 0, false},
 };
 
-HeldArray *gHeld[kNumHeldSlots];  // newest first
+HeldArray* gHeld[kNumHeldSlots];  // newest first
 bool gInBegin = false;
 long long gBeginLimit = LLONG_MAX;
 
@@ -45,13 +45,13 @@ size_t elementSize(HeldType type) {
   return 1;
 }
 
-void freeHeld(HeldArray *a) {
+void freeHeld(HeldArray* a) {
   std::free(a->data);
   std::free(a);
 }
 
 // Where OpenGL's pointer for the slot is; false when OpenGL did not answer.
-bool queryPointer(HeldSlot slot, void **p) {
+bool queryPointer(HeldSlot slot, void** p) {
   static char unanswered;
   *p = &unanswered;
   glGetPointerv(kSlots[slot].pointer_name, p);
@@ -68,13 +68,13 @@ bool clientStackEmpty() {
 // Frees every array of the slot but the one OpenGL points at, when nothing else can bring
 // an older one back.
 void settle(HeldSlot slot) {
-  void *p;
+  void* p;
   if (!queryPointer(slot, &p)) return;
   gInBegin = false;  // OpenGL answers no queries inside Begin/End
   if (kSlots[slot].stacked && !clientStackEmpty()) return;
-  HeldArray **link = &gHeld[slot];
+  HeldArray** link = &gHeld[slot];
   while (*link != nullptr) {
-    HeldArray *a = *link;
+    HeldArray* a = *link;
     if (a->data == p) {
       link = &a->next;
     } else {
@@ -84,9 +84,9 @@ void settle(HeldSlot slot) {
   }
 }
 
-bool contains(const HeldArray *a, const void *p, size_t *offset) {
-  const char *begin = static_cast<const char *>(a->data);
-  const char *at = static_cast<const char *>(p);
+bool contains(const HeldArray* a, const void* p, size_t* offset) {
+  const char* begin = static_cast<const char*>(a->data);
+  const char* at = static_cast<const char*>(p);
   size_t size = elementSize(a->type);
   if (at < begin || at >= begin + a->count * size) return false;
   *offset = static_cast<size_t>(at - begin) / size;
@@ -97,10 +97,10 @@ long long liveVertexLimit() {
   long long limit = LLONG_MAX;
   for (int s = kColorSlot; s <= kVertexSlot; s++) {
     if (gHeld[s] == nullptr || !glIsEnabled(kSlots[s].cap)) continue;
-    void *p;
+    void* p;
     size_t offset;
     if (!queryPointer(static_cast<HeldSlot>(s), &p)) continue;
-    for (const HeldArray *a = gHeld[s]; a != nullptr; a = a->next) {
+    for (const HeldArray* a = gHeld[s]; a != nullptr; a = a->next) {
       if (!contains(a, p, &offset)) continue;
       long long vertices = static_cast<long long>((a->count - offset) / a->components);
       if (vertices < limit) limit = vertices;
@@ -118,8 +118,8 @@ bool anyVertexArrayHeld() {
 
 }  // namespace
 
-HeldArray *newHeldArray(lua_State *L, void *data, size_t count, HeldType type, int components) {
-  HeldArray *a = static_cast<HeldArray *>(std::malloc(sizeof(HeldArray)));
+HeldArray* newHeldArray(lua_State* L, void* data, size_t count, HeldType type, int components) {
+  HeldArray* a = static_cast<HeldArray*>(std::malloc(sizeof(HeldArray)));
   if (a == nullptr) {
     std::free(data);
     luaL_error(L, "not enough memory");
@@ -128,7 +128,7 @@ HeldArray *newHeldArray(lua_State *L, void *data, size_t count, HeldType type, i
   return a;
 }
 
-void settleHeld(HeldSlot slot, HeldArray *array) {
+void settleHeld(HeldSlot slot, HeldArray* array) {
   array->next = gHeld[slot];
   gHeld[slot] = array;
   settle(slot);
@@ -138,10 +138,10 @@ void settleVertexSlots() {
   for (int s = kColorSlot; s <= kVertexSlot; s++) settle(static_cast<HeldSlot>(s));
 }
 
-const HeldArray *findHeld(const void *p, size_t *offset) {
+const HeldArray* findHeld(const void* p, size_t* offset) {
   if (p == nullptr) return nullptr;
   for (int s = 0; s < kNumHeldSlots; s++)
-    for (const HeldArray *a = gHeld[s]; a != nullptr; a = a->next)
+    for (const HeldArray* a = gHeld[s]; a != nullptr; a = a->next)
       if (contains(a, p, offset)) return a;
   return nullptr;
 }

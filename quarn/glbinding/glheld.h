@@ -12,11 +12,11 @@
 enum class HeldType { kDouble, kBoolean, kUint, kFloat };
 
 struct HeldArray {
-  void *data;
+  void* data;
   size_t count;  // elements of type
   HeldType type;
   int components;  // elements a vertex uses (vertex-array slots)
-  HeldArray *next;
+  HeldArray* next;
 };
 
 enum HeldSlot {
@@ -33,17 +33,17 @@ enum HeldSlot {
 
 // Takes ownership of data (malloc'd, count elements); a failed allocation frees data and
 // raises a Lua memory error.
-HeldArray *newHeldArray(lua_State *L, void *data, size_t count, HeldType type, int components);
+HeldArray* newHeldArray(lua_State* L, void* data, size_t count, HeldType type, int components);
 
 // Call right after handing `array` to OpenGL for `slot`: keeps it with the slot's arrays and
 // releases every array of the slot that OpenGL can no longer reach.
-void settleHeld(HeldSlot slot, HeldArray *array);
+void settleHeld(HeldSlot slot, HeldArray* array);
 
 // After the client attribute stack popped: the vertex-array slots may hold old arrays again.
 void settleVertexSlots();
 
 // The held array containing p and the index of p's element in it, or null.
-const HeldArray *findHeld(const void *p, size_t *offset);
+const HeldArray* findHeld(const void* p, size_t* offset);
 
 // The number of vertices every enabled vertex array of ours can serve; arrays that are not
 // ours are not bounded here. The second form is for glArrayElement: inside Begin/End it

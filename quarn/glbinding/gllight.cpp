@@ -9,7 +9,7 @@ constexpr size_t kMaxParamValues = 4;
 
 }  // namespace
 
-int luaGlClipPlane(lua_State *L) {
+int luaGlClipPlane(lua_State* L) {
   GlCall c(L, "ClipPlane");
   GLenum plane = c.enumArg(1);
   c.table(2);
@@ -19,7 +19,7 @@ int luaGlClipPlane(lua_State *L) {
   return 0;
 }
 
-int luaGlFog(lua_State *L) {
+int luaGlFog(lua_State* L) {
   GlCall c(L, "Fog");
   GLenum pname = c.enumArg(1);
   switch (paramForm(c, 2, true)) {
@@ -39,7 +39,7 @@ int luaGlFog(lua_State *L) {
   return 0;
 }
 
-int luaGlLight(lua_State *L) {
+int luaGlLight(lua_State* L) {
   GlCall c(L, "Light");
   GLenum light = c.enumArg(1), pname = c.enumArg(2);
   if (paramForm(c, 3, false) == ParamForm::kTable) {
@@ -52,7 +52,7 @@ int luaGlLight(lua_State *L) {
   return 0;
 }
 
-int luaGlLightModel(lua_State *L) {
+int luaGlLightModel(lua_State* L) {
   GlCall c(L, "LightModel");
   GLenum pname = c.enumArg(1);
   if (paramForm(c, 2, false) == ParamForm::kTable) {
@@ -65,7 +65,7 @@ int luaGlLightModel(lua_State *L) {
   return 0;
 }
 
-int luaGlMaterial(lua_State *L) {
+int luaGlMaterial(lua_State* L) {
   GlCall c(L, "Material");
   GLenum face = c.enumArg(1), pname = c.enumArg(2);
   if (paramForm(c, 3, false) == ParamForm::kTable) {

@@ -19,13 +19,13 @@ size_t saturate(unsigned __int128 bytes) {
 }
 
 // Bytes for a 32 × 32 stipple pattern under the current pixel-store state, at least 128.
-size_t stippleBytes(const GlCall &c, bool pack) {
+size_t stippleBytes(const GlCall& c, bool pack) {
   size_t bytes = checkedImageBytes(c, pack, 32, 32, 1, 1, 0);
   return bytes < 128 ? 128 : bytes;
 }
 
 // N or B, as glPixelStore and glPixelTransfer take them.
-GLfloat numberOrBoolean(const GlCall &c, int i) {
+GLfloat numberOrBoolean(const GlCall& c, int i) {
   if (lua_type(c.state(), i) == LUA_TBOOLEAN) return c.boolean(i) ? 1.0f : 0.0f;
   return static_cast<GLfloat>(c.number(i));
 }
@@ -99,14 +99,14 @@ size_t imageBytes(bool pack, GLint width, GLint height, GLint depth, int compone
   return saturate(bytes);
 }
 
-size_t checkedImageBytes(const GlCall &c, bool pack, GLint width, GLint height, GLint depth,
+size_t checkedImageBytes(const GlCall& c, bool pack, GLint width, GLint height, GLint depth,
                          int components, int value_bytes) {
   size_t bytes = imageBytes(pack, width, height, depth, components, value_bytes);
   if (bytes > 0x7fffffff) c.argError();
   return bytes;
 }
 
-int luaGlBitmap(lua_State *L) {
+int luaGlBitmap(lua_State* L) {
   GlCall c(L, "Bitmap");
   GLfloat xorig = static_cast<GLfloat>(c.number(1)), yorig = static_cast<GLfloat>(c.number(2));
   GLfloat xmove = static_cast<GLfloat>(c.number(3)), ymove = static_cast<GLfloat>(c.number(4));
@@ -120,14 +120,14 @@ int luaGlBitmap(lua_State *L) {
   return 0;
 }
 
-int luaGlCopyPixels(lua_State *L) {
+int luaGlCopyPixels(lua_State* L) {
   GlCall c(L, "CopyPixels");
   GLint x = c.integer(1), y = c.integer(2), width = c.integer(3), height = c.integer(4);
   glCopyPixels(x, y, width, height, c.enumArg(5));
   return 0;
 }
 
-int luaGlDrawPixels(lua_State *L) {
+int luaGlDrawPixels(lua_State* L) {
   GlCall c(L, "DrawPixels");
   GLint width = c.integer(1), height = c.integer(2);
   GLenum format = c.enumArg(3);
@@ -143,7 +143,7 @@ int luaGlDrawPixels(lua_State *L) {
 
 // The pixels go into the table argument (its old content stays where OpenGL writes
 // nothing), so scripts get what they read.
-int luaGlReadPixels(lua_State *L) {
+int luaGlReadPixels(lua_State* L) {
   GlCall c(L, "ReadPixels");
   GLint x = c.integer(1), y = c.integer(2), width = c.integer(3), height = c.integer(4);
   GLenum format = c.enumArg(5);
@@ -162,7 +162,7 @@ int luaGlReadPixels(lua_State *L) {
   return 0;
 }
 
-int luaGlPixelMap(lua_State *L) {
+int luaGlPixelMap(lua_State* L) {
   GlCall c(L, "PixelMap");
   GLenum map = c.enumArg(1);
   c.table(2);
@@ -172,21 +172,21 @@ int luaGlPixelMap(lua_State *L) {
   return 0;
 }
 
-int luaGlPixelStore(lua_State *L) {
+int luaGlPixelStore(lua_State* L) {
   GlCall c(L, "PixelStore");
   GLenum pname = c.enumArg(1);
   glPixelStoref(pname, numberOrBoolean(c, 2));
   return 0;
 }
 
-int luaGlPixelTransfer(lua_State *L) {
+int luaGlPixelTransfer(lua_State* L) {
   GlCall c(L, "PixelTransfer");
   GLenum pname = c.enumArg(1);
   glPixelTransferf(pname, numberOrBoolean(c, 2));
   return 0;
 }
 
-int luaGlPixelZoom(lua_State *L) {
+int luaGlPixelZoom(lua_State* L) {
   GlCall c(L, "PixelZoom");
   GLfloat x = static_cast<GLfloat>(c.numberS(1));
   glPixelZoom(x, static_cast<GLfloat>(c.numberS(2)));
@@ -195,7 +195,7 @@ int luaGlPixelZoom(lua_State *L) {
 
 // OpenGL reads the whole 32 × 32 pattern whatever shape the table had: shorter tables are
 // padded with zeros.
-int luaGlPolygonStipple(lua_State *L) {
+int luaGlPolygonStipple(lua_State* L) {
   GlCall c(L, "PolygonStipple");
   c.table(1);
   GlArray<GLubyte> pattern;
@@ -211,7 +211,7 @@ int luaGlPolygonStipple(lua_State *L) {
   return 0;
 }
 
-int luaGlGetPolygonStipple(lua_State *L) {
+int luaGlGetPolygonStipple(lua_State* L) {
   GlArray<GLubyte> pattern;
   allocArray(L, &pattern, stippleBytes(GlCall(L, "GetPolygonStipple"), true));
   glGetPolygonStipple(pattern.data);

@@ -24,7 +24,7 @@ size_t imageBytes(bool pack, GLint width, GLint height, GLint depth, int compone
 // refused with the call's argument error. OpenGL computes its row strides in that range
 // (Mesa overflows past it and reads or writes far outside the buffer).
 class GlCall;
-size_t checkedImageBytes(const GlCall &c, bool pack, GLint width, GLint height, GLint depth,
+size_t checkedImageBytes(const GlCall& c, bool pack, GLint width, GLint height, GLint depth,
                          int components, int value_bytes);
 
 #endif

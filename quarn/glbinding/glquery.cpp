@@ -74,7 +74,7 @@ size_t stateWriteCount(GLenum pname) {
 }
 
 template <class T>
-void allocState(lua_State *L, GlArray<T> *values, GLenum pname) {
+void allocState(lua_State* L, GlArray<T>* values, GLenum pname) {
   allocArray(L, values, stateWriteCount(pname));
 }
 
@@ -82,7 +82,7 @@ bool isPixelMap(GLenum map) { return map >= GL_PIXEL_MAP_I_TO_I && map <= GL_PIX
 
 }  // namespace
 
-int luaGlGet(lua_State *L) {
+int luaGlGet(lua_State* L) {
   GLenum pname = GlCall(L, "Get").enumArg(1);
   if (isMaskState(pname)) {
     GLint mask = 0;
@@ -99,7 +99,7 @@ int luaGlGet(lua_State *L) {
   return n;
 }
 
-int luaGlGetArray(lua_State *L) {
+int luaGlGetArray(lua_State* L) {
   GLenum pname = GlCall(L, "GetArray").enumArg(1);
   GlArray<GLdouble> values;
   allocState(L, &values, pname);
@@ -108,7 +108,7 @@ int luaGlGetArray(lua_State *L) {
   return 1;
 }
 
-int luaGlGetConst(lua_State *L) {
+int luaGlGetConst(lua_State* L) {
   GLenum pname = GlCall(L, "GetConst").enumArg(1);
   GlArray<GLint> values;
   allocState(L, &values, pname);
@@ -119,7 +119,7 @@ int luaGlGetConst(lua_State *L) {
   return n;
 }
 
-int luaGlGetClipPlane(lua_State *L) {
+int luaGlGetClipPlane(lua_State* L) {
   GLenum plane = GlCall(L, "GetClipPlane").enumArg(1);
   GLdouble equation[4] = {0, 0, 0, 0};
   glGetClipPlane(plane, equation);
@@ -127,7 +127,7 @@ int luaGlGetClipPlane(lua_State *L) {
   return 1;
 }
 
-int luaGlGetError(lua_State *L) {
+int luaGlGetError(lua_State* L) {
   GLenum error = glGetError();
   if (error == GL_NO_ERROR)
     lua_pushstring(L, "NO_ERROR");
@@ -136,7 +136,7 @@ int luaGlGetError(lua_State *L) {
   return 1;
 }
 
-int luaGlGetLight(lua_State *L) {
+int luaGlGetLight(lua_State* L) {
   GlCall c(L, "GetLight");
   GLenum light = c.enumArg(1), pname = c.enumArg(2);
   GLfloat values[4] = {0, 0, 0, 0};
@@ -150,7 +150,7 @@ int luaGlGetLight(lua_State *L) {
   return 1;
 }
 
-int luaGlGetMaterial(lua_State *L) {
+int luaGlGetMaterial(lua_State* L) {
   GlCall c(L, "GetMaterial");
   GLenum face = c.enumArg(1), pname = c.enumArg(2);
   GLfloat values[4] = {0, 0, 0, 0};
@@ -165,7 +165,7 @@ int luaGlGetMaterial(lua_State *L) {
 }
 
 // The map's size name is the map's value plus the distance between the two groups.
-int luaGlGetPixelMap(lua_State *L) {
+int luaGlGetPixelMap(lua_State* L) {
   GLenum map = GlCall(L, "GetPixelMap").enumArg(1);
   GLenum size_name = isPixelMap(map) ? map - GL_PIXEL_MAP_I_TO_I + GL_PIXEL_MAP_I_TO_I_SIZE
                                      : GL_PIXEL_MAP_R_TO_R_SIZE;
@@ -181,14 +181,14 @@ int luaGlGetPixelMap(lua_State *L) {
 
 // Reads through the pointer only within memory this binding handed to OpenGL, in that
 // memory's own element type; a pointer to anything else returns nothing.
-int luaGlGetPointer(lua_State *L) {
+int luaGlGetPointer(lua_State* L) {
   GlCall c(L, "GetPointer");
   GLenum pname = c.enumArg(1);
   long long wanted = truncToInt64(c.number(2));
-  void *p = nullptr;
+  void* p = nullptr;
   glGetPointerv(pname, &p);
   size_t offset = 0;
-  const HeldArray *held = findHeld(p, &offset);
+  const HeldArray* held = findHeld(p, &offset);
   if (held == nullptr) return 0;
   size_t available = held->count - offset;
   size_t n = wanted > 0 ? std::min<size_t>(available, static_cast<unsigned long long>(wanted)) : 0;
@@ -198,16 +198,16 @@ int luaGlGetPointer(lua_State *L) {
     double value = 0;
     switch (held->type) {
       case HeldType::kDouble:
-        value = static_cast<const GLdouble *>(held->data)[at];
+        value = static_cast<const GLdouble*>(held->data)[at];
         break;
       case HeldType::kBoolean:
-        value = static_cast<const GLboolean *>(held->data)[at];
+        value = static_cast<const GLboolean*>(held->data)[at];
         break;
       case HeldType::kUint:
-        value = static_cast<const GLuint *>(held->data)[at];
+        value = static_cast<const GLuint*>(held->data)[at];
         break;
       case HeldType::kFloat:
-        value = static_cast<const GLfloat *>(held->data)[at];
+        value = static_cast<const GLfloat*>(held->data)[at];
         break;
     }
     setTableNumber(L, static_cast<int>(i + 1), value);
@@ -215,16 +215,16 @@ int luaGlGetPointer(lua_State *L) {
   return 1;
 }
 
-int luaGlGetString(lua_State *L) {
-  const GLubyte *text = glGetString(GlCall(L, "GetString").enumArg(1));
+int luaGlGetString(lua_State* L) {
+  const GLubyte* text = glGetString(GlCall(L, "GetString").enumArg(1));
   if (text != nullptr)
-    lua_pushstring(L, reinterpret_cast<const char *>(text));
+    lua_pushstring(L, reinterpret_cast<const char*>(text));
   else
     lua_pushnil(L);
   return 1;
 }
 
-int luaGlGetTexEnv(lua_State *L) {
+int luaGlGetTexEnv(lua_State* L) {
   GlCall c(L, "GetTexEnv");
   GLenum pname = c.enumArg(1);
   if (pname == GL_TEXTURE_ENV_MODE) {
@@ -241,7 +241,7 @@ int luaGlGetTexEnv(lua_State *L) {
   return 1;
 }
 
-int luaGlGetTexGen(lua_State *L) {
+int luaGlGetTexGen(lua_State* L) {
   GlCall c(L, "GetTexGen");
   GLenum coord = c.enumArg(1), pname = c.enumArg(2);
   if (pname == GL_TEXTURE_GEN_MODE) {
@@ -256,7 +256,7 @@ int luaGlGetTexGen(lua_State *L) {
   return 1;
 }
 
-int luaGlGetTexImage(lua_State *L) {
+int luaGlGetTexImage(lua_State* L) {
   GlCall c(L, "GetTexImage");
   GLenum target = c.enumArg(1);
   GLint level = c.integer(2);
@@ -291,7 +291,7 @@ int luaGlGetTexImage(lua_State *L) {
   return 1;
 }
 
-int luaGlGetTexLevelParameter(lua_State *L) {
+int luaGlGetTexLevelParameter(lua_State* L) {
   GlCall c(L, "GetTexLevelParameter");
   GLenum target = c.uncheckedEnum(1);
   GLint level = c.integer(2);
@@ -302,7 +302,7 @@ int luaGlGetTexLevelParameter(lua_State *L) {
   return 1;
 }
 
-int luaGlGetTexParameter(lua_State *L) {
+int luaGlGetTexParameter(lua_State* L) {
   GlCall c(L, "GetTexParameter");
   GLenum target = c.uncheckedEnum(1), pname = c.uncheckedEnum(2);
   if (pname == GL_TEXTURE_BORDER_COLOR) {

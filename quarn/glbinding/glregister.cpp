@@ -17,7 +17,7 @@ static_assert(sizeof(gl_functions) / sizeof(gl_functions[0]) == 139,
 
 }  // namespace
 
-int registerGlTable(lua_State *L) {
+int registerGlTable(lua_State* L) {
   luaL_openlib(L, "gl", gl_functions, 0);
   lua_pop(L, 1);
   return 0;

@@ -12,7 +12,7 @@ constexpr size_t kMaxParamValues = 4;
 GLsizei countOf(size_t n) { return static_cast<GLsizei>(std::min<size_t>(n, 0x7fffffff)); }
 
 // Pads pixels to what OpenGL unpacks for the image, whatever format the script named.
-void padPixels(const GlCall &c, GlArray<GLfloat> *pixels, GLint width, GLint height,
+void padPixels(const GlCall& c, GlArray<GLfloat>* pixels, GLint width, GLint height,
                GLenum format) {
   size_t bytes =
       checkedImageBytes(c, false, width, height, 1, formatMaxComponents(format), sizeof(GLfloat));
@@ -22,7 +22,7 @@ void padPixels(const GlCall &c, GlArray<GLfloat> *pixels, GLint width, GLint hei
 }  // namespace
 
 // The names come back as a table, so n is bounded by what a table holds.
-int luaGlGenTextures(lua_State *L) {
+int luaGlGenTextures(lua_State* L) {
   GlCall c(L, "GenTextures");
   GLint n = c.integer(1);
   size_t count = n > 0 ? static_cast<size_t>(n) : 0;
@@ -34,29 +34,29 @@ int luaGlGenTextures(lua_State *L) {
   return 1;
 }
 
-int luaGlDeleteTextures(lua_State *L) {
+int luaGlDeleteTextures(lua_State* L) {
   GlCall c(L, "DeleteTextures");
   c.table(1);
   GlArray<GLint> names;
   size_t n = toIntArray(L, 1, &names);
-  glDeleteTextures(countOf(n), reinterpret_cast<GLuint *>(names.data));
+  glDeleteTextures(countOf(n), reinterpret_cast<GLuint*>(names.data));
   return 0;
 }
 
-int luaGlBindTexture(lua_State *L) {
+int luaGlBindTexture(lua_State* L) {
   GlCall c(L, "BindTexture");
   GLenum target = c.enumArg(1);
   glBindTexture(target, static_cast<GLuint>(c.integer(2)));
   return 0;
 }
 
-int luaGlIsTexture(lua_State *L) {
+int luaGlIsTexture(lua_State* L) {
   lua_pushboolean(L, glIsTexture(static_cast<GLuint>(GlCall(L, "IsTexture").integer(1))));
   return 1;
 }
 
 // OpenGL leaves the flags alone when every texture is resident, so they start as resident.
-int luaGlAreTexturesResident(lua_State *L) {
+int luaGlAreTexturesResident(lua_State* L) {
   GlCall c(L, "AreTexturesResident");
   c.table(1);
   GlArray<GLint> names;
@@ -64,23 +64,23 @@ int luaGlAreTexturesResident(lua_State *L) {
   GlArray<GLboolean> flags;
   allocArray(L, &flags, n);
   std::fill(flags.data, flags.data + n, GL_TRUE);
-  glAreTexturesResident(countOf(n), reinterpret_cast<GLuint *>(names.data), flags.data);
+  glAreTexturesResident(countOf(n), reinterpret_cast<GLuint*>(names.data), flags.data);
   pushNumberTable(L, flags.data, n);
   return 1;
 }
 
-int luaGlPrioritizeTextures(lua_State *L) {
+int luaGlPrioritizeTextures(lua_State* L) {
   GlCall c(L, "PrioritizeTextures");
   c.table(1);
   c.table(2);
   GlArray<GLint> names;
   GlArray<GLfloat> priorities;
   size_t n = std::min(toIntArray(L, 1, &names), toFloatArray(L, 2, &priorities));
-  glPrioritizeTextures(countOf(n), reinterpret_cast<GLuint *>(names.data), priorities.data);
+  glPrioritizeTextures(countOf(n), reinterpret_cast<GLuint*>(names.data), priorities.data);
   return 0;
 }
 
-int luaGlTexImage(lua_State *L) {
+int luaGlTexImage(lua_State* L) {
   GlCall c(L, "TexImage");
   GLint level = c.integer(1), components = c.integer(2);
   GLenum format = c.enumArg(3);
@@ -103,7 +103,7 @@ int luaGlTexImage(lua_State *L) {
   return 0;
 }
 
-int luaGlTexSubImage(lua_State *L) {
+int luaGlTexSubImage(lua_State* L) {
   GlCall c(L, "TexSubImage");
   GLint level = c.integer(1);
   GLenum format = c.enumArg(2);
@@ -128,7 +128,7 @@ int luaGlTexSubImage(lua_State *L) {
   return 0;
 }
 
-int luaGlTexParameter(lua_State *L) {
+int luaGlTexParameter(lua_State* L) {
   GlCall c(L, "TexParameter");
   GLenum target = c.enumArg(1), pname = c.enumArg(2);
   switch (paramForm(c, 3, true)) {
@@ -148,7 +148,7 @@ int luaGlTexParameter(lua_State *L) {
   return 0;
 }
 
-int luaGlTexEnv(lua_State *L) {
+int luaGlTexEnv(lua_State* L) {
   GlCall c(L, "TexEnv");
   GLenum pname = c.enumArg(1);
   switch (paramForm(c, 2, true)) {
@@ -168,7 +168,7 @@ int luaGlTexEnv(lua_State *L) {
   return 0;
 }
 
-int luaGlTexGen(lua_State *L) {
+int luaGlTexGen(lua_State* L) {
   GlCall c(L, "TexGen");
   GLenum coord = c.enumArg(1), pname = c.enumArg(2);
   if (c.isTable(3)) {
@@ -182,7 +182,7 @@ int luaGlTexGen(lua_State *L) {
 }
 
 // The border comes third, before x.
-int luaGlCopyTexImage(lua_State *L) {
+int luaGlCopyTexImage(lua_State* L) {
   GlCall c(L, "CopyTexImage");
   GLint level = c.integer(1);
   GLenum internal_format = c.enumArg(2);
@@ -195,7 +195,7 @@ int luaGlCopyTexImage(lua_State *L) {
   return 0;
 }
 
-int luaGlCopyTexSubImage(lua_State *L) {
+int luaGlCopyTexSubImage(lua_State* L) {
   GlCall c(L, "CopyTexSubImage");
   int n = c.top();
   if (n < 5) c.argError();

@@ -13,7 +13,7 @@
 namespace {
 
 // A null pointer the compiler cannot see through, so the write really faults.
-volatile int *nullTarget() { return reinterpret_cast<volatile int *>(uintptr_t(atoi("0"))); }
+volatile int* nullTarget() { return reinterpret_cast<volatile int*>(uintptr_t(atoi("0"))); }
 
 // The faulting writes are meant: the sanitizers leave them to the fault handler.
 #define REAL_FAULT __attribute__((noinline, no_sanitize_undefined, no_sanitize_address))
@@ -30,14 +30,14 @@ REAL_FAULT void writeThroughNull() { *nullTarget() = 1; }
 
 }  // namespace
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
   SetLogFunction(debugLogSink, false);
-  const char **args = const_cast<const char **>(argv);
+  const char** args = const_cast<const char**>(argv);
   runInitCallbacks(&argc, &args);
   installSegfaultHandler();
   for (int i = 0; i < 30; i++) LOG("filler line %d", i);
 
-  const char *way = getenv("CRASH_PROBE");
+  const char* way = getenv("CRASH_PROBE");
   std::string what = way ? way : "";
   StackString outer("loading the outer thing");
   StackString inner("loading the inner thing");

@@ -12,7 +12,7 @@
 
 namespace {
 
-std::vector<std::string> lines(const std::string &text) {
+std::vector<std::string> lines(const std::string& text) {
   std::vector<std::string> result;
   std::istringstream in(text);
   std::string line;
@@ -34,7 +34,7 @@ class Crash : public testing::Test {
   }
 
   // Runs the probe; returns its exit code, with its log in log_.
-  int Run(const std::string &way, std::vector<std::string> flags = {}) {
+  int Run(const std::string& way, std::vector<std::string> flags = {}) {
     std::vector<std::string> argv = {std::string(QUARN_BINARY_DIR) + "/bin/crash_probe"};
     argv.insert(argv.end(), flags.begin(), flags.end());
     ProcessOptions options;
@@ -61,12 +61,12 @@ class Crash : public testing::Test {
 
   std::vector<std::string> Dumps() {
     std::vector<std::string> found;
-    for (auto &entry : std::filesystem::directory_iterator(dir_))
+    for (auto& entry : std::filesystem::directory_iterator(dir_))
       if (entry.path().filename().string().rfind("vmk", 0) == 0) found.push_back(entry.path());
     return found;
   }
 
-  size_t Find(const std::string &text, size_t from = 0) { return log_.find(text, from); }
+  size_t Find(const std::string& text, size_t from = 0) { return log_.find(text, from); }
 
   TempDir temp_{"quarn-crash"};
   std::string dir_;
@@ -151,7 +151,7 @@ TEST_F(Crash, Addr2lineNamesOnlyFramesOfTheExecutable) {
   trace.erase(trace.begin());
   const std::regex named(R"(\] {3}\S.* - .+)"), bare(R"(\] {3}[0-9a-f]{8,16})");
   int named_count = 0, bare_count = 0;
-  for (const std::string &line : trace) {
+  for (const std::string& line : trace) {
     if (line.empty()) continue;                     // the newline of "Stacktracing\n"
     if (line.find("] ") == line.size() - 2) break;  // the closing line
     if (std::regex_search(line, named))

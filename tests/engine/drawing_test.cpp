@@ -12,7 +12,7 @@ constexpr uint32_t N = 0xD77E7F;  // next to the key: stays
 
 // A game that draws a blue layer under the sprites the script makes, and says "drawn" in
 // its fifth frame.
-std::string overBlue(const std::string &sprites) {
+std::string overBlue(const std::string& sprites) {
   return R"(
       RegisterRenderLayer(1)
       function render(id)
@@ -28,7 +28,7 @@ std::string overBlue(const std::string &sprites) {
 }
 
 // Starts the game and reads its 1024 x 768 window back once it has drawn.
-void startAndReadBack(GameRun *run, std::vector<uint32_t> *pixels) {
+void startAndReadBack(GameRun* run, std::vector<uint32_t>* pixels) {
   run->Start();
   ASSERT_TRUE(run->WaitForLog("drawn")) << run->Log();
   int width = 0, height = 0;

@@ -29,15 +29,15 @@ namespace {
 
 using Files = std::map<std::string, std::string>;
 
-Files game(const std::string &main_lua, Files more = {}) {
+Files game(const std::string& main_lua, Files more = {}) {
   more["data/main.lua"] = main_lua;
   return more;
 }
 
 // The index of the first line holding each text, which must come in this order.
-void expectInOrder(const std::string &log, std::initializer_list<const char *> texts) {
+void expectInOrder(const std::string& log, std::initializer_list<const char*> texts) {
   size_t at = 0;
-  for (const char *text : texts) {
+  for (const char* text : texts) {
     size_t found = log.find(text, at);
     ASSERT_NE(found, std::string::npos) << "missing or out of order: " << text << "\n" << log;
     at = found + 1;
@@ -149,9 +149,9 @@ TEST(Engine, WrapFallsBackToQuarnFolder) {
 }
 
 struct FatalCase {
-  const char *name;
+  const char* name;
   Files files;
-  const char *expected;
+  const char* expected;
 };
 
 class EngineFatal : public testing::TestWithParam<FatalCase> {};
@@ -186,12 +186,12 @@ INSTANTIATE_TEST_SUITE_P(
                   "data/wrap.lua:1:"},
         FatalCase{
             "SyntaxErrorUnderQuarn", {{"quarn/main.lua", "\nlocal = 2"}}, "quarn/main.lua:2:"}),
-    [](const testing::TestParamInfo<FatalCase> &info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<FatalCase>& info) { return std::string(info.param.name); });
 
 struct FailureLinesCase {
-  const char *name;
+  const char* name;
   Files files;
-  const char *lines;  // a regular expression over the log, "[...]" standing for a prefix
+  const char* lines;  // a regular expression over the log, "[...]" standing for a prefix
 };
 
 class EngineFailureLines : public testing::TestWithParam<FailureLinesCase> {};
@@ -225,7 +225,7 @@ INSTANTIATE_TEST_SUITE_P(
                          {},
                          "\n[...] Error at quarn/lua_host.cpp:[0-9]+ - 0\n\n[...] [^\n]*"
                          "cannot open main.lua[^\n]*\n[...] End of stack\n\n"}),
-    [](const testing::TestParamInfo<FailureLinesCase> &info) {
+    [](const testing::TestParamInfo<FailureLinesCase>& info) {
       return std::string(info.param.name);
     });
 
@@ -323,8 +323,8 @@ TEST(Engine, SyntaxErrorAfterAnEditShowsAtTheReload) {
 class ScopedEnv {
  public:
   ScopedEnv() = default;
-  ScopedEnv(const ScopedEnv &) = delete;
-  ScopedEnv &operator=(const ScopedEnv &) = delete;
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
   ~ScopedEnv() {
     for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
       if (it->second)
@@ -333,8 +333,8 @@ class ScopedEnv {
         unsetenv(it->first.c_str());
     }
   }
-  void Set(const char *name, const std::string &value) {
-    const char *old = getenv(name);
+  void Set(const char* name, const std::string& value) {
+    const char* old = getenv(name);
     saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
     setenv(name, value.c_str(), 1);
   }
@@ -345,7 +345,7 @@ class ScopedEnv {
 
 // With the report on: a reporter that does nothing first on the PATH, and the dump in
 // a directory of the game's own, which is returned.
-std::string reportInto(GameRun &run, ScopedEnv *env) {
+std::string reportInto(GameRun& run, ScopedEnv* env) {
   std::string bin = run.Dir() + "/bin", tmp = run.Dir() + "/tmp";
   std::filesystem::create_directories(tmp);
   WriteFile(bin + "/reporter-release", "#!/bin/sh\nexit 0\n");
@@ -353,22 +353,22 @@ std::string reportInto(GameRun &run, ScopedEnv *env) {
   env->Set("PATH", bin + ":" + getenv("PATH"));
   env->Set("TMPDIR", tmp);
   // A sanitizer build leaves the faults to the engine's handler.
-  const char *asan = getenv("ASAN_OPTIONS");
+  const char* asan = getenv("ASAN_OPTIONS");
   env->Set("ASAN_OPTIONS", std::string(asan ? asan : "") + ":handle_segv=0:handle_sigbus=0");
   return tmp;
 }
 
-std::vector<std::string> dumpsIn(const std::string &dir) {
+std::vector<std::string> dumpsIn(const std::string& dir) {
   std::vector<std::string> found;
-  for (auto &entry : std::filesystem::directory_iterator(dir))
+  for (auto& entry : std::filesystem::directory_iterator(dir))
     if (entry.path().filename().string().rfind("vmk", 0) == 0) found.push_back(entry.path());
   return found;
 }
 
-void sendSegfault(GameRun &run) { ASSERT_EQ(kill(run.Pid(), SIGSEGV), 0); }
+void sendSegfault(GameRun& run) { ASSERT_EQ(kill(run.Pid(), SIGSEGV), 0); }
 
 // The game's address space may grow by 64 MB from now on; then its script eats memory.
-void exhaustMemory(GameRun &run) {
+void exhaustMemory(GameRun& run) {
   std::ifstream status("/proc/" + std::to_string(run.Pid()) + "/status");
   rlim_t size = 0;
   for (std::string line; std::getline(status, line);)
@@ -383,7 +383,7 @@ void exhaustMemory(GameRun &run) {
 
 // Fills memory in ever smaller pieces (distinct strings: Lua keeps one copy of equal
 // ones) to the last bytes, then asks for more.
-const char *kEatsMemoryOnRequest = R"lua(
+const char* kEatsMemoryOnRequest = R"lua(
   function UI_Loop(ms)
     if not said then print("ready") said = true end
     local go = io.open("eat")
@@ -399,9 +399,9 @@ const char *kEatsMemoryOnRequest = R"lua(
 )lua";
 
 struct CrashCase {
-  const char *name;
-  void (*trigger)(GameRun &run);
-  const char *expected;
+  const char* name;
+  void (*trigger)(GameRun& run);
+  const char* expected;
   bool needs_plain_build;
 };
 
@@ -430,7 +430,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, EngineCrash,
     testing::Values(CrashCase{"Segfault", sendSegfault, "segfault.cpp", false},
                     CrashCase{"OutOfMemory", exhaustMemory, "not enough memory", true}),
-    [](const testing::TestParamInfo<CrashCase> &info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<CrashCase>& info) { return std::string(info.param.name); });
 
 // Answers the library's "Fatal Error" box as a window manager's close button would.
 bool dismissFatalErrorBox() {
@@ -443,7 +443,7 @@ bool dismissFatalErrorBox() {
 // layer: the library's message, then its own exit code, not a crash on the way out.
 TEST(Engine, LibraryFatalErrorWithScriptObjectsAliveEndsWithItsExitCode) {
   // In the loop, and in a render layer while the tableau walks its children.
-  for (const char *place : {"UI_Loop", "render"}) {
+  for (const char* place : {"UI_Loop", "render"}) {
     std::string script = R"(
       sprite = Sprite_Make("good")
       text = Text_Make("hello")

@@ -14,10 +14,10 @@
 
 namespace {
 
-const char *kWrap = R"(function generic_wrap(f, ...) return f(...) end
+const char* kWrap = R"(function generic_wrap(f, ...) return f(...) end
 )";
-const char *kUtil = "util = {}\n";
-const char *kUi = R"(function UI_Key(name, char, kind) end
+const char* kUtil = "util = {}\n";
+const char* kUi = R"(function UI_Key(name, char, kind) end
 function gcstep() end
 function fuckshit() return nil end
 function de_fuckshit(s) end
@@ -26,7 +26,7 @@ function render(id) end
 
 }  // namespace
 
-std::string GameRun::BuiltinScript(const std::string &name) {
+std::string GameRun::BuiltinScript(const std::string& name) {
   if (name == "wrap.lua") return kWrap;
   if (name == "util.lua") return kUtil;
   return kUi;
@@ -35,16 +35,16 @@ std::string GameRun::BuiltinScript(const std::string &name) {
 GameRun::GameRun(std::map<std::string, std::string> files, bool add_defaults) : dir_("quarn-game") {
   if (getenv("QUARN_KEEP_GAMES") != nullptr) dir_.Keep();
   if (add_defaults) {
-    for (const char *name : {"wrap.lua", "util.lua", "ui.lua"}) {
+    for (const char* name : {"wrap.lua", "util.lua", "ui.lua"}) {
       std::string path = std::string("data/") + name;
       if (!files.count(path)) files[path] = BuiltinScript(name);
     }
     if (!files.count("Vizez.ede")) files["Vizez.ede"] = ReadFile(DEJAVU_SANS);
   }
-  for (auto &file : files) WriteFile(dir_.Path(file.first), file.second);
+  for (auto& file : files) WriteFile(dir_.Path(file.first), file.second);
 }
 
-void GameRun::Start(const std::vector<std::string> &args) {
+void GameRun::Start(const std::vector<std::string>& args) {
   if (!StartPrivateXServer()) throw std::runtime_error("no X server for the game");
   std::vector<std::string> argv = {std::string(QUARN_BINARY_DIR) + "/bin/quarn"};
   argv.insert(argv.end(), args.begin(), args.end());
@@ -59,7 +59,7 @@ int GameRun::Wait(int timeout_ms) { return process_.Wait(timeout_ms); }
 
 std::string GameRun::Log() const { return ReadFile(dir_.Path("log.txt")); }
 
-bool GameRun::WaitForLog(const std::string &text, int timeout_ms) {
+bool GameRun::WaitForLog(const std::string& text, int timeout_ms) {
   for (int waited = 0; waited < timeout_ms; waited += 10) {
     bool has_ended = process_.HasEnded();
     if (Log().find(text) != std::string::npos) return true;
@@ -71,7 +71,7 @@ bool GameRun::WaitForLog(const std::string &text, int timeout_ms) {
 
 // The game's window: the first large one mapped on the private server.
 unsigned long GameRun::FindWindow() {
-  Display *d = TestDisplay();
+  Display* d = TestDisplay();
   if (d == nullptr) throw std::runtime_error("no X display");
   for (int tries = 0; tries < 500; tries++) {
     Window root_return, parent, *children = nullptr;
@@ -91,11 +91,11 @@ unsigned long GameRun::FindWindow() {
   return 0;
 }
 
-void GameRun::PressKey(const char *keysym_name) { ::PressKey(KeySymNamed(keysym_name)); }
+void GameRun::PressKey(const char* keysym_name) { ::PressKey(KeySymNamed(keysym_name)); }
 
-void GameRun::ReleaseKey(const char *keysym_name) { ::ReleaseKey(KeySymNamed(keysym_name)); }
+void GameRun::ReleaseKey(const char* keysym_name) { ::ReleaseKey(KeySymNamed(keysym_name)); }
 
-void GameRun::TapKey(const char *keysym_name) {
+void GameRun::TapKey(const char* keysym_name) {
   PressKey(keysym_name);
   usleep(60000);
   ReleaseKey(keysym_name);
@@ -107,13 +107,13 @@ void GameRun::CloseWindowAsWindowManager() {
   SendCloseRequest(window);
 }
 
-bool GameRun::Capture(std::vector<uint32_t> *pixels, int *width, int *height) {
+bool GameRun::Capture(std::vector<uint32_t>* pixels, int* width, int* height) {
   Window window = FindWindow();
   if (window == 0) return false;
-  Display *d = TestDisplay();
+  Display* d = TestDisplay();
   XWindowAttributes attributes;
   XGetWindowAttributes(d, window, &attributes);
-  XImage *image =
+  XImage* image =
       XGetImage(d, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
   if (image == nullptr) return false;
   *width = attributes.width;
@@ -126,7 +126,7 @@ bool GameRun::Capture(std::vector<uint32_t> *pixels, int *width, int *height) {
   return true;
 }
 
-std::string bmp24(int width, int height, const std::vector<uint32_t> &pixels) {
+std::string bmp24(int width, int height, const std::vector<uint32_t>& pixels) {
   int row_bytes = (width * 3 + 3) & ~3;
   std::string file = "BM";
   auto put = [&](uint32_t v, int bytes) {
@@ -142,7 +142,7 @@ std::string bmp24(int width, int height, const std::vector<uint32_t> &pixels) {
   return file;
 }
 
-std::string tga(int width, int height, const std::vector<uint32_t> &pixels, int bits) {
+std::string tga(int width, int height, const std::vector<uint32_t>& pixels, int bits) {
   std::string file = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0};  // uncompressed true colour
   file += {char(width & 0xFF), char(width >> 8), char(height & 0xFF), char(height >> 8)};
   file += {char(bits), char(bits == 32 ? 0x28 : 0x20)};  // top-left origin, alpha bits
@@ -153,14 +153,14 @@ std::string tga(int width, int height, const std::vector<uint32_t> &pixels, int 
   return file;
 }
 
-std::string tga(int width, int height, const std::function<uint32_t(int x, int y)> &color) {
+std::string tga(int width, int height, const std::function<uint32_t(int x, int y)>& color) {
   std::vector<uint32_t> pixels;
   for (int y = 0; y < height; y++)
     for (int x = 0; x < width; x++) pixels.push_back(color(x, y));
   return tga(width, height, pixels);
 }
 
-std::vector<std::string> linesWith(const std::string &log, const std::string &text) {
+std::vector<std::string> linesWith(const std::string& log, const std::string& text) {
   std::vector<std::string> result;
   std::istringstream in(log);
   std::string line;

@@ -22,24 +22,24 @@ class GameRun {
   explicit GameRun(std::map<std::string, std::string> files, bool add_defaults = true);
 
   // Throws std::runtime_error when the engine or the X server cannot start.
-  void Start(const std::vector<std::string> &args = {"--noreport"});
+  void Start(const std::vector<std::string>& args = {"--noreport"});
   // Waits for the process to end: its exit code, 128 + signal, or Process::kTimedOut.
   int Wait(int timeout_ms = 30000);
-  bool WaitForLog(const std::string &text, int timeout_ms = 20000);
+  bool WaitForLog(const std::string& text, int timeout_ms = 20000);
   std::string Log() const;
-  const std::string &Dir() const { return dir_.Path(); }
+  const std::string& Dir() const { return dir_.Path(); }
   pid_t Pid() const { return process_.GetPid(); }
 
   // Input as a user gives it, once the window is up; keys by keysym name ("a", "F12").
-  void PressKey(const char *keysym_name);
-  void ReleaseKey(const char *keysym_name);
-  void TapKey(const char *keysym_name);
+  void PressKey(const char* keysym_name);
+  void ReleaseKey(const char* keysym_name);
+  void TapKey(const char* keysym_name);
   void CloseWindowAsWindowManager();
 
   // The window's client area as 0xRRGGBB pixels, read from the X server.
-  bool Capture(std::vector<uint32_t> *pixels, int *width, int *height);
+  bool Capture(std::vector<uint32_t>* pixels, int* width, int* height);
 
-  static std::string BuiltinScript(const std::string &name);
+  static std::string BuiltinScript(const std::string& name);
 
  private:
   unsigned long FindWindow();
@@ -51,11 +51,11 @@ class GameRun {
 // Pictures for test games, of width x height pixels given as 0xRRGGBB, rows top down,
 // or as a colour for each (x, y); the engine reads a picture's format from its content,
 // whatever its name. TGAs are 32-bit with opaque alpha, or 24-bit without alpha.
-std::string bmp24(int width, int height, const std::vector<uint32_t> &pixels);
-std::string tga(int width, int height, const std::vector<uint32_t> &pixels, int bits = 32);
-std::string tga(int width, int height, const std::function<uint32_t(int x, int y)> &color);
+std::string bmp24(int width, int height, const std::vector<uint32_t>& pixels);
+std::string tga(int width, int height, const std::vector<uint32_t>& pixels, int bits = 32);
+std::string tga(int width, int height, const std::function<uint32_t(int x, int y)>& color);
 
 // Lines of the log that contain text, in order.
-std::vector<std::string> linesWith(const std::string &log, const std::string &text);
+std::vector<std::string> linesWith(const std::string& log, const std::string& text);
 
 #endif  // QUARN_TESTS_GAME_RUNNER_H

@@ -17,7 +17,7 @@ uint32_t hues(int x, int y) { return 0x102030u * uint32_t(x + 1) ^ 0x305010u * u
 // edges, a text and a fader between runs, a render layer that tiles a texture the
 // sprites also use and leaves its own state behind, and sprites after the perf bar.
 // The two layers print the GL state they find, for every texture.
-const char *kScene = R"(
+const char* kScene = R"(
   local function probe(tag)
     local line = tag .. " frame " .. frames .. " tex2d " .. tostring(gl.IsEnabled("TEXTURE_2D"))
     local bound = gl.Get("TEXTURE_BINDING_2D")
@@ -104,7 +104,7 @@ struct Shot {
   std::vector<std::string> probes;
 };
 
-Shot render(const std::vector<std::string> &args) {
+Shot render(const std::vector<std::string>& args) {
   Shot shot;
   auto checker = [](int x, int y) { return ((x + y) & 1) ? 0xFF2020u : 0x20A0FFu; };
   GameRun run({{"data/main.lua", kScene},
@@ -120,7 +120,7 @@ Shot render(const std::vector<std::string> &args) {
   EXPECT_TRUE(run.Capture(&shot.pixels, &shot.width, &shot.height));
   run.CloseWindowAsWindowManager();
   EXPECT_EQ(run.Wait(), 0) << run.Log();
-  for (const std::string &line : linesWith(run.Log(), "layer "))
+  for (const std::string& line : linesWith(run.Log(), "layer "))
     shot.probes.push_back(line.substr(line.find("layer ")));
   return shot;
 }
@@ -145,7 +145,7 @@ TEST(SpriteRuns, DrawTheSamePixelsAndLeaveTheSameStateAsSpritesDrawnAlone) {
   // Layer 3 right after a run, layer -10 after the last frame's walk: three frames each.
   ASSERT_EQ(runs.probes.size(), 6u);
   EXPECT_EQ(runs.probes, alone.probes);
-  for (const std::string &line : runs.probes) {
+  for (const std::string& line : runs.probes) {
     EXPECT_NE(line.find("tex2d false"), std::string::npos) << line;
     EXPECT_EQ(line.find("CLAMP"), std::string::npos) << line;
   }

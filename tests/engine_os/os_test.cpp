@@ -24,8 +24,8 @@ namespace {
 class EngineOs : public testing::Test {
  protected:
   void SetUp() override {
-    for (const char *name : kVariables) {
-      const char *value = getenv(name);
+    for (const char* name : kVariables) {
+      const char* value = getenv(name);
       saved_.push_back(value != nullptr ? std::make_pair(true, std::string(value))
                                         : std::make_pair(false, std::string()));
     }
@@ -38,23 +38,23 @@ class EngineOs : public testing::Test {
         unsetenv(kVariables[i]);
     }
   }
-  static constexpr const char *kVariables[] = {"TMPDIR", "HOME", "XDG_DATA_HOME", "PATH", "OUT"};
+  static constexpr const char* kVariables[] = {"TMPDIR", "HOME", "XDG_DATA_HOME", "PATH", "OUT"};
   std::vector<std::pair<bool, std::string>> saved_;
   TempDir scratch_dir_{"quarn-os"};
   WorkingDirectory in_scratch_{scratch_dir_.Path()};
   fs::path scratch_ = scratch_dir_.Path();
 };
 
-void locate(const std::string &link, const char *arg0) {
-  const char *args[] = {arg0, nullptr};
-  const char **argv = args;
+void locate(const std::string& link, const char* arg0) {
+  const char* args[] = {arg0, nullptr};
+  const char** argv = args;
   int argc = 1;
   locateExecutableFrom(link, &argc, &argv);
 }
 
 TEST_F(EngineOs, FindsTheRunningExecutableAndItsSize) {
-  const char *args[] = {"whatever", nullptr};
-  const char **argv = args;
+  const char* args[] = {"whatever", nullptr};
+  const char** argv = args;
   int argc = 1;
   locateExecutable(&argc, &argv);
   fs::path self = fs::canonical("/proc/self/exe");
@@ -77,7 +77,7 @@ TEST_F(EngineOs, FallsBackToTheStartNameThenToItWithExe) {
 TEST_F(EngineOs, AnExecutableThatCannotBeFoundOrNoArgumentsEndTheProcess) {
   EXPECT_EXIT(locate("/no/such/link", "found-on-the-path-only"), testing::ExitedWithCode(1),
               "Couldn't stat file found-on-the-path-only.exe(.|\n)*Error at .*os.cpp:[0-9]+ - 0");
-  const char **argv = nullptr;
+  const char** argv = nullptr;
   int argc = 0;
   EXPECT_EXIT(locateExecutableFrom("/proc/self/exe", &argc, &argv), testing::ExitedWithCode(1),
               "Error at .*os.cpp:[0-9]+ - \\*argc >= 1");
@@ -109,7 +109,7 @@ TEST_F(EngineOs, TempFileNamesAreNewEmptyPrivateFiles) {
   std::string first = tempFileName(), second = tempFileName();
   ASSERT_FALSE(first.empty());
   EXPECT_NE(first, second);
-  for (const std::string &name : {first, second}) {
+  for (const std::string& name : {first, second}) {
     fs::path path(name);
     EXPECT_EQ(path.parent_path(), scratch_);
     EXPECT_EQ(path.filename().string().substr(0, 3), "vmk");

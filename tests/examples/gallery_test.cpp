@@ -18,12 +18,12 @@ namespace {
 const std::string kGallery = QUARN_BINARY_DIR "/bin/widget_gallery";
 
 // How many pixels of the picture are the colour (channels 0..1), give or take a step.
-int CountColor(const Image &image, float r, float g, float b) {
+int CountColor(const Image& image, float r, float g, float b) {
   int count = 0;
   const int want[] = {int(r * 255 + 0.5f), int(g * 255 + 0.5f), int(b * 255 + 0.5f)};
   for (int y = 0; y < image.GetHeight(); y++)
     for (int x = 0; x < image.GetWidth(); x++) {
-      const unsigned char *p = image.GetPixel(x, y);
+      const unsigned char* p = image.GetPixel(x, y);
       bool is_match = true;
       for (int i = 0; i < 3; i++) is_match = is_match && std::abs(p[i] - want[i]) <= 1;
       count += is_match;
@@ -32,13 +32,13 @@ int CountColor(const Image &image, float r, float g, float b) {
 }
 
 // The default look's colours, each of a widget of the set.
-void ExpectEveryWidgetDrawn(const std::string &screenshot) {
+void ExpectEveryWidgetDrawn(const std::string& screenshot) {
   std::unique_ptr<Image> image(Image::Load(InputStream(screenshot)));
   ASSERT_NE(image, nullptr) << screenshot;
   EXPECT_EQ(image->GetWidth(), 1024);
   EXPECT_EQ(image->GetHeight(), 768);
   struct Look {
-    const char *what;
+    const char* what;
     float r, g, b;
     int least;  // pixels
   };
@@ -50,7 +50,7 @@ void ExpectEveryWidgetDrawn(const std::string &screenshot) {
       {"the menu's selection", 0.7f, 0.7f, 0.95f, 2000},
       {"the prompts' text", 0, 0, 0.5f, 20},
   };
-  for (const Look &look : looks)
+  for (const Look& look : looks)
     EXPECT_GE(CountColor(*image, look.r, look.g, look.b), look.least) << look.what;
 }
 
@@ -81,7 +81,7 @@ TEST(GalleryTest, RunsUnderXvfbWithoutADisplay) {
 }
 
 TEST(GalleryTest, RefusesWhatItDoesNotKnow) {
-  for (const char *arg : {"--frames=0", "--frames=x", "--colour=red", "--screenshot="}) {
+  for (const char* arg : {"--frames=0", "--frames=x", "--colour=red", "--screenshot="}) {
     ProcessOutput run = RunCollectingOutput({kGallery, arg});
     EXPECT_EQ(run.exit_code, 2) << arg;
     EXPECT_NE(run.err.find("usage: widget_gallery"), std::string::npos) << arg;

@@ -22,7 +22,7 @@
 
 namespace {
 
-FontOutline *LoadOutline(const char *path) { return FontOutline::Load(InputStream(path)); }
+FontOutline* LoadOutline(const char* path) { return FontOutline::Load(InputStream(path)); }
 
 // A bitmap-only face.
 const char kBdfFont[] =
@@ -37,7 +37,7 @@ struct Reference {
   std::vector<unsigned char> pixels;
 };
 
-Reference RenderWithFreeType(const char *path, int size, char ch, bool italic) {
+Reference RenderWithFreeType(const char* path, int size, char ch, bool italic) {
   FT_Library library;
   EXPECT_EQ(FT_Init_FreeType(&library), 0);
   FT_Face face;
@@ -59,7 +59,7 @@ Reference RenderWithFreeType(const char *path, int size, char ch, bool italic) {
   return r;
 }
 
-std::vector<unsigned char> AtlasPixels(const FontBitmap *bitmap, char ch) {
+std::vector<unsigned char> AtlasPixels(const FontBitmap* bitmap, char ch) {
   std::vector<unsigned char> pixels;
   int w = bitmap->GetX2(ch) - bitmap->GetX1(ch) + 1, h = bitmap->GetY2(ch) - bitmap->GetY1(ch) + 1;
   for (int y = 0; y < h; y++)
@@ -70,7 +70,7 @@ std::vector<unsigned char> AtlasPixels(const FontBitmap *bitmap, char ch) {
 }
 
 // Ink's mean column over a band of rows of one glyph.
-double InkCenter(const std::vector<unsigned char> &pixels, int w, int row1, int row2) {
+double InkCenter(const std::vector<unsigned char>& pixels, int w, int row1, int row2) {
   double sum = 0, weight = 0;
   for (int y = row1; y < row2; y++)
     for (int x = 0; x < w; x++) {
@@ -87,7 +87,7 @@ class OutlineTest : public ::testing::Test {
     ASSERT_NE(outline_, nullptr);
   }
   void TearDown() override { delete outline_; }
-  FontOutline *outline_ = nullptr;
+  FontOutline* outline_ = nullptr;
 };
 
 }  // namespace
@@ -101,7 +101,7 @@ TEST(FontLoadTest, DamagedOrNonFontDataFailsCleanly) {
   const std::string cases[] = {"", "not a font at all", garbage, header_only, kBdfFont};
   TempDir dir;
   const std::string path = dir.Path("face");
-  for (const std::string &data : cases) {
+  for (const std::string& data : cases) {
     WriteFile(path, data);
     EXPECT_EQ(LoadOutline(path.c_str()), nullptr) << data.size() << " bytes";
     EXPECT_EQ(Font::Load(InputStream(path.c_str())), nullptr);
@@ -118,9 +118,9 @@ TEST(FontLoadTest, TruncatedFaceNeverReadsPastItsData) {
   const std::string path = dir.Path("face");
   for (size_t cut : {1000u, 100000u, (unsigned)ttf.size() / 2}) {
     WriteFile(path, ttf.substr(0, cut));
-    FontOutline *outline = LoadOutline(path.c_str());
+    FontOutline* outline = LoadOutline(path.c_str());
     if (!outline) continue;
-    FontBitmap *bitmap = outline->AcquireBitmap(16, 0);
+    FontBitmap* bitmap = outline->AcquireBitmap(16, 0);
     for (int ch = 0; ch < 128; ch++) {
       if (!bitmap->HasGlyph((char)ch)) {
         EXPECT_EQ(bitmap->GetAdvance((char)ch), 0);
@@ -132,12 +132,12 @@ TEST(FontLoadTest, TruncatedFaceNeverReadsPastItsData) {
 }
 
 TEST_F(OutlineTest, BitmapsAreSharedPerSizeAndStyle) {
-  FontBitmap *plain = outline_->AcquireBitmap(12, 0);
+  FontBitmap* plain = outline_->AcquireBitmap(12, 0);
   EXPECT_EQ(outline_->AcquireBitmap(12, kFontUnderline), plain);
   EXPECT_EQ(plain->GetRefCount(), 2);
-  FontBitmap *bold = outline_->AcquireBitmap(12, kFontBold);
-  FontBitmap *italic = outline_->AcquireBitmap(12, kFontItalic);
-  FontBitmap *both = outline_->AcquireBitmap(12, kFontBold | kFontItalic | kFontUnderline);
+  FontBitmap* bold = outline_->AcquireBitmap(12, kFontBold);
+  FontBitmap* italic = outline_->AcquireBitmap(12, kFontItalic);
+  FontBitmap* both = outline_->AcquireBitmap(12, kFontBold | kFontItalic | kFontUnderline);
   EXPECT_NE(bold, plain);
   EXPECT_NE(italic, plain);
   EXPECT_NE(both, bold);
@@ -162,11 +162,11 @@ TEST_F(OutlineTest, OutlineHoldingABitmapCannotBeDeleted) {
 }
 
 TEST_F(OutlineTest, PixelSizesReachFreeTypeWithinBounds) {
-  FontBitmap *one = outline_->AcquireBitmap(1, 0);
+  FontBitmap* one = outline_->AcquireBitmap(1, 0);
   EXPECT_EQ(outline_->AcquireBitmap(0, 0), one);
   EXPECT_EQ(outline_->AcquireBitmap(-40, 0), one);
   EXPECT_GT(one->GetAdvance('W'), 0);
-  FontBitmap *big = outline_->AcquireBitmap(kMaxFontPixelSize, 0);
+  FontBitmap* big = outline_->AcquireBitmap(kMaxFontPixelSize, 0);
   EXPECT_EQ(outline_->AcquireBitmap(1000000, 0), big);
   for (int i = 0; i < 3; i++) outline_->ReleaseBitmap(1 - 20 * i, 0);
   outline_->ReleaseBitmap(kMaxFontPixelSize, 0);
@@ -176,7 +176,7 @@ TEST_F(OutlineTest, PixelSizesReachFreeTypeWithinBounds) {
 
 TEST_F(OutlineTest, AtlasHoldsFreeTypesOwnRendering) {
   for (int flags : {0, kFontItalic}) {
-    FontBitmap *bitmap = outline_->AcquireBitmap(19, flags);
+    FontBitmap* bitmap = outline_->AcquireBitmap(19, flags);
     int ascent = 0, descent = 0;
     for (int c = 0; c < 128; c++) {
       char ch = (char)c;
@@ -212,8 +212,8 @@ TEST_F(OutlineTest, AtlasHoldsFreeTypesOwnRendering) {
 }
 
 TEST_F(OutlineTest, ItalicLeansRightAndKeepsTheAdvance) {
-  FontBitmap *plain = outline_->AcquireBitmap(40, 0);
-  FontBitmap *italic = outline_->AcquireBitmap(40, kFontItalic);
+  FontBitmap* plain = outline_->AcquireBitmap(40, 0);
+  FontBitmap* italic = outline_->AcquireBitmap(40, kFontItalic);
   int w = italic->GetX2('l') - italic->GetX1('l') + 1,
       h = italic->GetY2('l') - italic->GetY1('l') + 1;
   std::vector<unsigned char> pixels = AtlasPixels(italic, 'l');
@@ -226,8 +226,8 @@ TEST_F(OutlineTest, ItalicLeansRightAndKeepsTheAdvance) {
 
 TEST_F(OutlineTest, BoldWidensEveryGlyphByABoxSum) {
   for (int size : {12, 30}) {
-    FontBitmap *plain = outline_->AcquireBitmap(size, 0);
-    FontBitmap *bold = outline_->AcquireBitmap(size, kFontBold);
+    FontBitmap* plain = outline_->AcquireBitmap(size, 0);
+    FontBitmap* bold = outline_->AcquireBitmap(size, kFontBold);
     // The tallest glyph sets the widening for all.
     int tallest = 0;
     for (int c = 0; c < kNumFontGlyphs; c++)
@@ -256,7 +256,7 @@ TEST_F(OutlineTest, BoldWidensEveryGlyphByABoxSum) {
 }
 
 TEST_F(OutlineTest, HighBytesShareTheReplacementGlyph) {
-  FontBitmap *bitmap = outline_->AcquireBitmap(16, 0);
+  FontBitmap* bitmap = outline_->AcquireBitmap(16, 0);
   Reference missing = RenderWithFreeType(DEJAVU_SANS, 16, '\x01', false);
   for (int c : {128, 0xA9, 0xE9, 0xFF}) {
     char ch = (char)c;
@@ -285,7 +285,7 @@ class Glyphs {
     }
   }
   ~Glyphs() {
-    for (unsigned char *b : bitmaps) delete[] b;
+    for (unsigned char* b : bitmaps) delete[] b;
   }
   void Add(int slot, int w, int h, int top = 0) {
     delete[] bitmaps[slot];
@@ -296,9 +296,9 @@ class Glyphs {
     y2[slot] = -top + h - 1;
     advance[slot] = w;
   }
-  FontBitmap *Make() { return new FontBitmap(bitmaps, x1, y1, x2, y2, advance); }
+  FontBitmap* Make() { return new FontBitmap(bitmaps, x1, y1, x2, y2, advance); }
 
-  unsigned char *bitmaps[kNumFontGlyphs];
+  unsigned char* bitmaps[kNumFontGlyphs];
   int x1[kNumFontGlyphs], y1[kNumFontGlyphs], x2[kNumFontGlyphs], y2[kNumFontGlyphs];
   int advance[kNumFontGlyphs];
 };
@@ -390,8 +390,8 @@ TEST(FontRendererTest, RenderersPerKeyShareBitmaps) {
   std::unique_ptr<Font> font(Font::Load(InputStream(DEJAVU_SANS)));
   ASSERT_NE(font, nullptr);
   EXPECT_TRUE(IsLiveFont(font.get()));
-  TextRenderer *underlined = font->AcquireRenderer(12, kFontUnderline);
-  TextRenderer *plain = font->AcquireRenderer(12, 0);
+  TextRenderer* underlined = font->AcquireRenderer(12, kFontUnderline);
+  TextRenderer* plain = font->AcquireRenderer(12, 0);
   EXPECT_NE(underlined, plain);
   EXPECT_EQ(underlined->GetBitmap(), plain->GetBitmap());
   EXPECT_EQ(plain->GetBitmap()->GetRefCount(), 2);
@@ -404,14 +404,14 @@ TEST(FontRendererTest, RenderersPerKeyShareBitmaps) {
   EXPECT_DEATH(font.reset(), "bm_map->size\\(\\) == 0");
   underlined->Release();
   EXPECT_EQ(font->GetOutline()->GetNumBitmaps(), 0);
-  Font *gone = font.get();
+  Font* gone = font.get();
   font.reset();
   EXPECT_FALSE(IsLiveFont(gone));
 }
 
 TEST(FontRendererTest, MeasuringFollowsGlyphEdges) {
   std::unique_ptr<Font> font(Font::Load(InputStream(DEJAVU_SANS)));
-  TextRenderer *r = font->AcquireRenderer(19, 0);
+  TextRenderer* r = font->AcquireRenderer(19, 0);
   EXPECT_EQ(r->GetTextWidth("", true, true), 0);
   for (char ch : {'A', 'j', 'f', '.'}) {
     EXPECT_EQ(r->GetTextWidth(std::string(1, ch), true, true),
@@ -432,8 +432,8 @@ TEST(FontRendererTest, ShadowWidensBoxesNotAdvances) {
   std::unique_ptr<ShadowFont> zero(new ShadowFont(font->GetOutline(), false, 0, 0, 0.5f));
   std::unique_ptr<ShadowFont> left(new ShadowFont(font->GetOutline(), false, -0.1f, -0.1f, 0.5f));
   for (int size : {12, 19, 40}) {
-    TextRenderer *r = font->AcquireRenderer(size, 0);
-    const FontBitmap *b = r->GetBitmap();
+    TextRenderer* r = font->AcquireRenderer(size, 0);
+    const FontBitmap* b = r->GetBitmap();
     int d = (int)(b->GetAscent() * 0.05f + 1);
     EXPECT_EQ(font->GetShadowDx(b), d);
     EXPECT_EQ(font->GetShadowDy(b), d);
@@ -460,8 +460,8 @@ TEST(GradientFontTest, ProfileRules) {
   EXPECT_DEATH(GradientFont(outline.get(), 1, 0, Stops{0.0f}, Stops{}),
                "mid_pos.size\\(\\) == mid_brightness.size\\(\\)");
 
-  TextRenderer *r = font.AcquireRenderer(40, 0);
-  const FontBitmap *b = r->GetBitmap();
+  TextRenderer* r = font.AcquireRenderer(40, 0);
+  const FontBitmap* b = r->GetBitmap();
   int ascent = b->GetAscent(), descent = b->GetDescent();
   std::vector<int> ys;
   std::vector<float> br;
@@ -489,11 +489,11 @@ TEST(GradientFontTest, ProfileRules) {
 }
 
 TEST(FreeTypeLibraryTest, FontsOutliveTheLibraryHandle) {
-  FontOutline *outline = LoadOutline(DEJAVU_SANS);
+  FontOutline* outline = LoadOutline(DEJAVU_SANS);
   ASSERT_NE(outline, nullptr);
   CloseFreeTypeLibrary();
   // The face went with the handle: no glyphs, no crash.
-  FontBitmap *b = outline->AcquireBitmap(12, 0);
+  FontBitmap* b = outline->AcquireBitmap(12, 0);
   EXPECT_FALSE(b->HasGlyph('A'));
   outline->ReleaseBitmap(12, 0);
   delete outline;

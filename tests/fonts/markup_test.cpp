@@ -25,7 +25,7 @@ MarkupState Start(float justify = 0.5f) {
 // Every character 10 pixels wide per unit of size ratio, the hyphen 6.
 class FixedMeasure : public MarkupMeasure {
  public:
-  int GetCharWidth(const GuiTextStyle &style, char ch, bool is_first, bool is_last) override {
+  int GetCharWidth(const GuiTextStyle& style, char ch, bool is_first, bool is_last) override {
     float scale = style.size / kBase;
     return (int)((ch == '-' ? 6 : 10) * scale + 0.5f);
   }
@@ -40,13 +40,13 @@ std::string Flags(int flags) {
 }
 
 // Lines separated by " / ", runs by "|", each run's text with its flags in brackets.
-std::string Describe(const std::vector<MarkupLine> &lines) {
+std::string Describe(const std::vector<MarkupLine>& lines) {
   std::string s;
   for (size_t l = 0; l < lines.size(); l++) {
     if (l > 0) s += " / ";
     for (size_t i = 0; i < lines[l].runs.size(); i++) {
       if (i > 0) s += "|";
-      const MarkupRun &run = lines[l].runs[i];
+      const MarkupRun& run = lines[l].runs[i];
       s += run.text;
       if (run.style.flags != 0) s += "[" + Flags(run.style.flags) + "]";
     }
@@ -54,8 +54,8 @@ std::string Describe(const std::vector<MarkupLine> &lines) {
   return s;
 }
 
-bool Layout(const std::string &text, bool wrap, int rec_width, std::vector<MarkupLine> *lines,
-            std::string *wrapped = nullptr) {
+bool Layout(const std::string& text, bool wrap, int rec_width, std::vector<MarkupLine>* lines,
+            std::string* wrapped = nullptr) {
   FixedMeasure measure;
   std::string w = text;
   int count = CountMarkupLines(text);
@@ -64,9 +64,9 @@ bool Layout(const std::string &text, bool wrap, int rec_width, std::vector<Marku
   return SplitMarkupRuns(w, count, Start(), kBase, lines);
 }
 
-std::string T(const std::string &s) {
+std::string T(const std::string& s) {
   std::string out = s;
-  for (char &c : out)
+  for (char& c : out)
     if (c == '~') c = kMarkupTagByte;  // "~" stands for the tag byte in the tables
   return out;
 }
@@ -75,8 +75,8 @@ std::string T(const std::string &s) {
 
 TEST(MarkupTest, RunsAndStylesFromTags) {
   struct Case {
-    const char *text;
-    const char *runs;
+    const char* text;
+    const char* runs;
   } cases[] = {
       {"~B~bold~/B~ plain", "bold[B]| plain"},
       {"~BIU~x~/I~y", "x[BIU]|y[BU]"},
@@ -87,7 +87,7 @@ TEST(MarkupTest, RunsAndStylesFromTags) {
       {"x\n", "x / "},
       {"plain", "plain"},
   };
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     std::vector<MarkupLine> lines;
     ASSERT_TRUE(Layout(T(c.text), false, 1000, &lines)) << c.text;
     EXPECT_EQ(Describe(lines), c.runs) << c.text;
@@ -97,13 +97,13 @@ TEST(MarkupTest, RunsAndStylesFromTags) {
 TEST(MarkupTest, ColorSizeFontAndJustifyTags) {
   std::vector<MarkupLine> lines;
   ASSERT_TRUE(Layout(T("~Cff0000~red"), false, 1000, &lines));
-  const GuiTextStyle &red = lines[0].runs[0].style;
+  const GuiTextStyle& red = lines[0].runs[0].style;
   EXPECT_FLOAT_EQ(red.color.r, 1);
   EXPECT_FLOAT_EQ(red.color.g, 0);
   EXPECT_FLOAT_EQ(red.color.a, 1);
 
   ASSERT_TRUE(Layout(T("~BIC00ff0080~x"), false, 1000, &lines));
-  const GuiTextStyle &green = lines[0].runs[0].style;
+  const GuiTextStyle& green = lines[0].runs[0].style;
   EXPECT_EQ(green.flags, kFontBold | kFontItalic);
   EXPECT_FLOAT_EQ(green.color.g, 1);
   EXPECT_FLOAT_EQ(green.color.a, 128 / 255.0f);
@@ -128,7 +128,7 @@ TEST(MarkupTest, ColorSizeFontAndJustifyTags) {
 }
 
 TEST(MarkupTest, MarkupErrors) {
-  Font *gone = new Font(nullptr);
+  Font* gone = new Font(nullptr);
   std::string gone_tag = FontTag(gone);
   delete gone;
   const std::string cases[] = {
@@ -149,7 +149,7 @@ TEST(MarkupTest, MarkupErrors) {
       T("~") + gone_tag + T("~x"),  // a font that is gone
       T("~Fffffffffffffffffffff~x"),
   };
-  for (const std::string &text : cases) {
+  for (const std::string& text : cases) {
     std::vector<MarkupLine> lines;
     EXPECT_FALSE(Layout(text, false, 1000, &lines)) << text;
     EXPECT_FALSE(Layout(text, true, 1000, &lines)) << text;
@@ -173,9 +173,9 @@ TEST(MarkupTest, ReadCharReportsTagsAndNeverReadsPastTheEnd) {
 
 TEST(MarkupTest, SoftReturns) {
   struct Case {
-    const char *text;
+    const char* text;
     int rec_width;
-    const char *wrapped;
+    const char* wrapped;
     int lines;
   } cases[] = {
       {"aaa bbb", 50, "aaa\nbbb", 2},
@@ -191,7 +191,7 @@ TEST(MarkupTest, SoftReturns) {
       {"~B~abc", 0, "~B~a\nb\nc\n", 4},  // a line takes its character's tags along
       {"aa ~B~bb", 30, "aa\n~B~bb", 2},
   };
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     std::vector<MarkupLine> lines;
     std::string wrapped;
     ASSERT_TRUE(Layout(T(c.text), true, c.rec_width, &lines, &wrapped)) << c.text;
@@ -263,7 +263,7 @@ TEST(MarkupTest, HugeJustificationsKeepEveryPositionInsideInt) {
       {2.5f, 25},  // past flush right, as far as asked
       {-INFINITY, -kMaxOffset},
   };
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     std::vector<MarkupLineBox> lines(2);
     lines[0].horz_justify = lines[1].horz_justify = c.justify;
     lines[0].runs = {{10, 10, 14, 0, 0}};

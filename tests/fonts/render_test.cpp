@@ -30,8 +30,8 @@ namespace {
 
 const int kWidth = 640, kHeight = 480;
 
-ShadowFont *Shadowed() {
-  static ShadowFont *font = ShadowFont::Load(InputStream(DEJAVU_SANS), 0.05f, 0.05f, 0);
+ShadowFont* Shadowed() {
+  static ShadowFont* font = ShadowFont::Load(InputStream(DEJAVU_SANS), 0.05f, 0.05f, 0);
   return font;
 }
 
@@ -50,7 +50,7 @@ class RenderTest : public ::testing::Test {
 
   // Adds a frame with its top-left corner at (x, y) and draws one frame.
   template <class Frame>
-  Frame *Show(Frame *frame, int x, int y, int depth = 10) {
+  Frame* Show(Frame* frame, int x, int y, int depth = 10) {
     window()->AddFrame(frame, x / (float)kWidth, y / (float)kHeight, 0, 0, depth);
     return frame;
   }
@@ -79,23 +79,23 @@ class RenderTest : public ::testing::Test {
     return ink;
   }
 
-  ProbeFrame *probe_ = nullptr;
+  ProbeFrame* probe_ = nullptr;
 };
 
 }  // namespace
 
 TEST_F(RenderTest, GlyphsReadBackWithTheirCoverageWhereMeasured) {
   GuiTextStyle style(kWhite, SizeFor(32), TestFont(), 0);
-  TextFrame *text = Show(new TextFrame("Hgjq", style), 100, 45);
+  TextFrame* text = Show(new TextFrame("Hgjq", style), 100, 45);
   Draw();
-  TextRenderer *r = text->GetRenderer();
+  TextRenderer* r = text->GetRenderer();
   ASSERT_NE(r, nullptr);
   EXPECT_EQ(r->GetSize(), 32);
   EXPECT_EQ(text->GetWidth(), r->GetTextWidth("Hgjq", true, true));
   EXPECT_EQ(text->GetHeight(), r->GetFullHeight());
 
   // Pen on the baseline: the first glyph's left edge at the frame's x.
-  const FontBitmap *b = r->GetBitmap();
+  const FontBitmap* b = r->GetBitmap();
   int pen_x = text->GetX() - r->GetX1('H'), baseline = text->GetY() + r->GetAscent();
   EXPECT_EQ(pen_x + b->GetX1('H'), text->GetX());
   std::string s = "Hgjq";
@@ -129,9 +129,9 @@ TEST_F(RenderTest, BoldAndItalicDifferAsTheAtlasSays) {
   GuiTextStyle bold = plain, italic = plain;
   bold.flags = kFontBold;
   italic.flags = kFontItalic;
-  TextFrame *p = Show(new TextFrame("l", plain), 20, 20);
-  TextFrame *b = Show(new TextFrame("l", bold), 120, 20);
-  TextFrame *i = Show(new TextFrame("l", italic), 220, 20);
+  TextFrame* p = Show(new TextFrame("l", plain), 20, 20);
+  TextFrame* b = Show(new TextFrame("l", bold), 120, 20);
+  TextFrame* i = Show(new TextFrame("l", italic), 220, 20);
   Draw();
   Ink pi = FindInk(0, 0, 99, 199), bi = FindInk(100, 0, 199, 199), ii = FindInk(200, 0, 299, 199);
   ASSERT_TRUE(pi.Any() && bi.Any() && ii.Any());
@@ -147,12 +147,12 @@ TEST_F(RenderTest, BoldAndItalicDifferAsTheAtlasSays) {
 }
 
 TEST_F(RenderTest, ShadowFallsDownAndRightInTheShadowBrightness) {
-  SolidBoxFrame *back = Show(new SolidBoxFrame(Color(0.5f, 0.5f, 0.5f, 1)), 0, 0, 1);
+  SolidBoxFrame* back = Show(new SolidBoxFrame(Color(0.5f, 0.5f, 0.5f, 1)), 0, 0, 1);
   GuiTextStyle style(kWhite, SizeFor(40), Shadowed(), 0);
-  TextFrame *text = Show(new TextFrame("I", style), 50, 45);
+  TextFrame* text = Show(new TextFrame("I", style), 50, 45);
   Draw();
   ASSERT_GE(back->GetWidth(), 100);
-  const FontBitmap *b = text->GetRenderer()->GetBitmap();
+  const FontBitmap* b = text->GetRenderer()->GetBitmap();
   int d = Shadowed()->GetShadowDx(b);
   EXPECT_EQ(d, (int)(b->GetAscent() * 0.05f + 1));
   // The stem's left edge sits at x; the shadow shows right of the stem and below it.
@@ -178,13 +178,13 @@ TEST_F(RenderTest, ShadowFallsDownAndRightInTheShadowBrightness) {
 
 TEST_F(RenderTest, UnderlineSpansTheMeasuredWidthBelowTheBaseline) {
   GuiTextStyle style(kWhite, SizeFor(30), TestFont(), kFontUnderline);
-  TextFrame *text = Show(new TextFrame("a b", style), 40, 45);
+  TextFrame* text = Show(new TextFrame("a b", style), 40, 45);
   GuiTextStyle shadowed(kWhite, SizeFor(30), Shadowed(), kFontUnderline);
-  TextFrame *shadow = Show(new TextFrame("a b", shadowed), 40, 140);
+  TextFrame* shadow = Show(new TextFrame("a b", shadowed), 40, 140);
   Draw();
-  for (TextFrame *t : {text, shadow}) {
-    TextRenderer *r = t->GetRenderer();
-    const FontBitmap *b = r->GetBitmap();
+  for (TextFrame* t : {text, shadow}) {
+    TextRenderer* r = t->GetRenderer();
+    const FontBitmap* b = r->GetBitmap();
     int pen_x = t->GetX() - r->GetX1('a');
     int row = t->GetY() + r->GetAscent() + b->GetUnderlinePos();
     int width = r->GetTextWidth("a b", true, true);
@@ -202,10 +202,10 @@ TEST_F(RenderTest, UnderlineSpansTheMeasuredWidthBelowTheBaseline) {
 }
 
 TEST_F(RenderTest, PrintKeepsTheCallersFog) {
-  TextRenderer *r = TestFont()->AcquireRenderer(16, 0);
+  TextRenderer* r = TestFont()->AcquireRenderer(16, 0);
   // Inside a frame's render, as the tree draws.
   struct Printer : KestFrame {
-    TextRenderer *r;
+    TextRenderer* r;
     bool fog_before;
     bool fog_after = false;
     float start = 0, end = 0;
@@ -229,7 +229,7 @@ TEST_F(RenderTest, PrintKeepsTheCallersFog) {
     }
   };
   for (bool fog : {true, false}) {
-    Printer *p = Show(new Printer, 10, 10);
+    Printer* p = Show(new Printer, 10, 10);
     p->r = r;
     p->fog_before = fog;
     Draw();
@@ -246,8 +246,8 @@ TEST_F(RenderTest, PrintKeepsTheCallersFog) {
 TEST_F(RenderTest, HighBytesDrawTheReplacementGlyph) {
   GuiTextStyle style(kWhite, SizeFor(24), TestFont(), 0);
   // Code 1 has no glyph in this face: it draws the missing glyph too.
-  TextFrame *high = Show(new TextFrame("\xe9\x80", style), 50, 45);
-  TextFrame *low = Show(new TextFrame("\x01\x01", style), 50, 150);
+  TextFrame* high = Show(new TextFrame("\xe9\x80", style), 50, 45);
+  TextFrame* low = Show(new TextFrame("\x01\x01", style), 50, 150);
   Draw();
   EXPECT_EQ(high->GetWidth(), low->GetWidth());
   Ink a = FindInk(0, 0, kWidth - 1, 120), c = FindInk(0, 121, kWidth - 1, kHeight - 1);
@@ -260,7 +260,7 @@ TEST_F(RenderTest, HighBytesDrawTheReplacementGlyph) {
 
 TEST_F(RenderTest, TextSizeFollowsTheWindowHeight) {
   OpenFreshWindow(1024, 768, KestWindowSettings());
-  TextFrame *text = new TextFrame("size", gDefaultTextStyle);
+  TextFrame* text = new TextFrame("size", gDefaultTextStyle);
   window()->AddFrame(text, 0, 0, 0, 0, 1);
   ThinkFrames(1);
   EXPECT_EQ(TextSizeToPixels(0.025f), 19);
@@ -283,7 +283,7 @@ TEST_F(RenderTest, HugeTextSizesGiveTheLargestFont) {
                        GuiTextStyle(kWhite, SizeFor(20), TestFont(), 0));
   fancy.UpdateSize(kWidth, kHeight);
   ASSERT_EQ(fancy.GetNumChildren(), 1);
-  TextRenderer *largest = TestFont()->AcquireRenderer(kMaxFontPixelSize, 0);
+  TextRenderer* largest = TestFont()->AcquireRenderer(kMaxFontPixelSize, 0);
   EXPECT_EQ(fancy.GetHeight(), largest->GetFullHeight());
   largest->Release();
 }
@@ -317,10 +317,10 @@ TEST_F(RenderTest, FancyTextRunsOnSharedBaselines) {
       "Cff0000\x01red \x01"
       "BS2C0000ff\x01"
       "Big\nnext";
-  FancyTextFrame *fancy = Show(
+  FancyTextFrame* fancy = Show(
       new FancyTextFrame(text, false, 0, GuiTextStyle(kWhite, SizeFor(20), TestFont(), 0)), 20, 20);
   Draw();
-  const auto &lines = fancy->GetRunPositions();
+  const auto& lines = fancy->GetRunPositions();
   ASSERT_EQ(lines.size(), 2u);
   ASSERT_EQ(lines[0].size(), 2u);
   const TextFrame *red = fancy->GetRun(lines[0][0]), *big = fancy->GetRun(lines[0][1]);
@@ -349,10 +349,10 @@ TEST_F(RenderTest, FancyTextRunsOnSharedBaselines) {
 TEST_F(RenderTest, FancyTextWrapsJustifiesAndFailsCleanly) {
   GuiTextStyle style(kWhite, SizeFor(20), TestFont(), 0);
   FancyTextFrame fancy("one two three", style);
-  TextRenderer *r = TestFont()->AcquireRenderer(20, 0);
+  TextRenderer* r = TestFont()->AcquireRenderer(20, 0);
   int width = r->GetTextWidth("one two", true, true);
   fancy.UpdateSize(width, 1000);
-  const auto &lines = fancy.GetRunPositions();
+  const auto& lines = fancy.GetRunPositions();
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(fancy.GetRun(lines[0][0])->GetText(), "one two");
   EXPECT_EQ(fancy.GetRun(lines[1][0])->GetText(), "three");
@@ -362,12 +362,12 @@ TEST_F(RenderTest, FancyTextWrapsJustifiesAndFailsCleanly) {
   EXPECT_EQ(lines[0][0].x, 0);
 
   // The same text rebuilds nothing; a new one does.
-  const TextFrame *first = fancy.GetRun(lines[0][0]);
+  const TextFrame* first = fancy.GetRun(lines[0][0]);
   fancy.SetText("one two three");
   fancy.UpdateSize(width, 1000);
   EXPECT_EQ(fancy.GetRun(fancy.GetRunPositions()[0][0]), first);
 
-  for (const char *bad : {"\x01"
+  for (const char* bad : {"\x01"
                           "CFF0000\x01x",
                           "\x01"
                           "B I\x01x",
@@ -398,8 +398,8 @@ TEST_F(RenderTest, FancyTextWrapsJustifiesAndFailsCleanly) {
 }
 
 TEST_F(RenderTest, SolidBoxFillsBordersAndHoldsItsChild) {
-  SolidBoxFrame *box = new SolidBoxFrame(kBlue);
-  ColorFrame *child = new ColorFrame(kGreen, 10, 10);
+  SolidBoxFrame* box = new SolidBoxFrame(kBlue);
+  ColorFrame* child = new ColorFrame(kGreen, 10, 10);
   box->SetChild(child);
   box->SetBorder(kRed);
   Show(box, 30, 30);
@@ -434,10 +434,10 @@ TEST_F(RenderTest, SolidBoxFillsBordersAndHoldsItsChild) {
 
 TEST_F(RenderTest, ShadowToTheLeftStartsAtX) {
   std::unique_ptr<ShadowFont> left(new ShadowFont(Shadowed()->GetOutline(), false, -0.1f, 0, 0.5f));
-  TextFrame *text =
+  TextFrame* text =
       Show(new TextFrame("I", GuiTextStyle(kWhite, SizeFor(40), left.get(), 0)), 100, 45);
   Draw();
-  const FontBitmap *b = text->GetRenderer()->GetBitmap();
+  const FontBitmap* b = text->GetRenderer()->GetBitmap();
   int dx = left->GetShadowDx(b);
   ASSERT_LT(dx, 0);
   // The shadow (half bright) is the leftmost ink, exactly at the frame's x; the glyph
@@ -453,7 +453,7 @@ TEST_F(RenderTest, ShadowToTheLeftStartsAtX) {
 }
 
 TEST_F(RenderTest, FpsFrameShowsTheRateWithTwoDecimals) {
-  FpsFrame *fps = Show(new FpsFrame(GuiTextStyle(kWhite, SizeFor(16), TestFont(), 0)), 0, 0);
+  FpsFrame* fps = Show(new FpsFrame(GuiTextStyle(kWhite, SizeFor(16), TestFont(), 0)), 0, 0);
   ThinkFrames(3);
   EXPECT_EQ(fps->GetTextFrame()->GetText(), Format("%.2f fps", system()->GetFps()));
   EXPECT_GT(fps->GetWidth(), 0);

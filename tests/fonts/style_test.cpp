@@ -6,9 +6,9 @@
 
 namespace {
 
-Font *FakeFont(int n) { return reinterpret_cast<Font *>(static_cast<uintptr_t>(0x1000 * n)); }
+Font* FakeFont(int n) { return reinterpret_cast<Font*>(static_cast<uintptr_t>(0x1000 * n)); }
 
-void ExpectStyle(const GuiTextStyle &s, const Color &c, float size, Font *font, int flags) {
+void ExpectStyle(const GuiTextStyle& s, const Color& c, float size, Font* font, int flags) {
   EXPECT_EQ(s.color.r, c.r);
   EXPECT_EQ(s.color.g, c.g);
   EXPECT_EQ(s.color.b, c.b);

@@ -30,7 +30,7 @@ FlagDeclaration nocturnal_flag("nocturnal", &nocturnal, nullptr, true, "Named wi
 int replaced = 0;
 FlagDeclaration replaced_first("re-placed", &replaced, nullptr, 1, "first");
 FlagDeclaration replaced_second("replaced", &replaced, nullptr, 2, "second");
-FlagDeclaration unlinked_flag("unlinked", static_cast<bool *>(nullptr), nullptr, true,
+FlagDeclaration unlinked_flag("unlinked", static_cast<bool*>(nullptr), nullptr, true,
                               "No variable");
 
 const auto kEngineFatal = testing::ExitedWithCode(1);
@@ -39,11 +39,11 @@ class FlagsTest : public testing::Test {
  protected:
   // Parses the given settings text (none when null) and arguments after the program
   // name; returns the count parseFlags leaves.
-  int Parse(const char *settings, std::vector<std::string> args, int positional = 0) {
+  int Parse(const char* settings, std::vector<std::string> args, int positional = 0) {
     if (settings) WriteFile(settings_, settings);
     args.insert(args.begin(), "quarn");
-    std::vector<const char *> argv;
-    for (const auto &a : args) argv.push_back(a.c_str());
+    std::vector<const char*> argv;
+    for (const auto& a : args) argv.push_back(a.c_str());
     argv.push_back(nullptr);
     int argc = (int)args.size();
     parseFlags(&argc, argv.data(), positional, settings ? settings_ : "");
@@ -71,8 +71,8 @@ TEST_F(FlagsTest, DefaultsWithoutSettingsOrArguments) {
   Parse(nullptr, {});
   setSettingsPath("/nonexistent/quarn/settings");  // a missing file gives no entries
   int argc = 1;
-  const char *argv[] = {"quarn", nullptr};
-  const char **argvp = argv;
+  const char* argv[] = {"quarn", nullptr};
+  const char** argvp = argv;
   flagsInitCallback(&argc, &argvp);
   EXPECT_FALSE(alpha);
   setSettingsPath("");
@@ -80,13 +80,13 @@ TEST_F(FlagsTest, DefaultsWithoutSettingsOrArguments) {
 
 TEST_F(FlagsTest, BooleanForms) {
   const struct {
-    const char *arg;
+    const char* arg;
     bool value;
   } cases[] = {{"--alpha", true},        {"--noalpha", false},  {"--no-alpha", false},
                {"--NoAlpha", false},     {"--No_Alpha", false}, {"--alpha=true", true},
                {"--alpha=false", false}, {"--ALPHA", true},     {"--al-pha", true},
                {"--alp_ha", true},       {"--alpha9", true}};
-  for (const auto &c : cases) {
+  for (const auto& c : cases) {
     alpha = !c.value;
     Parse(nullptr, {c.arg});
     EXPECT_EQ(alpha, c.value) << c.arg;
@@ -138,14 +138,14 @@ TEST_F(FlagsTest, PositionalArgumentsAndCount) {
 TEST_F(FlagsTest, ListsEveryFlagInNameOrder) {
   auto flags = listFlags();
   std::vector<std::string> names;
-  for (const auto &f : flags) names.push_back(f.first);
+  for (const auto& f : flags) names.push_back(f.first);
   const std::vector<std::string> ours = {"alpha",    "betagamma", "count", "nocturnal",
                                          "replaced", "scale",     "title", "unlinked"};
   std::vector<std::string> seen;
-  for (const auto &n : names)
+  for (const auto& n : names)
     if (std::find(ours.begin(), ours.end(), n) != ours.end()) seen.push_back(n);
   EXPECT_EQ(seen, ours);
-  for (const auto &f : flags) {
+  for (const auto& f : flags) {
     if (f.first == "replaced") {
       EXPECT_EQ(f.second, "second");
     }
@@ -154,7 +154,7 @@ TEST_F(FlagsTest, ListsEveryFlagInNameOrder) {
 
 TEST_F(FlagsTest, SettersRunAfterTheEntries) {
   static int seen_count = 0;
-  addFlagSetter(&count, [](int *c) { seen_count = *c; });
+  addFlagSetter(&count, [](int* c) { seen_count = *c; });
   Parse(nullptr, {"--count=77"});
   EXPECT_EQ(seen_count, 77);
 }
@@ -164,7 +164,7 @@ TEST_F(FlagsTest, BadEntriesAreFatal) {
   const std::string bad_bool =
       "!eq \\|\\| string\\(eq\\) == \"true\" \\|\\| string\\(eq\\) == \"false\"";
   const struct {
-    const char *settings;
+    const char* settings;
     std::vector<std::string> args;
     std::string expected;
   } cases[] = {
@@ -188,7 +188,7 @@ TEST_F(FlagsTest, BadEntriesAreFatal) {
       {"alpha = false\n", {}, bad_bool},
       {"unknown\n", {}, "Invalid commandline argument unknown\n"},
   };
-  for (const auto &c : cases) {
+  for (const auto& c : cases) {
     EXPECT_EXIT(Parse(c.settings, c.args), kEngineFatal,
                 c.expected.find("Invalid") == 0 ? c.expected : at + c.expected)
         << (c.args.empty() ? c.settings : c.args.back());

@@ -26,7 +26,7 @@ TEST(Format, ShortAndLongTextsComeBackWhole) {
   }
 }
 
-std::string FormatVia(const char *fmt, ...) {
+std::string FormatVia(const char* fmt, ...) {
   va_list args;
   va_start(args, fmt);
   std::string text = FormatV(fmt, args);
@@ -40,7 +40,7 @@ TEST(Format, FormatVOverLongText) {
 }
 
 // The formatter prints what it was handed; the child's stderr shows it.
-std::string EchoFormatter(const char *file, int line, const std::string &message) {
+std::string EchoFormatter(const char* file, int line, const std::string& message) {
   return Format("<%s|%d|%s>", file, line, message.c_str());
 }
 
@@ -51,7 +51,7 @@ TEST(LogDeath, FormatterGetsBaseNameLineAndMessage) {
   EXPECT_EXIT(
       {
         SetLogFormatter(EchoFormatter);
-        for (const char *path : {"a/b\\c.cpp", "plain.cpp", "dir/", "x\\"}) Log(path, 3, "m");
+        for (const char* path : {"a/b\\c.cpp", "plain.cpp", "dir/", "x\\"}) Log(path, 3, "m");
         LogSomething();
         exit(0);
       },
@@ -75,7 +75,7 @@ TEST(LogDeath, DefaultWritesStartLineThenLinesToStderr) {
 }
 
 std::string sink_lines;
-void Sink(const std::string &line) { sink_lines += line; }
+void Sink(const std::string& line) { sink_lines += line; }
 
 TEST(LogDeath, SinkGetsEveryLineButNotTheStartLine) {
   // The child reports what the sink saw; nothing else may reach stderr.
@@ -106,7 +106,7 @@ TEST(LogDeath, LogFileHoldsStartLineAndLines) {
 }
 
 TEST(LogDeath, ChoosingSinkOrFileAfterTheFirstLineIsFatal) {
-  const char *expected =
+  const char* expected =
       "Assertion failed on line #[0-9]+ of file quarn/kest/source/Base.cpp:\n\n"
       "gLoggingStarted == false\\.";
   EXPECT_EXIT(
@@ -150,7 +150,7 @@ TEST(FatalDeath, AssertEvaluatesOnceAndPassesQuietly) {
   EXPECT_EQ(calls, 1);
 }
 
-void ShoutingHandler(const std::string &message) {
+void ShoutingHandler(const std::string& message) {
   fprintf(stderr, "handled<%s>", message.c_str());
 }
 

@@ -10,7 +10,7 @@
 namespace {
 
 template <class T>
-std::vector<T> Items(const List<T> &list) {
+std::vector<T> Items(const List<T>& list) {
   std::vector<T> items;
   for (auto it = list.begin(); it != list.end(); ++it) items.push_back(*it);
   return items;
@@ -98,7 +98,7 @@ TEST(ListId, ConvertsAndCompares) {
 TEST(Color, ComponentsAndConstants) {
   Color c(0.1f, 0.2f, 0.3f, 0.4f);
   c[2] = 0.5f;
-  const Color &k = c;
+  const Color& k = c;
   EXPECT_FLOAT_EQ(k[0], 0.1f);
   EXPECT_FLOAT_EQ(k[2], 0.5f);
   EXPECT_EQ(c.GetData()[3], 0.4f);
@@ -107,7 +107,7 @@ TEST(Color, ComponentsAndConstants) {
     float r, g, b;
   } constants[] = {{kWhite, 1, 1, 1}, {kBlack, 0, 0, 0},  {kRed, 1, 0, 0},     {kGreen, 0, 1, 0},
                    {kBlue, 0, 0, 1},  {kYellow, 1, 1, 0}, {kMagenta, 1, 0, 1}, {kCyan, 0, 1, 1}};
-  for (const auto &k : constants) {
+  for (const auto& k : constants) {
     EXPECT_EQ(k.color.r, k.r);
     EXPECT_EQ(k.color.g, k.g);
     EXPECT_EQ(k.color.b, k.b);

@@ -4,10 +4,10 @@
 
 #include "init.h"
 
-std::vector<std::string> &initOrder() {
+std::vector<std::string>& initOrder() {
   static std::vector<std::string> order;
   return order;
 }
 
-static void early(int *argc, const char ***argv) { initOrder().push_back("-100"); }
+static void early(int* argc, const char*** argv) { initOrder().push_back("-100"); }
 static InitCallbackRegistration early_registration(early, -100);

@@ -8,13 +8,13 @@
 #include "args.h"
 #include "init.h"
 
-std::vector<std::string> &initOrder();  // init_order_test.cpp
+std::vector<std::string>& initOrder();  // init_order_test.cpp
 
 namespace {
 
-void late(int *argc, const char ***argv) { initOrder().push_back("+5"); }
-void zeroA(int *argc, const char ***argv) { initOrder().push_back("0a"); }
-void zeroB(int *argc, const char ***argv) {
+void late(int* argc, const char*** argv) { initOrder().push_back("+5"); }
+void zeroA(int* argc, const char*** argv) { initOrder().push_back("0a"); }
+void zeroB(int* argc, const char*** argv) {
   initOrder().push_back("0b");
   (*argv)[0] = "renamed";
 }
@@ -29,8 +29,8 @@ FlagDeclaration gamma_declaration("gamma", &gamma_flag, nullptr, false,
 TEST(InitRegistry, AscendingPriorityThenRegistrationOrder) {
   // This file's static initialisation runs before init_order_test.cpp's, whose
   // callback of priority -100 must still come first.
-  const char *args[] = {"quarn", "--gamma", nullptr};
-  const char **argv = args;
+  const char* args[] = {"quarn", "--gamma", nullptr};
+  const char** argv = args;
   int argc = 2;
   runInitCallbacks(&argc, &argv);
   EXPECT_EQ(initOrder(), (std::vector<std::string>{"-100", "0a", "0b", "+5"}));

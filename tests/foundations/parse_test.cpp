@@ -45,7 +45,7 @@ TEST(ReadCleanLine, SkipsCommentsAndBlanksAndCountsLines) {
   EXPECT_EQ(line, "");
 }
 
-const char *kItemFile =
+const char* kItemFile =
     "item {\n"
     "  # hit points\n"
     "  hp=10\n"
@@ -122,7 +122,7 @@ TEST(KvDataDeath, MalformedRecordsAreFatal) {
       {"name {\n  a=b=c\n}\n", "tok.size\\(\\) == 1 \\|\\| tok.size\\(\\) == 2"},
       {"name {\n  a=1\n", "0\n"},
   };
-  for (const auto &c : cases) {
+  for (const auto& c : cases) {
     EXPECT_EXIT(
         {
           std::istringstream in(c.text);
@@ -162,7 +162,7 @@ TEST(KvDataDeath, LookupsAndWritesThatCannotWork) {
                     {"tab\there", "0\n"},
                     {"high\xe9", "0\n"},
                     {"del\x7f", "0\n"}};
-  for (const auto &b : bad_values) {
+  for (const auto& b : bad_values) {
     KvData w;
     w.name = "w";
     w.kv["k"] = b.value;

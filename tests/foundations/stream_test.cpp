@@ -20,12 +20,12 @@ const auto kFatal = testing::ExitedWithCode(255);
 class Bytes {
  public:
   template <class T>
-  Bytes &Put(T value) {
-    const char *p = reinterpret_cast<const char *>(&value);
+  Bytes& Put(T value) {
+    const char* p = reinterpret_cast<const char*>(&value);
     data.append(p, sizeof(T));
     return *this;
   }
-  Bytes &Text(const std::string &s) {
+  Bytes& Text(const std::string& s) {
     data += s;
     return *this;
   }
@@ -35,12 +35,12 @@ class Bytes {
 // Each test writes its files into a directory of its own.
 class StreamTest : public testing::Test {
  protected:
-  std::string File(const std::string &name, const std::string &content) {
+  std::string File(const std::string& name, const std::string& content) {
     WriteFile(temp_.Path(name), content);
     return temp_.Path(name);
   }
-  static InputStream Memory(const std::string &content) {
-    void *block = malloc(content.size() + 1);
+  static InputStream Memory(const std::string& content) {
+    void* block = malloc(content.size() + 1);
     memcpy(block, content.data(), content.size());
     return InputStream(new MemoryInputStreamController(block, (int)content.size(), true));
   }
@@ -63,7 +63,7 @@ Bytes Record() {
       .Put<unsigned char>(7);
 }
 
-void ExpectRecord(InputStream &in) {
+void ExpectRecord(InputStream& in) {
   EXPECT_TRUE(in.ReadBool());
   EXPECT_EQ(in.ReadChar(), 'x');
   EXPECT_EQ(in.PeekInt(2), 0x12345678);  // past the short, without moving
@@ -122,7 +122,7 @@ TEST_F(StreamTest, FilePeekBeforeTheStartReadsNothing) {
   EXPECT_EQ(in.PeekData(-2, 2, c), 2);
   EXPECT_EQ(std::string(c, 2), "ab");
   EXPECT_EQ(in.GetPosition(), 2);
-  EXPECT_EQ(in.PeekShort(2), *reinterpret_cast<const short *>("ef"));
+  EXPECT_EQ(in.PeekShort(2), *reinterpret_cast<const short*>("ef"));
 }
 
 TEST_F(StreamTest, Strings) {
@@ -141,7 +141,7 @@ TEST_F(StreamTest, Strings) {
       {"\x01", false, ""},
       {"", false, ""},
   };
-  for (const auto &c : cases) {
+  for (const auto& c : cases) {
     std::string text = "unchanged";
     InputStream in = Memory(c.bytes);
     EXPECT_EQ(in.TryPeekString(0, &text), c.ok);
@@ -156,19 +156,19 @@ TEST_F(StreamTest, TruncatedTypedReadsAreFatal) {
   EXPECT_EXIT(InputStream(path).ReadInt(), kFatal,
               "^Error reading int value from input stream at position 3\\.\n$");
   const struct {
-    const char *type;
-    void (*read)(InputStream &);
+    const char* type;
+    void (*read)(InputStream&);
   } readers[] = {
-      {"bool", [](InputStream &in) { in.ReadBool(); }},
-      {"char", [](InputStream &in) { in.ReadChar(); }},
-      {"short", [](InputStream &in) { in.ReadShort(); }},
-      {"int", [](InputStream &in) { in.ReadInt(); }},
-      {"int64", [](InputStream &in) { in.ReadInt64(); }},
-      {"float", [](InputStream &in) { in.ReadFloat(); }},
-      {"double", [](InputStream &in) { in.ReadDouble(); }},
-      {"string", [](InputStream &in) { in.ReadString(); }},
+      {"bool", [](InputStream& in) { in.ReadBool(); }},
+      {"char", [](InputStream& in) { in.ReadChar(); }},
+      {"short", [](InputStream& in) { in.ReadShort(); }},
+      {"int", [](InputStream& in) { in.ReadInt(); }},
+      {"int64", [](InputStream& in) { in.ReadInt64(); }},
+      {"float", [](InputStream& in) { in.ReadFloat(); }},
+      {"double", [](InputStream& in) { in.ReadDouble(); }},
+      {"string", [](InputStream& in) { in.ReadString(); }},
   };
-  for (const auto &r : readers) {
+  for (const auto& r : readers) {
     // One byte, already read: the memory source stays at 1.
     EXPECT_EXIT(
         {
@@ -188,16 +188,16 @@ TEST_F(StreamTest, TruncatedTypedReadsAreFatal) {
 // A source of unknown length that records the size of every read.
 class UnknownLength : public MemoryInputStreamController {
  public:
-  UnknownLength(void *data, int length, std::vector<int> *reads)
+  UnknownLength(void* data, int length, std::vector<int>* reads)
       : MemoryInputStreamController(data, length, true), reads_(reads) {}
   int GetLength() const override { return -1; }
-  int ReadData(int element_size, int count, void *data) override {
+  int ReadData(int element_size, int count, void* data) override {
     reads_->push_back(count);
     return MemoryInputStreamController::ReadData(element_size, count, data);
   }
 
  private:
-  std::vector<int> *reads_;
+  std::vector<int>* reads_;
 };
 
 std::string Pattern(int n) {
@@ -209,15 +209,15 @@ std::string Pattern(int n) {
 TEST_F(StreamTest, ReadAllData) {
   std::string content = Pattern(1000);
   InputStream file(File("all", content));
-  void *data = nullptr;
+  void* data = nullptr;
   ASSERT_EQ(file.ReadAllData(&data), 1000);
-  EXPECT_EQ(std::string((char *)data, 1000), content);
+  EXPECT_EQ(std::string((char*)data, 1000), content);
   free(data);
 
   InputStream part(File("part", content));
   part.SkipBytes(990);
   ASSERT_EQ(part.ReadAllData(&data), 10);
-  EXPECT_EQ(std::string((char *)data, 10), content.substr(990));
+  EXPECT_EQ(std::string((char*)data, 10), content.substr(990));
   free(data);
 
   InputStream past(File("past", "abc"));
@@ -232,18 +232,18 @@ TEST_F(StreamTest, ReadAllData) {
 
   std::vector<int> reads;
   std::string seven = Pattern(700);
-  void *block = malloc(700);
+  void* block = malloc(700);
   memcpy(block, seven.data(), 700);
   InputStream unknown(new UnknownLength(block, 700, &reads));
   ASSERT_EQ(unknown.ReadAllData(&data), 700);
-  EXPECT_EQ(std::string((char *)data, 700), seven);
+  EXPECT_EQ(std::string((char*)data, 700), seven);
   EXPECT_EQ(reads, (std::vector<int>{256, 256, 512}));
   free(data);
 }
 
 int OpenFiles() {
   int n = 0;
-  DIR *dir = opendir("/proc/self/fd");
+  DIR* dir = opendir("/proc/self/fd");
   while (readdir(dir)) n++;
   closedir(dir);
   return n;
@@ -251,11 +251,11 @@ int OpenFiles() {
 
 class Counted : public MemoryInputStreamController {
  public:
-  Counted(int *alive) : MemoryInputStreamController(nullptr, 0, false), alive_(alive) { ++*alive_; }
+  Counted(int* alive) : MemoryInputStreamController(nullptr, 0, false), alive_(alive) { ++*alive_; }
   ~Counted() override { --*alive_; }
 
  private:
-  int *alive_;
+  int* alive_;
 };
 
 TEST_F(StreamTest, CopiesShareOneSourceAndItsPosition) {

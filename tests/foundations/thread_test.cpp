@@ -16,25 +16,25 @@ void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 // Runs a function once, or until asked to stop when the function says to go on.
 class FunctionThread : public Thread {
  public:
-  explicit FunctionThread(std::function<void(FunctionThread *)> body) : body_(std::move(body)) {}
+  explicit FunctionThread(std::function<void(FunctionThread*)> body) : body_(std::move(body)) {}
   using Thread::IsExitRequested;
 
  protected:
   void Run() override { body_(this); }
 
  private:
-  std::function<void(FunctionThread *)> body_;
+  std::function<void(FunctionThread*)> body_;
 };
 
 TEST(Thread, JoinWithoutStartReturnsAtOnce) {
-  FunctionThread thread([](FunctionThread *) {});
+  FunctionThread thread([](FunctionThread*) {});
   thread.Join();
   EXPECT_FALSE(thread.IsRunning());
 }
 
 TEST(Thread, RequestExitThenJoinAndRestart) {
   std::atomic<int> passes(0);
-  FunctionThread thread([&](FunctionThread *self) {
+  FunctionThread thread([&](FunctionThread* self) {
     while (!self->IsExitRequested()) {
       passes++;
       Pause(1);
@@ -57,7 +57,7 @@ TEST(Mutex, HeldAcrossASecondThread) {
   Mutex mutex;
   int shared = 0;
   std::atomic<bool> worker_in(false);
-  FunctionThread thread([&](FunctionThread *) {
+  FunctionThread thread([&](FunctionThread*) {
     mutex.Acquire();
     worker_in = true;
     shared++;
@@ -83,7 +83,7 @@ TEST(Mutex, HeldAcrossASecondThread) {
 TEST(Mutex, CountsUnderContention) {
   Mutex mutex;
   long counter = 0;
-  auto add = [&](FunctionThread *) {
+  auto add = [&](FunctionThread*) {
     for (int i = 0; i < 20000; i++) {
       mutex.Acquire();
       counter++;
@@ -117,7 +117,7 @@ TEST(RingBuffer, FullWriteWaitsForReader) {
   RingBuffer ring(4);
   ring.Write("1234", 4);
   std::atomic<bool> written(false);
-  FunctionThread writer([&](FunctionThread *) {
+  FunctionThread writer([&](FunctionThread*) {
     ring.Write("5", 1);
     written = true;
   });
@@ -137,7 +137,7 @@ TEST(RingBuffer, FullWriteWaitsForReader) {
 TEST(RingBuffer, StreamsBetweenTwoThreadsInOrder) {
   RingBuffer ring(61);
   const int kTotal = 200000;
-  FunctionThread writer([&](FunctionThread *) {
+  FunctionThread writer([&](FunctionThread*) {
     unsigned char chunk[61];
     int sent = 0, length = 1;
     while (sent < kTotal) {
@@ -177,7 +177,7 @@ class StuckThread : public Thread {
 
 TEST(ThreadDeath, MisuseIsFatal) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  auto forever = [](FunctionThread *self) {
+  auto forever = [](FunctionThread* self) {
     while (!self->IsExitRequested()) Pause(1);
   };
   EXPECT_EXIT(
@@ -189,7 +189,7 @@ TEST(ThreadDeath, MisuseIsFatal) {
       testing::ExitedWithCode(255), "of file quarn/kest/source/Thread.cpp:\n\n!is_running_\\.");
   EXPECT_EXIT(
       {
-        StuckThread *thread = new StuckThread;
+        StuckThread* thread = new StuckThread;
         thread->Start();
         while (!thread->in_run) Pause(1);
         delete thread;

@@ -26,11 +26,11 @@ TEST(StrPrintf, AnyLengthAndRepeatedGrowth) {
 TEST(FormatNumber, DisplayForms) {
   const struct {
     float x;
-    const char *text;
+    const char* text;
   } cases[] = {{0, "0.00"},        {1.5f, "1.50"},         {12.345f, "12.3"},   {999.99f, "999"},
                {1234.5f, "1,234"}, {1234567, "1,234,567"}, {100000, "100,000"}, {-1234, "-1,234"},
                {-123, "-123"},     {-123456, "-123,456"}};
-  for (const auto &c : cases) EXPECT_EQ(formatNumber(c.x), c.text) << c.x;
+  for (const auto& c : cases) EXPECT_EQ(formatNumber(c.x), c.text) << c.x;
 }
 
 TEST(PositiveMod, NeverNegative) {
@@ -41,7 +41,7 @@ TEST(PositiveMod, NeverNegative) {
                           {-1, 1, 0},
                           {-2147483647 - 1, 7, 5},
                           {-2000000000, 2000000001, 1}};
-  for (const auto &c : cases) EXPECT_EQ(positiveMod(c[0], c[1]), c[2]) << c[0] << " mod " << c[1];
+  for (const auto& c : cases) EXPECT_EQ(positiveMod(c[0], c[1]), c[2]) << c[0] << " mod " << c[1];
   EXPECT_EXIT(positiveMod(5, 0), kEngineFatal, "Error at quarn/util.cpp:[0-9]+ - b > 0");
 }
 
@@ -61,7 +61,7 @@ TEST(RawFloat, ExactRoundTripAndStrictText) {
              {"zz00803f", "sscanf\\(x.c_str\\(\\) \\+ i \\* 2, \"%2x\", &v\\)"},
              {"        ", "v >= 0 && v < 256"},
              {" 000803f", "rawstrFromFloat\\(rv\\) == x"}};
-  for (const auto &b : bad)
+  for (const auto& b : bad)
     EXPECT_EXIT(floatFromRawstr(b.text), kEngineFatal,
                 std::string("quarn/util.cpp:[0-9]+ - ") + b.expression)
         << b.text;
@@ -70,9 +70,9 @@ TEST(RawFloat, ExactRoundTripAndStrictText) {
 TEST(RomanNumeral, OneToThirtyNine) {
   const struct {
     int rid;
-    const char *text;
+    const char* text;
   } cases[] = {{0, "I"}, {3, "IV"}, {4, "V"}, {8, "IX"}, {13, "XIV"}, {18, "XIX"}, {38, "XXXIX"}};
-  for (const auto &c : cases) EXPECT_EQ(romanNumeral(c.rid), c.text);
+  for (const auto& c : cases) EXPECT_EQ(romanNumeral(c.rid), c.text);
   EXPECT_EQ(romanNumeralCount(), 38);
   EXPECT_EXIT(romanNumeral(39), kEngineFatal, "rid < 40");
   EXPECT_EXIT(romanNumeral(-1), kEngineFatal, "rid >= 0");

@@ -16,13 +16,13 @@ TEST(ToBool, OnlyTheTwoWords) {
   EXPECT_TRUE(value);
   EXPECT_TRUE(ToBool("false", &value));
   EXPECT_FALSE(value);
-  for (const char *bad : {"True", "1", "", "true ", "FALSE"})
+  for (const char* bad : {"True", "1", "", "true ", "FALSE"})
     EXPECT_FALSE(ToBool(bad, &value)) << bad;
 }
 
 TEST(ToChar, QuotedOrDecimalCode) {
   const struct {
-    const char *text;
+    const char* text;
     bool leading_zeros, ok;
     char value;
   } cases[] = {
@@ -32,7 +32,7 @@ TEST(ToChar, QuotedOrDecimalCode) {
       {"065", false, false, 0},        {"065", true, true, 'A'},    {"'xy'", false, false, 0},
       {"", false, false, 0},
   };
-  for (const auto &c : cases) {
+  for (const auto& c : cases) {
     char value = '?';
     EXPECT_EQ(ToChar(c.text, &value, c.leading_zeros), c.ok) << c.text;
     if (c.ok) {
@@ -43,7 +43,7 @@ TEST(ToChar, QuotedOrDecimalCode) {
 
 TEST(ToInt, AcceptsExactlyTheIntegersThatFit) {
   const struct {
-    const char *text;
+    const char* text;
     int base;
     bool leading_zeros, ok;
     int value;
@@ -77,7 +77,7 @@ TEST(ToInt, AcceptsExactlyTheIntegersThatFit) {
       {"1", 1, false, false, 0},
       {"1", 37, false, false, 0},
   };
-  for (const auto &c : cases) {
+  for (const auto& c : cases) {
     int value = 12345;
     EXPECT_EQ(ToInt(c.text, &value, c.base, c.leading_zeros), c.ok) << c.text << " base " << c.base;
     EXPECT_EQ(value, c.ok ? c.value : 12345) << c.text;  // untouched on failure
@@ -100,7 +100,7 @@ TEST(ToShort, SixteenBitRange) {
 
 TEST(ToDouble, PlainDecimalsOnly) {
   const struct {
-    const char *text;
+    const char* text;
     bool ok;
     double value;
   } cases[] = {
@@ -111,7 +111,7 @@ TEST(ToDouble, PlainDecimalsOnly) {
       {"-", false, 0},      {"-0", false, 0},       {"-0.0", false, 0}, {"-.", false, 0},
       {"1,5", false, 0},
   };
-  for (const auto &c : cases) {
+  for (const auto& c : cases) {
     double value = 99;
     EXPECT_EQ(ToDouble(c.text, &value), c.ok) << c.text;
     if (c.ok) {
@@ -132,7 +132,7 @@ TEST(ToDouble, PlainDecimalsOnly) {
 }
 
 TEST(ToPointer, HexDigitsUpToAPointersWidth) {
-  void *p = nullptr;
+  void* p = nullptr;
   EXPECT_TRUE(ToPointer("1A2b3C4d", &p));
   EXPECT_EQ(reinterpret_cast<uintptr_t>(p), 0x1A2B3C4Du);
   EXPECT_TRUE(ToPointer("7ffd12345678", &p));  // a typical 64-bit address
@@ -146,7 +146,7 @@ TEST(ToPointer, HexDigitsUpToAPointersWidth) {
   char text[32];
   snprintf(text, sizeof(text), "%lx", (unsigned long)reinterpret_cast<uintptr_t>(&x));
   EXPECT_EQ(ToPointer(text), &x);
-  for (const char *bad : {"10000000000000000", "0x10", "12g4", "-1", " 1"}) {
+  for (const char* bad : {"10000000000000000", "0x10", "12g4", "-1", " 1"}) {
     p = &x;
     EXPECT_FALSE(ToPointer(bad, &p)) << bad;
     EXPECT_EQ(p, &x) << bad;

@@ -6,7 +6,7 @@ namespace {
 using Rgba = std::vector<int>;
 
 // Channels within one step of rounding.
-::testing::AssertionResult near(const Rgba &want, const Rgba &got) {
+::testing::AssertionResult near(const Rgba& want, const Rgba& got) {
   for (int i = 0; i < 4; i++)
     if (std::abs(want[i] - got[i]) > 2)
       return ::testing::AssertionFailure() << "want " << ::testing::PrintToString(want) << " got "
@@ -14,7 +14,7 @@ using Rgba = std::vector<int>;
   return ::testing::AssertionSuccess();
 }
 
-const char *const kClearBlack =
+const char* const kClearBlack =
     "gl.ClearColor(0, 0, 0, 1) gl.Clear('COLOR_BUFFER_BIT,DEPTH_BUFFER_BIT') ";
 
 }  // namespace
@@ -31,7 +31,7 @@ TEST_F(GlTest, QuadWithBeginVertexEnd) {
 
 TEST_F(GlTest, ColorForms) {
   const struct {
-    const char *call;
+    const char* call;
     double r, g, b, a;
   } cases[] = {
       {"gl.Color(0.5, 0.5, 0.5)", 0.5, 0.5, 0.5, 1},
@@ -42,7 +42,7 @@ TEST_F(GlTest, ColorForms) {
       {"gl.Color({0.6, 0.7, 0.8})", 0.6, 0.7, 0.8, 1},
       {"gl.Color({0.6, 0.7})", 0.25, 0.25, 0.25, 0.25},
   };
-  for (const auto &c : cases) {
+  for (const auto& c : cases) {
     glColor4d(0.25, 0.25, 0.25, 0.25);
     ASSERT_EQ("", run(c.call)) << c.call;
     GLdouble color[4];
@@ -56,7 +56,7 @@ TEST_F(GlTest, ColorForms) {
 
 TEST_F(GlTest, VariableVertexForms) {
   const struct {
-    const char *call;
+    const char* call;
     double s, t, r, q;
   } tex[] = {
       {"gl.TexCoord(0.5)", 0.5, 0, 0, 1},
@@ -65,7 +65,7 @@ TEST_F(GlTest, VariableVertexForms) {
       {"gl.TexCoord({1, 2, 3, 4, 5})", 9, 9, 9, 9},  // five values: nothing
       {"gl.TexCoord({})", 9, 9, 9, 9},
   };
-  for (const auto &c : tex) {
+  for (const auto& c : tex) {
     glTexCoord4d(9, 9, 9, 9);
     ASSERT_EQ("", run(c.call)) << c.call;
     GLdouble v[4];
@@ -237,8 +237,8 @@ TEST_F(GlTest, DrawsNeverReadPastTheArrays) {
                     " gl.NormalPointer({{0, 0, 1}, {0, 0, 1}})"
                     " gl.EnableClientState('VERTEX_ARRAY')"));
   const struct {
-    const char *call;
-    const char *error;
+    const char* call;
+    const char* error;
   } cases[] = {
       {"gl.DrawArrays('QUADS', 0, 4)", ""},
       {"gl.DrawArrays('QUADS', 0, 5)", "incorrect argument to function 'gl.DrawArrays'"},
@@ -253,7 +253,7 @@ TEST_F(GlTest, DrawsNeverReadPastTheArrays) {
        "incorrect argument to function 'gl.DrawArrays'"},  // the normals hold two vertices
       {"gl.DisableClientState('NORMAL_ARRAY') gl.DrawArrays('POINTS', 0, 3)", ""},
   };
-  for (const auto &c : cases) EXPECT_EQ(c.error, error(c.call)) << c.call;
+  for (const auto& c : cases) EXPECT_EQ(c.error, error(c.call)) << c.call;
 }
 
 TEST_F(GlTest, DisplayLists) {

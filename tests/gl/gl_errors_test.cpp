@@ -3,13 +3,13 @@
 
 namespace {
 
-const char *const A = "incorrect argument to function 'gl.";
-const char *const S = "incorrect string argument to function 'gl.";
+const char* const A = "incorrect argument to function 'gl.";
+const char* const S = "incorrect string argument to function 'gl.";
 
 struct BadCall {
-  const char *call;
-  const char *kind;  // A, S, or nullptr for a call that must succeed
-  const char *function;
+  const char* call;
+  const char* kind;  // A, S, or nullptr for a call that must succeed
+  const char* function;
 };
 
 }  // namespace
@@ -148,7 +148,7 @@ TEST_F(GlTest, BadCallsRaiseTheirMessages) {
       {"gl.SelectBuffer(2^26 + 1)", A, "SelectBuffer"},
       {"gl.GenTextures(2^31 - 1)", A, "GenTextures"},
   };
-  for (const auto &c : cases) {
+  for (const auto& c : cases) {
     std::string want = c.kind == nullptr ? "" : std::string(c.kind) + c.function + "'";
     EXPECT_EQ(want, error(c.call)) << c.call;
   }
@@ -174,11 +174,11 @@ TEST_F(GlTest, FailedCallKeepsTheArrayOpenGlHolds) {
 // Pixel-store values that make an image span more bytes than OpenGL can address are
 // refused before OpenGL sees them; the same call goes through once the store is back.
 TEST_F(GlTest, ImagesSpanningMoreThanOpenGlAddressesAreRefused) {
-  const char *const kQuad = "{{1, 1, 1, 1}, {1, 1, 1, 1}}";
+  const char* const kQuad = "{{1, 1, 1, 1}, {1, 1, 1, 1}}";
   const std::string stipple = "local p = {} for i = 1, 32 do p[i] = 0 end ";
   struct Case {
     std::string store, call;
-    const char *function;
+    const char* function;
   } cases[] = {
       {"gl.PixelStore('UNPACK_ROW_LENGTH', 1e9)", "gl.DrawPixels(2, 2, 'RGBA', {1})", "DrawPixels"},
       {"gl.PixelStore('UNPACK_SKIP_ROWS', 1e9)", "gl.DrawPixels(2, 2, 'RGBA', {1})", "DrawPixels"},
@@ -197,7 +197,7 @@ TEST_F(GlTest, ImagesSpanningMoreThanOpenGlAddressesAreRefused) {
            ") gl.PixelStore('PACK_ROW_LENGTH', 1e9)",
        "gl.GetTexImage('TEXTURE_2D', 0, 'RGBA')", "GetTexImage"},
   };
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     ASSERT_EQ("", run("gl.PushClientAttrib('CLIENT_PIXEL_STORE_BIT') " + c.store)) << c.store;
     EXPECT_EQ(std::string(A) + c.function + "'", error(c.call)) << c.store << " " << c.call;
     ASSERT_EQ("", run("gl.PopClientAttrib()"));

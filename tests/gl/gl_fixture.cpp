@@ -11,7 +11,7 @@
 bool makeGlContextCurrent() {
   static bool current = [] {
     // A loaded X server may refuse a connection for a moment: try for a few seconds.
-    Display *display = nullptr;
+    Display* display = nullptr;
     for (int attempt = 0; attempt < 50 && display == nullptr; attempt++) {
       display = XOpenDisplay(nullptr);
       if (display == nullptr) usleep(100000);
@@ -32,7 +32,7 @@ bool makeGlContextCurrent() {
                         GLX_STENCIL_SIZE,
                         8,
                         None};
-    XVisualInfo *visual = glXChooseVisual(display, DefaultScreen(display), attributes);
+    XVisualInfo* visual = glXChooseVisual(display, DefaultScreen(display), attributes);
     if (visual == nullptr) return false;
     Window root = RootWindow(display, visual->screen);
     XSetWindowAttributes wa = {};
@@ -79,7 +79,7 @@ void GlTest::TearDown() {
   }
 }
 
-std::string GlTest::run(const std::string &code) {
+std::string GlTest::run(const std::string& code) {
   if (luaL_loadstring(L, code.c_str()) != 0 || lua_pcall(L, 0, 0, 0) != 0) {
     std::string message = lua_tostring(L, -1) ? lua_tostring(L, -1) : "(no message)";
     lua_pop(L, 1);
@@ -88,7 +88,7 @@ std::string GlTest::run(const std::string &code) {
   return "";
 }
 
-std::string GlTest::error(const std::string &code) {
+std::string GlTest::error(const std::string& code) {
   std::string message = run(code);
   if (message.rfind("[string ", 0) == 0) {
     size_t end = message.find("]:");
@@ -98,7 +98,7 @@ std::string GlTest::error(const std::string &code) {
   return message;
 }
 
-double GlTest::number(const std::string &code) {
+double GlTest::number(const std::string& code) {
   if (luaL_loadstring(L, code.c_str()) != 0 || lua_pcall(L, 0, 1, 0) != 0) {
     ADD_FAILURE() << lua_tostring(L, -1);
     lua_pop(L, 1);
@@ -109,7 +109,7 @@ double GlTest::number(const std::string &code) {
   return value;
 }
 
-std::string GlTest::text(const std::string &code) {
+std::string GlTest::text(const std::string& code) {
   if (luaL_loadstring(L, code.c_str()) != 0 || lua_pcall(L, 0, 1, 0) != 0) {
     std::string message = std::string("error: ") + lua_tostring(L, -1);
     lua_pop(L, 1);

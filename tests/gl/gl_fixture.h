@@ -21,17 +21,17 @@ class GlTest : public ::testing::Test {
   void TearDown() override;
 
   // Runs a chunk; returns "" or the error message.
-  std::string run(const std::string &code);
+  std::string run(const std::string& code);
   // The same, without the chunk position that luaL_error puts before the message.
-  std::string error(const std::string &code);
+  std::string error(const std::string& code);
   // Runs a chunk that returns one number / string.
-  double number(const std::string &code);
-  std::string text(const std::string &code);
+  double number(const std::string& code);
+  std::string text(const std::string& code);
 
   // The pixel at (x, y) of the back buffer, origin bottom left, as 0..255 RGBA.
   std::vector<int> pixel(int x, int y);
 
-  lua_State *L = nullptr;
+  lua_State* L = nullptr;
 };
 
 #endif

@@ -30,7 +30,7 @@ TEST_F(GlTest, NamesReachOpenGlAsTheirValues) {
       {GL_MATRIX_MODE, GL_TEXTURE},
       {GL_CULL_FACE, 1},
   };
-  for (const auto &s : states) {
+  for (const auto& s : states) {
     glGetIntegerv(s.pname, &value);
     EXPECT_EQ(s.want, value) << std::hex << s.pname;
   }
@@ -205,7 +205,7 @@ TEST_F(GlTest, BuffersHoldWhatOpenGlWrites) {
   GLint formats = 0;
   glGetIntegerv(GL_NUM_COMPRESSED_TEXTURE_FORMATS, &formats);
   // 2D | COLOR_ARRAY_STRIDE | PIXEL_MODE_BIT is COMPRESSED_TEXTURE_FORMATS, a list.
-  const char *list = "'2D,COLOR_ARRAY_STRIDE,PIXEL_MODE_BIT'";
+  const char* list = "'2D,COLOR_ARRAY_STRIDE,PIXEL_MODE_BIT'";
   EXPECT_EQ(1, number(std::string("return select('#', gl.Get(") + list + "))"));
   EXPECT_EQ(1, number(std::string("return #gl.GetArray(") + list + ")"));
   EXPECT_EQ(1, number(std::string("return select('#', gl.GetConst(") + list + "))"));

@@ -12,7 +12,7 @@
 
 namespace {
 
-const char *const kFunctionNames =
+const char* const kFunctionNames =
     "Accum AlphaFunc AreTexturesResident ArrayElement Begin BindTexture Bitmap BlendFunc "
     "CallList CallLists Clear ClearAccum ClearColor ClearDepth ClearIndex ClearStencil "
     "ClipPlane Color ColorMask ColorMaterial ColorPointer CopyPixels CopyTexImage CopyTexSubImage "
@@ -34,7 +34,7 @@ const char *const kFunctionNames =
     "TexCoordPointer TexEnv TexGen TexImage TexSubImage TexParameter Translate Vertex "
     "VertexPointer Viewport ";
 
-std::set<std::string> words(const std::string &text) {
+std::set<std::string> words(const std::string& text) {
   std::set<std::string> out;
   size_t at = 0;
   while ((at = text.find_first_not_of(' ', at)) != std::string::npos) {
@@ -74,7 +74,7 @@ TEST(GlConstants, CountsAndValues) {
   int count = 0;
   std::set<int> values;
   std::set<std::string> names;
-  for (const GlConstant *c = gl_constants; c->name != nullptr; c++, count++) {
+  for (const GlConstant* c = gl_constants; c->name != nullptr; c++, count++) {
     values.insert(c->value);
     names.insert(c->name);
   }
@@ -87,7 +87,7 @@ TEST(GlConstants, CountsAndValues) {
   // Values from the OpenGL 1.1 header, including its extension section and the entries
   // where it differs from today's headers.
   const struct {
-    const char *name;
+    const char* name;
     int value;
   } cases[] = {
       {"VERSION_1_1", 1},
@@ -140,7 +140,7 @@ TEST(GlConstants, CountsAndValues) {
       {"RGB10_A2", 0x8059},
       {"POLYGON_OFFSET_FILL", 0x8037},
   };
-  for (const auto &c : cases) {
+  for (const auto& c : cases) {
     EXPECT_EQ(c.value, findConstant(c.name, static_cast<int>(strlen(c.name)))) << c.name;
   }
 }
@@ -149,7 +149,7 @@ TEST(GlConstants, Lookups) {
   // A shared value is named by the first entry that has it.
   const struct {
     int value;
-    const char *name;
+    const char* name;
   } first[] = {
       {0, "POINTS"},
       {1, "VERSION_1_1"},
@@ -162,9 +162,9 @@ TEST(GlConstants, Lookups) {
       {-1, "CLIENT_ALL_ATTRIB_BITS"},
       {0x80EC, "FOG_SPECULAR_TEXTURE_WIN"},
   };
-  for (const auto &f : first) EXPECT_STREQ(f.name, constantName(f.value)) << f.value;
-  for (const GlConstant *c = gl_constants; c->name != nullptr; c++) {
-    const GlConstant *first = gl_constants;
+  for (const auto& f : first) EXPECT_STREQ(f.name, constantName(f.value)) << f.value;
+  for (const GlConstant* c = gl_constants; c->name != nullptr; c++) {
+    const GlConstant* first = gl_constants;
     while (first->value != c->value) first++;
     ASSERT_STREQ(first->name, constantName(c->value)) << c->name;
   }
@@ -176,7 +176,7 @@ TEST(GlConstants, Lookups) {
   EXPECT_EQ(-2, findConstant("TEXTURE_2", 9));
   EXPECT_EQ(-2, findConstant("texture_2d", 10));
   EXPECT_EQ(-2, findConstant("", 0));
-  for (const GlConstant *c = gl_constants; c->name != nullptr; c++)
+  for (const GlConstant* c = gl_constants; c->name != nullptr; c++)
     ASSERT_NE(-2, findConstant(c->name, static_cast<int>(strlen(c->name)))) << c->name;
 }
 
@@ -203,7 +203,7 @@ TEST_F(GlTest, ParseConstants) {
       {"CLIENT_ALL_ATTRIB_BITS", 0xFFFFFFFF},
       {"CURRENT_BIT,POINT_BIT,LINE_BIT", 7},
   };
-  for (const auto &c : cases) {
+  for (const auto& c : cases) {
     lua_pushlstring(L, c.text.data(), c.text.size());
     EXPECT_EQ(c.value, parseConstants(L, -1)) << c.text;
     lua_pop(L, 1);
@@ -277,7 +277,7 @@ TEST_F(GlTest, MatrixReaders) {
   const double want[] = {1, 2, 3, 4, 0, 0, 5, 6, 7};  // short rows give 0, long rows are cut
   for (int i = 0; i < 9; i++) EXPECT_EQ(want[i], m.data[i]) << i;
   lua_pop(L, 1);
-  for (const char *name : {"flat", "bad", "empty"}) {
+  for (const char* name : {"flat", "bad", "empty"}) {
     lua_getglobal(L, name);
     top = lua_gettop(L);
     GlArray<GLubyte> b;

@@ -11,7 +11,7 @@
 namespace {
 
 // A 24-bit BMP of w x h from packed top-down RGB.
-Bytes MakeBmp24(int w, int h, const Bytes &rgb) {
+Bytes MakeBmp24(int w, int h, const Bytes& rgb) {
   int row = (w * 3 + 3) / 4 * 4;
   Bytes b = {'B', 'M'};
   Put32(&b, 54 + row * h);
@@ -25,7 +25,7 @@ Bytes MakeBmp24(int w, int h, const Bytes &rgb) {
   for (int i = 0; i < 6; i++) Put32(&b, 0);
   for (int y = h - 1; y >= 0; y--) {
     for (int x = 0; x < w; x++) {
-      const unsigned char *p = &rgb[(y * w + x) * 3];
+      const unsigned char* p = &rgb[(y * w + x) * 3];
       b.insert(b.end(), {p[2], p[1], p[0]});
     }
     b.resize(b.size() + row - w * 3);
@@ -95,7 +95,7 @@ TEST(ImageTest, TransparentPixelsTakeTheirNeighboursColours) {
   rgba[(1 * 4 + 1) * 4 + 1] = 99;
   Image image(rgba.data(), 4, 4, 32);
   image.FillTransparentColors();
-  const unsigned char *p = image.GetPixel(1, 1);
+  const unsigned char* p = image.GetPixel(1, 1);
   EXPECT_EQ(p[0], 255);
   EXPECT_EQ(p[1], 99 / 9);  // its own old colour counts as one of nine
   EXPECT_EQ(p[2], 0);
@@ -121,7 +121,7 @@ TEST(ImageTest, ColorKeyWithTolerance) {
   EXPECT_EQ(Image::LoadWithColorKey(InputStream(dir.Path("missing.bmp")), key, 0), nullptr);
 }
 
-void PrintToStderr(const std::string &message) { fprintf(stderr, "%s\n", message.c_str()); }
+void PrintToStderr(const std::string& message) { fprintf(stderr, "%s\n", message.c_str()); }
 
 TEST(ImageDeathTest, ColorKeyNeedsATwentyFourBitPicture) {
   TempDir dir;

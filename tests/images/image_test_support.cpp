@@ -6,17 +6,17 @@
 #include "Kest/InputStream.h"
 #include "support/process.h"
 
-bool RunMagick(const std::vector<std::string> &argv) {
+bool RunMagick(const std::vector<std::string>& argv) {
   ProcessOptions options;
   options.environment = {"MAGICK_THREAD_LIMIT=1"};
   return RunProcess(argv, options) == 0;
 }
 
-Image *LoadFile(const std::string &path) { return Image::Load(InputStream(path)); }
+Image* LoadFile(const std::string& path) { return Image::Load(InputStream(path)); }
 
-Image *LoadBytes(const Bytes &bytes) {
+Image* LoadBytes(const Bytes& bytes) {
   // A copy of its own, so that reads past the end land outside any other buffer.
-  void *copy = malloc(bytes.size() ? bytes.size() : 1);
+  void* copy = malloc(bytes.size() ? bytes.size() : 1);
   if (!bytes.empty()) memcpy(copy, bytes.data(), bytes.size());
   return Image::Load(InputStream(new MemoryInputStreamController(copy, (int)bytes.size(), true)));
 }
@@ -41,7 +41,7 @@ Bytes MakePattern(int width, int height, bool with_alpha, bool few_colors) {
   return b;
 }
 
-Bytes DecodeWithMagick(const std::string &path, const std::string &format) {
+Bytes DecodeWithMagick(const std::string& path, const std::string& format) {
   std::string out = path + ".reference.rgba";
   // ImageMagick keeps a TGA's rows in file order and only notes the origin;
   // -auto-orient applies it.
@@ -50,11 +50,11 @@ Bytes DecodeWithMagick(const std::string &path, const std::string &format) {
   return ReadBytes(out);
 }
 
-Bytes ToRgba(const Image &image) {
+Bytes ToRgba(const Image& image) {
   Bytes b;
   for (int y = 0; y < image.GetHeight(); y++) {
     for (int x = 0; x < image.GetWidth(); x++) {
-      const unsigned char *p = image.GetPixel(x, y);
+      const unsigned char* p = image.GetPixel(x, y);
       switch (image.GetBpp()) {
         case 8:
           b.insert(b.end(), {255, 255, 255, p[0]});
@@ -74,19 +74,19 @@ Bytes ToRgba(const Image &image) {
   return b;
 }
 
-void Put16(Bytes *b, int v) {
+void Put16(Bytes* b, int v) {
   b->push_back((unsigned char)v);
   b->push_back((unsigned char)(v >> 8));
 }
 
-void Put32(Bytes *b, long long v) {
+void Put32(Bytes* b, long long v) {
   Put16(b, (int)(v & 0xFFFF));
   Put16(b, (int)((v >> 16) & 0xFFFF));
 }
 
 // A size field of /proc/self/status ("VmRSS:", "VmHWM:") in bytes.
-static long long StatusBytes(const char *field) {
-  FILE *f = fopen("/proc/self/status", "r");
+static long long StatusBytes(const char* field) {
+  FILE* f = fopen("/proc/self/status", "r");
   if (f == nullptr) return -1;
   char line[256];
   long long kb = -1;
@@ -96,8 +96,8 @@ static long long StatusBytes(const char *field) {
   return kb * 1024;
 }
 
-long long PeakMemoryGrowth(const std::function<void()> &work) {
-  FILE *f = fopen("/proc/self/clear_refs", "w");  // "5" sets the peak to what is held now
+long long PeakMemoryGrowth(const std::function<void()>& work) {
+  FILE* f = fopen("/proc/self/clear_refs", "w");  // "5" sets the peak to what is held now
   if (f == nullptr) return -1;
   bool reset = fputs("5", f) >= 0;
   if (fclose(f) != 0 || !reset) return -1;

@@ -14,14 +14,14 @@ namespace {
 typedef std::unique_ptr<Image> ImagePtr;
 
 struct Sample {
-  const char *name;
+  const char* name;
   std::vector<std::string> options;  // the last one is the output format prefix
   size_t keep_header;                // truncations shorter than this are fatal
 };
 
-std::ostream &operator<<(std::ostream &out, const Sample &s) { return out << s.name; }
+std::ostream& operator<<(std::ostream& out, const Sample& s) { return out << s.name; }
 
-Bytes MakeSample(const TempDir &dir, const Sample &s) {
+Bytes MakeSample(const TempDir& dir, const Sample& s) {
   std::string raw = dir.Path("in.rgba"), file = dir.Path("sample");
   WriteBytes(raw, MakePattern(29, 17, true, false));
   std::vector<std::string> argv = {"convert", "-size", "29x17", "-depth", "8", "rgba:" + raw};
@@ -32,7 +32,7 @@ Bytes MakeSample(const TempDir &dir, const Sample &s) {
 }
 
 // Whatever comes back must be a whole picture no larger than the file claims.
-void ExpectSane(const Bytes &bytes) {
+void ExpectSane(const Bytes& bytes) {
   ImagePtr image(LoadBytes(bytes));
   if (image == nullptr) return;
   EXPECT_GT(image->GetWidth(), 0);
@@ -84,7 +84,7 @@ const Sample kSamples[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Formats, DamageTest, testing::ValuesIn(kSamples),
-                         [](const testing::TestParamInfo<Sample> &info) {
+                         [](const testing::TestParamInfo<Sample>& info) {
                            return std::string(info.param.name);
                          });
 
@@ -117,7 +117,7 @@ TEST(JpegTest, KindsOfJpeg) {
   EXPECT_EQ(LoadBytes(Bytes(whole.begin(), whole.begin() + 40)), nullptr);
 }
 
-void PrintToStderr(const std::string &message) { fprintf(stderr, "%s\n", message.c_str()); }
+void PrintToStderr(const std::string& message) { fprintf(stderr, "%s\n", message.c_str()); }
 
 TEST(PngDeathTest, DamagedPngIsFatal) {
   TempDir dir;
@@ -127,7 +127,7 @@ TEST(PngDeathTest, DamagedPngIsFatal) {
   Bytes truncated(good.begin(), good.begin() + good.size() / 2);
   Bytes corrupt = good;
   corrupt[40] ^= 0x55;  // inside the header chunks: a bad checksum
-  for (const Bytes &bad : {truncated, corrupt, Bytes(good.begin(), good.begin() + 12)}) {
+  for (const Bytes& bad : {truncated, corrupt, Bytes(good.begin(), good.begin() + 12)}) {
     EXPECT_EXIT(
         {
           SetFatalErrorHandler(PrintToStderr);

@@ -13,12 +13,12 @@ namespace {
 
 typedef std::unique_ptr<Image> ImagePtr;
 
-const unsigned char *Px(const ImagePtr &image, int x, int y) { return image->GetPixel(x, y); }
-bool Is(const unsigned char *p, int r, int g, int b) { return p[0] == r && p[1] == g && p[2] == b; }
+const unsigned char* Px(const ImagePtr& image, int x, int y) { return image->GetPixel(x, y); }
+bool Is(const unsigned char* p, int r, int g, int b) { return p[0] == r && p[1] == g && p[2] == b; }
 
 // A Windows BMP: 40-byte header, then extra (masks), palette, gap, then the pixels.
-Bytes Bmp(int w, int h, int bits, int compression, const Bytes &extra, const Bytes &palette,
-          int gap, const Bytes &pixels) {
+Bytes Bmp(int w, int h, int bits, int compression, const Bytes& extra, const Bytes& palette,
+          int gap, const Bytes& pixels) {
   int offset = 54 + (int)(extra.size() + palette.size()) + gap;
   Bytes b = {'B', 'M'};
   Put32(&b, offset + (int)pixels.size());
@@ -150,7 +150,7 @@ TEST(BmpTest, RefusedHeaders) {
 }
 
 // A GIF of w x h, global palette of 4 entries, optional graphic control extension.
-Bytes Gif(int w, int h, int background, int transparent, int min_code_size, const Bytes &data) {
+Bytes Gif(int w, int h, int background, int transparent, int min_code_size, const Bytes& data) {
   Bytes b = {'G', 'I', 'F', '8', '9', 'a'};
   Put16(&b, w);
   Put16(&b, h);
@@ -167,7 +167,7 @@ Bytes Gif(int w, int h, int background, int transparent, int min_code_size, cons
 }
 
 // Packs codes of the given widths, least significant bit first.
-Bytes Codes(const std::vector<std::pair<int, int>> &codes) {
+Bytes Codes(const std::vector<std::pair<int, int>>& codes) {
   Bytes out;
   int bit = 0;
   for (auto [code, size] : codes) {
@@ -228,7 +228,7 @@ TEST(GifTest, AClearForgetsTheEntriesMadeBeforeIt) {
   const int expected[11] = {1, 2, 3, 0, 1, 2, 2, 2, 0, 0, 2};
   const unsigned char palette[4][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {9, 9, 9}};
   for (int x = 0; x < 11; x++) {
-    const unsigned char *p = Px(image, x, 0);
+    const unsigned char* p = Px(image, x, 0);
     if (expected[x] == 0) {
       EXPECT_EQ(p[3], 0) << x;  // the background index: transparent
     } else {
@@ -329,7 +329,7 @@ TEST(SizeClaims, ShortFilesClaimingHugePicturesAreRefusedCheaply) {
   tga.push_back(0x7F);  // one packet header, no pixels: 19 bytes
   Bytes bmp = Bmp(8192, 8192, 8, 1, {}, Palette(8), 0, {255, 1, 255, 2});  // no end
   struct Case {
-    const char *what;
+    const char* what;
     Bytes file;
   } cases[] = {
       {"run-length TGA of 19 bytes, 16384 x 16384", tga},
@@ -337,7 +337,7 @@ TEST(SizeClaims, ShortFilesClaimingHugePicturesAreRefusedCheaply) {
       {"run-length BMP cut short, 8192 x 8192", bmp},
       {"progressive JPEG, 20000 x 20000", ProgressiveJpegClaiming(20000, 20000)},
   };
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     ASSERT_FALSE(c.file.empty()) << c.what;
     ASSERT_LT(c.file.size(), 1000u) << c.what;
     long long growth = PeakMemoryGrowth([&] { EXPECT_EQ(LoadBytes(c.file), nullptr) << c.what; });
@@ -346,7 +346,7 @@ TEST(SizeClaims, ShortFilesClaimingHugePicturesAreRefusedCheaply) {
   }
 }
 
-void PrintToStderr(const std::string &message) { fprintf(stderr, "%s\n", message.c_str()); }
+void PrintToStderr(const std::string& message) { fprintf(stderr, "%s\n", message.c_str()); }
 
 TEST(TgaDeathTest, TruncatedHeaderIsFatal) {
   Bytes file = Tga(2, 4, 4, 32, 0);

@@ -14,7 +14,7 @@ namespace {
 enum Compare { kExact, kJpeg, kGif };
 
 struct MagickCase {
-  const char *name;
+  const char* name;
   int width, height;
   bool with_alpha, few_colors;
   std::vector<std::string> options;  // the last one is the output format prefix
@@ -22,13 +22,13 @@ struct MagickCase {
   Compare compare;
 };
 
-std::ostream &operator<<(std::ostream &out, const MagickCase &c) { return out << c.name; }
+std::ostream& operator<<(std::ostream& out, const MagickCase& c) { return out << c.name; }
 
 // GIF: the background index counts as transparent unless a graphic control extension
 // names another index, so those pixels have alpha 0 in our picture.
-std::vector<bool> GifTransparent(const Bytes &file, const Bytes &reference) {
+std::vector<bool> GifTransparent(const Bytes& file, const Bytes& reference) {
   int background = file[11];
-  const unsigned char *bg = &file[13 + 3 * background];
+  const unsigned char* bg = &file[13 + 3 * background];
   bool names_index = false;
   for (size_t i = 13; i + 4 < file.size(); i++) {
     if (file[i] == 0x21 && file[i + 1] == 0xF9 && file[i + 2] == 4) {
@@ -38,7 +38,7 @@ std::vector<bool> GifTransparent(const Bytes &file, const Bytes &reference) {
   }
   std::vector<bool> transparent;
   for (size_t i = 0; i < reference.size(); i += 4) {
-    const unsigned char *p = &reference[i];
+    const unsigned char* p = &reference[i];
     transparent.push_back(p[3] == 0 ||
                           (!names_index && p[0] == bg[0] && p[1] == bg[1] && p[2] == bg[2]));
   }
@@ -48,7 +48,7 @@ std::vector<bool> GifTransparent(const Bytes &file, const Bytes &reference) {
 class MagickTest : public testing::TestWithParam<MagickCase> {};
 
 TEST_P(MagickTest, DecodesLikeMagick) {
-  const MagickCase &c = GetParam();
+  const MagickCase& c = GetParam();
   TempDir dir;
   std::string raw = dir.Path("in.rgba"), file = dir.Path(std::string(c.name) + ".img");
   WriteBytes(raw, MakePattern(c.width, c.height, c.with_alpha, c.few_colors));
@@ -215,7 +215,7 @@ const MagickCase kCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Formats, MagickTest, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<MagickCase> &info) {
+                         [](const testing::TestParamInfo<MagickCase>& info) {
                            return std::string(info.param.name);
                          });
 

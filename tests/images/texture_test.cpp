@@ -26,10 +26,10 @@ class DrawFrame : public KestFrame {
 };
 
 // One picture of the window after draw ran; the clear colour is black.
-ProbeFrame *Draw(std::function<void()> draw) {
+ProbeFrame* Draw(std::function<void()> draw) {
   OpenFreshWindow(640, 480, KestWindowSettings());
   window()->AddFrame(new DrawFrame(std::move(draw)), 0);
-  ProbeFrame *probe = AddProbeFrame();
+  ProbeFrame* probe = AddProbeFrame();
   ThinkFrames(1);
   EXPECT_TRUE(probe->HasPicture());
   return probe;
@@ -50,7 +50,7 @@ TEST(Texture, UploadedDrawnAndReadBackExactly) {
   StartTestSystem();
   std::unique_ptr<Image> image = MakeCheckImage();
   Texture texture(image.get(), GL_NEAREST, GL_NEAREST);
-  ProbeFrame *probe = Draw([&] { DrawTexture(100, 100, 139, 139, &texture, kWhite); });
+  ProbeFrame* probe = Draw([&] { DrawTexture(100, 100, 139, 139, &texture, kWhite); });
   ASSERT_NE(texture.GetGlId(), 0u);
   // Each texel covers 10 x 10 pixels.
   for (int i = 0; i < 4; i++) {
@@ -69,7 +69,7 @@ TEST(Texture, PaddedPictureShowsNoPadding) {
   Texture texture(image.get(), GL_LINEAR, GL_LINEAR);
   EXPECT_EQ(texture.GetWidth(), 3);
   EXPECT_EQ(texture.GetInternalWidth(), 4);
-  ProbeFrame *probe = Draw([&] { DrawTexture(0, 0, 299, 99, &texture, kWhite); });
+  ProbeFrame* probe = Draw([&] { DrawTexture(0, 0, 299, 99, &texture, kWhite); });
   // Linear filtering at the right and bottom edges meets the repeated edge texels, not
   // the black padding.
   for (int x : {150, 299})
@@ -84,7 +84,7 @@ TEST(Texture, FormatsByDepthAndColourModulation) {
   std::unique_ptr<Image> alpha(new Image(alpha_only, 1, 1, 8));
   Texture grey_texture(grey.get(), GL_NEAREST, GL_NEAREST);
   Texture alpha_texture(alpha.get(), GL_NEAREST, GL_NEAREST);
-  ProbeFrame *probe = Draw([&] {
+  ProbeFrame* probe = Draw([&] {
     DrawTexture(0, 0, 9, 9, &grey_texture, kWhite);
     DrawTexture(20, 0, 29, 9, &alpha_texture, Color(0, 1, 0, 1));  // alpha texture: the colour
     DrawTexture(40, 0, 49, 9, &grey_texture, Color(1, 0, 0, 1));
@@ -100,7 +100,7 @@ TEST(Texture, SurvivesTheWindowBeingMadeAgain) {
   std::unique_ptr<Image> image = MakeCheckImage();
   Texture texture(image.get(), GL_NEAREST, GL_NEAREST);
   EXPECT_EQ(texture.GetGlId(), 0u);  // no window: waits for one
-  ProbeFrame *probe = Draw([&] { DrawTexture(0, 0, 3, 3, &texture, kWhite); });
+  ProbeFrame* probe = Draw([&] { DrawTexture(0, 0, 3, 3, &texture, kWhite); });
   EXPECT_NE(texture.GetGlId(), 0u);
   EXPECT_EQ(probe->Pixel(2, 0), kRow0[2]);
   window()->Destroy();
@@ -113,7 +113,7 @@ TEST(Texture, SurvivesTheWindowBeingMadeAgain) {
 TEST(Texture, DeletedTextureLeavesTheRegistry) {
   StartTestSystem();
   std::unique_ptr<Image> image = MakeCheckImage();
-  auto *texture = new Texture(image.get(), GL_NEAREST, GL_NEAREST);
+  auto* texture = new Texture(image.get(), GL_NEAREST, GL_NEAREST);
   Draw([] {});
   delete texture;
   window()->Destroy();
@@ -148,7 +148,7 @@ TEST(DisplayLists, CompiledOnFirstUseAndAgainAfterTheWindowIsMadeAgain) {
     list.Call();
     lists.Call(2, GL_UNSIGNED_BYTE, which);
   };
-  ProbeFrame *probe = Draw(draw);
+  ProbeFrame* probe = Draw(draw);
   EXPECT_EQ(probe->Pixel(15, 15), 0xFF0000u);  // drawn while it compiled
   EXPECT_EQ(probe->Pixel(35, 15), 0x00FF00u);
   EXPECT_EQ(probe->Pixel(45, 15), 0u);
@@ -172,7 +172,7 @@ TEST(DisplayLists, CompiledOnFirstUseAndAgainAfterTheWindowIsMadeAgain) {
 }
 
 TEST(Drawing, RectanglesLinesAndCorners) {
-  ProbeFrame *probe = Draw([] {
+  ProbeFrame* probe = Draw([] {
     DrawFilledRectangle(5, 5, 5, 5, kRed);
     DrawFilledRectangle(30, 40, 20, 30, kGreen);  // corners in either order
     SetDrawColor(kBlue);
@@ -199,7 +199,7 @@ TEST(Drawing, TiledReversedAndRotatedTextures) {
   StartTestSystem();
   std::unique_ptr<Image> image = MakeCheckImage();  // sides of 4: tiles exactly
   Texture texture(image.get(), GL_NEAREST, GL_NEAREST);
-  ProbeFrame *probe = Draw([&] {
+  ProbeFrame* probe = Draw([&] {
     DrawTiledTexture(0, 0, 7, 1, &texture, kWhite);
     DrawTexture(23, 13, 20, 10, &texture, kWhite);  // reversed corners do not mirror
     DrawRotatedTexture(100, 100, 103, 103, 90.0f, false, &texture, kWhite);
@@ -213,7 +213,7 @@ TEST(Drawing, TiledReversedAndRotatedTextures) {
   for (int i = 0; i < 4; i++) EXPECT_EQ(probe->Pixel(200 + i, 100), kRow0[3 - i]) << i;
 }
 
-void PrintToStderr(const std::string &message) { fprintf(stderr, "%s\n", message.c_str()); }
+void PrintToStderr(const std::string& message) { fprintf(stderr, "%s\n", message.c_str()); }
 
 TEST(TextureDeathTest, MisuseIsFatal) {
   // The child starts afresh instead of sharing this process's X connection.

@@ -23,15 +23,15 @@ struct Box : KestFrame {
   bool claims = false;
   KeyId hot_key = kNoKey;
   int focus_changes = 0;
-  Box(const std::string &n, int w, int h) : name(n), width(w), height(h) {}
+  Box(const std::string& n, int w, int h) : name(n), width(w), height(h) {}
   void Render() override {}
   void RecomputeSize(int, int) override { SetSize(width, height); }
-  bool OnKeyEvent(const KeyEvent &event, bool gained_focus) override {
+  bool OnKeyEvent(const KeyEvent& event, bool gained_focus) override {
     if (!event.IsPressOrRepeat()) return false;
     gLog.push_back(name + " " + event.GetMainKey().GetName() + (gained_focus ? " gained" : ""));
     return claims;
   }
-  bool IsHotKeyEvent(const KeyEvent &event) const override {
+  bool IsHotKeyEvent(const KeyEvent& event) const override {
     return event.IsPress() && event.GetMainKey() == hot_key;
   }
   void OnFocusChange() override { focus_changes++; }
@@ -40,8 +40,8 @@ struct Box : KestFrame {
 // Records the pings that reach it.
 struct Scroller : SingleParentFrame {
   std::vector<std::string> pings;
-  explicit Scroller(KestFrame *child) : SingleParentFrame(child) {}
-  void OnChildPing(KestFrame *, int x1, int y1, int x2, int y2, bool center) override {
+  explicit Scroller(KestFrame* child) : SingleParentFrame(child) {}
+  void OnChildPing(KestFrame*, int x1, int y1, int x2, int y2, bool center) override {
     pings.push_back(Format("%d %d %d %d%s", x1, y1, x2, y2, center ? " centred" : ""));
   }
 };
@@ -57,8 +57,8 @@ class FocusTest : public ::testing::Test {
   }
 
   // A focus frame around a box, at a corner of the window (rel and justify alike).
-  FocusFrame *Add(Box *box, float rel_x, float rel_y) {
-    auto *frame = new FocusFrame(box);
+  FocusFrame* Add(Box* box, float rel_x, float rel_y) {
+    auto* frame = new FocusFrame(box);
     window()->AddFrame(frame, rel_x, rel_y, rel_x, rel_y, 0);
     return frame;
   }
@@ -67,8 +67,8 @@ class FocusTest : public ::testing::Test {
 using Log = std::vector<std::string>;
 
 TEST_F(FocusTest, FirstFrameTakesTheFocusAndEverythingInsideIsInFocus) {
-  Box *box = new Box("a", 100, 100);
-  FocusFrame *a = Add(box, 0, 0);
+  Box* box = new Box("a", 100, 100);
+  FocusFrame* a = Add(box, 0, 0);
   ThinkAfterInput(2);
   EXPECT_EQ(window()->GetFocusFrame(), a);
   EXPECT_TRUE(a->IsFocused());
@@ -78,8 +78,8 @@ TEST_F(FocusTest, FirstFrameTakesTheFocusAndEverythingInsideIsInFocus) {
 }
 
 TEST_F(FocusTest, SelectionKeysMoveTheFocusAroundTheRing) {
-  FocusFrame *a = Add(new Box("a", 100, 100), 0, 0);
-  FocusFrame *b = Add(new Box("b", 100, 100), 1, 1);
+  FocusFrame* a = Add(new Box("a", 100, 100), 0, 0);
+  FocusFrame* b = Add(new Box("b", 100, 100), 1, 1);
   ThinkAfterInput(2);
   ASSERT_EQ(window()->GetFocusFrame(), a);
   TypeKey(XK_Tab);
@@ -99,9 +99,9 @@ TEST_F(FocusTest, SelectionKeysMoveTheFocusAroundTheRing) {
 }
 
 TEST_F(FocusTest, AClaimedSelectKeyDoesNotMoveTheFocus) {
-  Box *box_a = new Box("a", 100, 100);
+  Box* box_a = new Box("a", 100, 100);
   box_a->claims = true;
-  FocusFrame *a = Add(box_a, 0, 0);
+  FocusFrame* a = Add(box_a, 0, 0);
   Add(new Box("b", 100, 100), 1, 1);
   ThinkAfterInput(2);
   TypeKey(XK_Tab);
@@ -110,8 +110,8 @@ TEST_F(FocusTest, AClaimedSelectKeyDoesNotMoveTheFocus) {
 }
 
 TEST_F(FocusTest, ClicksMoveTheFocus) {
-  FocusFrame *a = Add(new Box("a", 100, 100), 0, 0);
-  FocusFrame *b = Add(new Box("b", 100, 100), 1, 1);
+  FocusFrame* a = Add(new Box("a", 100, 100), 0, 0);
+  FocusFrame* b = Add(new Box("b", 100, 100), 1, 1);
   ThinkAfterInput(2);
   ClickAt(250, 200);  // over b only
   EXPECT_EQ(window()->GetFocusFrame(), b);
@@ -129,9 +129,9 @@ TEST_F(FocusTest, ClicksMoveTheFocus) {
 
 TEST_F(FocusTest, HotKeysMoveTheFocus) {
   Add(new Box("a", 100, 100), 0, 0);
-  Box *box_b = new Box("b", 100, 100);
+  Box* box_b = new Box("b", 100, 100);
   box_b->hot_key = KeyId('h', -1);
-  FocusFrame *b = Add(box_b, 1, 1);
+  FocusFrame* b = Add(box_b, 1, 1);
   ThinkAfterInput(2);
   TypeKey(XK_h);
   EXPECT_EQ(window()->GetFocusFrame(), b);
@@ -139,11 +139,11 @@ TEST_F(FocusTest, HotKeysMoveTheFocus) {
 }
 
 TEST_F(FocusTest, APushedLayerTakesTheKeyEventsFirst) {
-  FocusFrame *a = Add(new Box("a", 100, 100), 0, 0);
+  FocusFrame* a = Add(new Box("a", 100, 100), 0, 0);
   ThinkAfterInput(2);
   window()->PushFocus();
   EXPECT_FALSE(a->IsFocused());
-  auto *dialog = new FocusFrame(new Box("dialog", 50, 50));
+  auto* dialog = new FocusFrame(new Box("dialog", 50, 50));
   ListId dialog_id = window()->AddFrame(dialog, 0.5f, 0.5f, 0.5f, 0.5f, 1);
   ThinkAfterInput(1);
   EXPECT_EQ(window()->GetFocusFrame(), dialog);
@@ -158,15 +158,15 @@ TEST_F(FocusTest, APushedLayerTakesTheKeyEventsFirst) {
 }
 
 TEST_F(FocusTest, AFrameAddedToTheSceneUnderADialogJoinsTheScene) {
-  auto *scene = new FocusFrame(nullptr);
-  auto *inner = new MultiParentFrame();
+  auto* scene = new FocusFrame(nullptr);
+  auto* inner = new MultiParentFrame();
   scene->SetChild(inner);
   window()->AddFrame(scene, 0, 0, 0, 0, 0);
   ThinkAfterInput(1);
   window()->PushFocus();
-  auto *dialog = new FocusFrame(new Box("dialog", 50, 50));
+  auto* dialog = new FocusFrame(new Box("dialog", 50, 50));
   ListId dialog_id = window()->AddFrame(dialog, 1, 1, 1, 1, 1);
-  auto *late = new FocusFrame(new Box("late", 10, 10));
+  auto* late = new FocusFrame(new Box("late", 10, 10));
   inner->AddChild(late);  // while the dialog is on top
   ThinkAfterInput(1);
   EXPECT_EQ(window()->GetFocusFrame(), dialog);
@@ -179,8 +179,8 @@ TEST_F(FocusTest, AFrameAddedToTheSceneUnderADialogJoinsTheScene) {
 }
 
 TEST_F(FocusTest, LosingTheWindowFocusClearsTheChain) {
-  Box *box = new Box("a", 100, 100);
-  FocusFrame *a = Add(box, 0, 0);
+  Box* box = new Box("a", 100, 100);
+  FocusFrame* a = Add(box, 0, 0);
   ThinkAfterInput(2);
   XSetInputFocus(TestDisplay(), None, RevertToNone, CurrentTime);
   ThinkAfterInput(2);
@@ -193,7 +193,7 @@ TEST_F(FocusTest, LosingTheWindowFocusClearsTheChain) {
 }
 
 TEST_F(FocusTest, RemovingTheOnlyLeafLeavesTheLayerWithoutFocus) {
-  FocusFrame *a = Add(new Box("a", 10, 10), 0, 0);
+  FocusFrame* a = Add(new Box("a", 10, 10), 0, 0);
   (void)a;
   ThinkAfterInput(1);
   window()->ClearFrames();
@@ -201,9 +201,9 @@ TEST_F(FocusTest, RemovingTheOnlyLeafLeavesTheLayerWithoutFocus) {
 }
 
 TEST_F(FocusTest, NestedFocusFramesTakeTheFocusInward) {
-  auto *inner_box = new Box("inner", 10, 10);
-  auto *inner = new FocusFrame(inner_box);
-  auto *outer = new FocusFrame(inner);
+  auto* inner_box = new Box("inner", 10, 10);
+  auto* inner = new FocusFrame(inner_box);
+  auto* outer = new FocusFrame(inner);
   window()->AddFrame(outer, 0, 0, 0, 0, 0);
   ThinkAfterInput(1);
   EXPECT_EQ(window()->GetFocusFrame(), inner);
@@ -215,10 +215,10 @@ TEST_F(FocusTest, NestedFocusFramesTakeTheFocusInward) {
 }
 
 TEST_F(FocusTest, PingsClimbToAScrollingFrameInOnePass) {
-  auto *leaf = new Box("leaf", 101, 20);
-  KestFrame *chain = leaf;
+  auto* leaf = new Box("leaf", 101, 20);
+  KestFrame* chain = leaf;
   for (int i = 0; i < 5; i++) chain = new SingleParentFrame(chain);
-  auto *scroller = new Scroller(chain);
+  auto* scroller = new Scroller(chain);
   window()->AddFrame(scroller, 0, 0, 0, 0, 0);
   ThinkAfterInput(1);
   leaf->NewRelativePing(0.25f, 0, 0.75f, 1, false);
@@ -228,10 +228,10 @@ TEST_F(FocusTest, PingsClimbToAScrollingFrameInOnePass) {
 }
 
 TEST_F(FocusTest, PingsOfDeletedAndDetachedFrames) {
-  auto *scroller = new Scroller(new Box("b", 10, 10));
+  auto* scroller = new Scroller(new Box("b", 10, 10));
   window()->AddFrame(scroller, 0, 0, 0, 0, 0);
   ThinkAfterInput(1);
-  Box *loose = new Box("loose", 10, 10);
+  Box* loose = new Box("loose", 10, 10);
   loose->NewAbsolutePing(0, 0, 1, 1, false);  // no window: dropped by the next pass
   scroller->GetChild()->NewAbsolutePing(0, 0, 5, 5, false);
   scroller->SetChild(new Box("c", 10, 10));  // deletes the pinged frame

@@ -159,11 +159,11 @@ TEST(KeyEvents, EveryTenMillisecondsATick) {
 // Records what it receives into the shared log.
 struct RecordingListener : KeyListener {
   std::string name;
-  std::vector<std::string> *log;
-  std::function<void(RecordingListener *)> on_event;
-  RecordingListener(const std::string &n, std::vector<std::string> *l, bool start = true)
+  std::vector<std::string>* log;
+  std::function<void(RecordingListener*)> on_event;
+  RecordingListener(const std::string& n, std::vector<std::string>* l, bool start = true)
       : KeyListener(start), name(n), log(l) {}
-  void OnKeyEvent(const KeyEvent &event) override {
+  void OnKeyEvent(const KeyEvent& event) override {
     if (!event.IsNothing()) log->push_back(name + " " + Describe(event));
     if (on_event) on_event(this);
   }
@@ -192,9 +192,9 @@ TEST(KeyListeners, ListenersHearEachEventAfterTheWindow) {
 
 // Deletes itself on its first event.
 struct DoomedListener : KeyListener {
-  std::vector<std::string> *log;
-  explicit DoomedListener(std::vector<std::string> *l) : KeyListener(true), log(l) {}
-  void OnKeyEvent(const KeyEvent &event) override {
+  std::vector<std::string>* log;
+  explicit DoomedListener(std::vector<std::string>* l) : KeyListener(true), log(l) {}
+  void OnKeyEvent(const KeyEvent& event) override {
     log->push_back("doomed " + Describe(event));
     delete this;
   }
@@ -205,7 +205,7 @@ TEST(KeyListeners, StoppingDuringDispatchStillReachesTheOthers) {
   std::vector<std::string> log;
   new DoomedListener(&log);
   RecordingListener stopper("stopper", &log), last("last", &log);
-  stopper.on_event = [](RecordingListener *self) { self->StopListening(); };
+  stopper.on_event = [](RecordingListener* self) { self->StopListening(); };
   s.Press(kKeyF3, 1);
   s.Frame(2);
   EXPECT_EQ(log, (Events{"doomed press F3", "stopper press F3", "last press F3"}));

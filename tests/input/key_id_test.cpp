@@ -15,7 +15,7 @@ TEST(KeyId, Names) {
   ScriptedInput scripted;  // derived keys allocated
   const struct {
     KeyId key;
-    const char *name;
+    const char* name;
   } cases[] = {
       {kNoKey, "None"},
       {kAnyKey, "Any"},
@@ -46,7 +46,7 @@ TEST(KeyId, Names) {
       {kKeyEitherShift, "Shift"},
       {KeyId(20, kDeviceDerived), "Gui select prev"},
   };
-  for (const auto &c : cases)
+  for (const auto& c : cases)
     EXPECT_EQ(c.key.GetName(), c.name) << c.key.index << "," << c.key.device;
 }
 
@@ -94,11 +94,11 @@ TEST(KeyId, NumKeys) {
 // Holds the modifiers and lock keys of a case, then asks what a key types.
 class TypedCharacter : public ::testing::Test {
  protected:
-  char Type(const KeyId &key, std::vector<KeyId> held, bool caps, bool num) {
+  char Type(const KeyId& key, std::vector<KeyId> held, bool caps, bool num) {
     ScriptedInput s;
     s.host().caps_lock = caps;
     s.host().num_lock = num;
-    for (const KeyId &k : held) s.Press(k, 1);
+    for (const KeyId& k : held) s.Press(k, 1);
     s.Frame(5);
     return s.in().GetAsciiValue(key);
   }

@@ -36,7 +36,7 @@ TEST(KeyMap, EvdevCodesToScanCodes) {
                {105, 0xCB}, {106, 0xCD}, {107, 0xCF}, {108, 0xD0}, {109, 0xD1}, {110, 0xD2},
                {111, 0xD3}, {119, 0xC5}, {125, 0xDB}, {126, 0xDC}, {127, 0xDD}, {0, 0},
                {89, 0},     {113, 0},    {240, 0},    {-1, 0}};
-  for (const auto &c : cases) EXPECT_EQ(DiScanCodeFromEvdev(c.evdev), c.scan) << c.evdev;
+  for (const auto& c : cases) EXPECT_EQ(DiScanCodeFromEvdev(c.evdev), c.scan) << c.evdev;
 }
 
 TEST(PolledMouse, ElevenEventsAtRestAndClicksBetweenPolls) {
@@ -51,7 +51,7 @@ TEST(PolledMouse, ElevenEventsAtRestAndClicksBetweenPolls) {
   EXPECT_EQ(events[1].key, kMouseWheelDown);
   EXPECT_EQ(events[2].key, kMouseWheelUp);
   for (int b = 0; b < 8; b++) EXPECT_EQ(events[3 + b].key, MouseButton(b));
-  for (const OsKeyEvent &e : events) {
+  for (const OsKeyEvent& e : events) {
     EXPECT_EQ(e.amount, 0);
     EXPECT_EQ(e.time, 70);
     EXPECT_EQ(e.cursor_x, 5);
@@ -84,7 +84,7 @@ class PipeJoystick : public ::testing::Test {
   void SetUp() override {
     ASSERT_EQ(pipe2(fds_, O_NONBLOCK), 0);
     JoystickLayout layout;
-    for (auto &axis : layout.axes) axis.is_present = true;
+    for (auto& axis : layout.axes) axis.is_present = true;
     layout.axes[2] = {true, 0, 255};  // a trigger
     for (int b = 0; b < 12; b++) layout.buttons.push_back(BTN_SOUTH + b);
     joystick_ = std::make_unique<OsJoystick>(fds_[0], layout);
@@ -93,7 +93,7 @@ class PipeJoystick : public ::testing::Test {
 
   void Send(std::vector<input_event> records, bool split = false) {
     records.push_back(input_event{{}, EV_SYN, SYN_REPORT, 0});
-    const char *bytes = reinterpret_cast<const char *>(records.data());
+    const char* bytes = reinterpret_cast<const char*>(records.data());
     size_t size = records.size() * sizeof(input_event);
     if (split) {  // a record cut in two by the reads
       ASSERT_EQ(write(fds_[1], bytes, 5), 5);
@@ -112,8 +112,8 @@ class PipeJoystick : public ::testing::Test {
     AppendJoystickEvents(joystick_->GetState(), device, PollStamp(), &events);
     return events;
   }
-  float Amount(const KeyId &key) {
-    for (const OsKeyEvent &e : Events(key.device))
+  float Amount(const KeyId& key) {
+    for (const OsKeyEvent& e : Events(key.device))
       if (e.key == key) return e.amount;
     ADD_FAILURE() << "no event for " << key.GetName();
     return -99;
@@ -127,7 +127,7 @@ TEST_F(PipeJoystick, SixtyEventsInKeyOrder) {
   std::vector<OsKeyEvent> events = Events(2);
   ASSERT_EQ(events.size(), 60u);
   for (int i = 0; i < 60; i++) EXPECT_EQ(events[i].key, KeyId(short(i), 2));
-  for (const OsKeyEvent &e : events) EXPECT_EQ(e.amount, 0) << e.key.GetName();
+  for (const OsKeyEvent& e : events) EXPECT_EQ(e.amount, 0) << e.key.GetName();
 }
 
 TEST_F(PipeJoystick, FullLeftAndUp) {
@@ -162,7 +162,7 @@ TEST_F(PipeJoystick, Hats) {
       {-1, 0, 0, -1},  // 27000
       {0, 0, 0, 0},    // centred
   };
-  for (const auto &c : cases) {
+  for (const auto& c : cases) {
     Send({Abs(ABS_HAT1X, c.x), Abs(ABS_HAT1Y, c.y)});
     EXPECT_FLOAT_EQ(Amount(JoystickHatUp(1, 0)), c.up) << c.x << "," << c.y;
     EXPECT_FLOAT_EQ(Amount(JoystickHatRight(1, 0)), c.right) << c.x << "," << c.y;
@@ -179,7 +179,7 @@ TEST(HatAmounts, DirectInputPointOfView) {
   } cases[] = {{0, 1, 0},       {4500, 1, 1},         {9000, 0, 1},       {13500, -1, 1},
                {18000, -1, 0},  {22500, -1, -1},      {27000, 0, -1},     {31500, 1, -1},
                {2250, 1, 0.5f}, {35999, 1, -0.0002f}, {0xFFFFFFFF, 0, 0}, {0x1FFFF, 0, 0}};
-  for (const auto &c : cases) {
+  for (const auto& c : cases) {
     float up, right;
     HatAmounts(c.pov, &up, &right);
     EXPECT_NEAR(up, c.up, 1e-3) << c.pov;
@@ -216,7 +216,7 @@ TEST(JoystickList, SameCountKeepsTheOldDevices) {
   std::vector<std::unique_ptr<OsJoystick>> list;
   std::vector<std::unique_ptr<OsJoystick>> found;
   found.push_back(make());
-  OsJoystick *first = found.back().get();
+  OsJoystick* first = found.back().get();
   RefreshJoystickList(&list, std::move(found));
   ASSERT_EQ(list.size(), 1u);
   EXPECT_EQ(list[0].get(), first);
@@ -230,7 +230,7 @@ TEST(JoystickList, SameCountKeepsTheOldDevices) {
   found.clear();
   found.push_back(make());
   found.push_back(make());
-  OsJoystick *second = found.back().get();
+  OsJoystick* second = found.back().get();
   RefreshJoystickList(&list, std::move(found));
   ASSERT_EQ(list.size(), 2u);
   EXPECT_EQ(list[1].get(), second);
@@ -241,6 +241,6 @@ TEST(JoystickList, SameCountKeepsTheOldDevices) {
 TEST(JoystickList, DevicesThatAreNotJoysticksAreRefused) {
   EXPECT_EQ(OsJoystick::Open("/dev/null"), nullptr);
   EXPECT_EQ(OsJoystick::Open("/nonexistent/event0"), nullptr);
-  for (const std::string &path : ListInputDevices())
+  for (const std::string& path : ListInputDevices())
     EXPECT_EQ(path.rfind("/dev/input/event", 0), 0u);
 }

@@ -11,10 +11,10 @@ void InitDerivedKeysOnce() {
 
 }  // namespace
 
-std::string Describe(const KeyEvent &event) {
-  static const char *const kKinds[] = {"tick", "release", "press", "repeat", "double"};
+std::string Describe(const KeyEvent& event) {
+  static const char* const kKinds[] = {"tick", "release", "press", "repeat", "double"};
   std::string text = kKinds[event.GetType()];
-  for (const KeyId &key : event.GetKeys())
+  for (const KeyId& key : event.GetKeys())
     text += (&key == &event.GetKeys()[0] ? " " : ", ") + key.GetName();
   return text;
 }
@@ -30,7 +30,7 @@ ScriptedInput::ScriptedInput() {
 
 ScriptedInput::~ScriptedInput() { SetCurrentInput(nullptr); }
 
-void ScriptedInput::Key(const KeyId &key, float amount, int t) {
+void ScriptedInput::Key(const KeyId& key, float amount, int t) {
   host_->pending.emplace_back(key, amount, t, host_->cursor_x, host_->cursor_y, host_->num_lock,
                               host_->caps_lock);
 }
@@ -46,7 +46,7 @@ std::vector<std::string> ScriptedInput::Frame(int t, bool lost_focus) {
   input_->Think(lost_focus, std::max(t - last_frame_time_, 0));
   last_frame_time_ = t;
   std::vector<std::string> window_events;
-  for (const std::string &line : log_)
+  for (const std::string& line : log_)
     if (line.rfind("window ", 0) == 0 && line != "window tick")
       window_events.push_back(line.substr(7));
   return window_events;

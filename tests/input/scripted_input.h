@@ -11,7 +11,7 @@
 #include "OsInput.h"
 
 // "press A", "release Left shift", "repeat Gui confirm", "tick"...
-std::string Describe(const KeyEvent &event);
+std::string Describe(const KeyEvent& event);
 
 struct ScriptedHost : InputHost {
   std::vector<OsKeyEvent> pending;
@@ -23,7 +23,7 @@ struct ScriptedHost : InputHost {
   int num_joysticks = 0;
   int refreshes = 0;
   bool cursor_shown = true;
-  std::vector<std::string> *log = nullptr;  // window and listener deliveries, in order
+  std::vector<std::string>* log = nullptr;  // window and listener deliveries, in order
 
   std::vector<OsKeyEvent> TakeEvents() override {
     std::vector<OsKeyEvent> events;
@@ -33,12 +33,12 @@ struct ScriptedHost : InputHost {
   }
   void RefreshJoysticks() override { refreshes++; }
   int GetNumJoysticks() override { return num_joysticks; }
-  void GetWindowPosition(int *x, int *y) override { *x = window_x, *y = window_y; }
-  void GetWindowSize(int *w, int *h) override { *w = width, *h = height; }
+  void GetWindowPosition(int* x, int* y) override { *x = window_x, *y = window_y; }
+  void GetWindowSize(int* w, int* h) override { *w = width, *h = height; }
   bool IsWindowInFocus() override { return in_focus; }
   void ShowMouseCursor(bool is_shown) override { cursor_shown = is_shown; }
   void SetMousePosition(int x, int y) override { cursor_x = x, cursor_y = y; }
-  void OnKeyEvent(const KeyEvent &event) override {
+  void OnKeyEvent(const KeyEvent& event) override {
     if (log) log->push_back("window " + Describe(event));
   }
   bool RunFrame() override { return false; }
@@ -49,22 +49,22 @@ class ScriptedInput {
   ScriptedInput();
   ~ScriptedInput();
 
-  Input &in() { return *input_; }
-  ScriptedHost &host() { return *host_; }
+  Input& in() { return *input_; }
+  ScriptedHost& host() { return *host_; }
 
   // Queue OS events stamped with time t.
-  void Key(const KeyId &key, float amount, int t);
-  void Press(const KeyId &key, int t) { Key(key, 1, t); }
-  void Release(const KeyId &key, int t) { Key(key, 0, t); }
+  void Key(const KeyId& key, float amount, int t);
+  void Press(const KeyId& key, int t) { Key(key, 1, t); }
+  void Release(const KeyId& key, int t) { Key(key, 0, t); }
   void Motion(int dx, int dy, int t);
   // One frame that ends at time t; returns what the window received, ticks left out.
   std::vector<std::string> Frame(int t, bool lost_focus = false);
   // Every delivery of the last frame, ticks included.
-  const std::vector<std::string> &Log() const { return log_; }
+  const std::vector<std::string>& Log() const { return log_; }
   int TicksInLastFrame() const;
 
  private:
-  ScriptedHost *host_;
+  ScriptedHost* host_;
   std::unique_ptr<Input> input_;
   std::vector<std::string> log_;
   int last_frame_time_ = 0;

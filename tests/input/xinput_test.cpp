@@ -21,9 +21,9 @@ namespace {
 struct Recorder : KeyListener {
   std::vector<std::string> events;
   Recorder() : KeyListener(true) {}
-  void OnKeyEvent(const KeyEvent &event) override {
+  void OnKeyEvent(const KeyEvent& event) override {
     if (event.IsNothing()) return;
-    static const char *const kKinds[] = {"tick", "release", "press", "repeat", "double"};
+    static const char* const kKinds[] = {"tick", "release", "press", "repeat", "double"};
     events.push_back(std::string(kKinds[event.GetType()]) + " " + event.GetMainKey().GetName());
   }
 };
@@ -151,7 +151,7 @@ TEST_F(XInputTest, NothingCountsWithoutTheFocus) {
 
 TEST_F(XInputTest, WaitForKeyPressReturnsTheKey) {
   std::thread typist([] {
-    Display *d = XOpenDisplay(nullptr);
+    Display* d = XOpenDisplay(nullptr);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     XTestFakeKeyEvent(d, XKeysymToKeycode(d, XK_x), True, CurrentTime);
     XTestFakeKeyEvent(d, XKeysymToKeycode(d, XK_x), False, CurrentTime);
@@ -165,7 +165,7 @@ TEST_F(XInputTest, WaitForKeyPressReturnsTheKey) {
 struct Closer : KeyListener {
   int ticks = 0;
   Closer() : KeyListener(true) {}
-  void OnKeyEvent(const KeyEvent &event) override {
+  void OnKeyEvent(const KeyEvent& event) override {
     if (event.IsNothing() && ++ticks == 20) window()->Destroy();
   }
 };

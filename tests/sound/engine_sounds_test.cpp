@@ -22,7 +22,7 @@ class EngineSounds : public testing::Test {
   }
   void TearDown() override {
     active_sounds.clear();
-    for (auto &entry : sounds) delete entry.second;
+    for (auto& entry : sounds) delete entry.second;
     sounds.clear();
     manager_.reset();
     SetSoundLayerSettings(SoundLayerSettings());
@@ -50,17 +50,17 @@ TEST_F(EngineSounds, OneSamplePerNameAndVolumeStepKeptForGood) {
   playSound("beep", 0.3f);
   ASSERT_EQ(sounds.size(), 1u);
   EXPECT_EQ(sounds.begin()->first, std::make_pair(std::string("beep"), 0.3125f));
-  SoundSample *first = sounds.begin()->second;
+  SoundSample* first = sounds.begin()->second;
   playSound("beep", 0.2f);
   EXPECT_EQ(sounds.size(), 2u);
   EXPECT_NE(sounds[std::make_pair(std::string("beep"), 0.25f)], nullptr);
   struct Case {
     float volume, step;
   } steps[] = {{1, 1}, {0, 0}, {0.0625f, 0.0625f}, {0.07f, 0.125f}, {std::nanf(""), 0}};
-  for (const Case &c : steps) {
-    SoundSample *sample = nullptr;
+  for (const Case& c : steps) {
+    SoundSample* sample = nullptr;
     playSound("beep", c.volume);
-    for (auto &entry : sounds)
+    for (auto& entry : sounds)
       if (entry.first.second == c.step) sample = entry.second;
     EXPECT_NE(sample, nullptr) << c.volume;
   }

@@ -10,15 +10,15 @@
 
 namespace {
 
-bool Read(const std::vector<uint8_t> &bytes, SoundPcm *pcm) {
+bool Read(const std::vector<uint8_t>& bytes, SoundPcm* pcm) {
   return ReadWav(bytes.data(), bytes.size(), pcm);
 }
 
-void Set16(std::vector<uint8_t> *b, size_t at, unsigned v) {
+void Set16(std::vector<uint8_t>* b, size_t at, unsigned v) {
   (*b)[at] = uint8_t(v);
   (*b)[at + 1] = uint8_t(v >> 8);
 }
-void Set32(std::vector<uint8_t> *b, size_t at, uint32_t v) {
+void Set32(std::vector<uint8_t>* b, size_t at, uint32_t v) {
   Set16(b, at, v & 0xFFFF);
   Set16(b, at + 2, v >> 16);
 }
@@ -28,7 +28,7 @@ TEST(WavReader, ReadsPcmOfEachLayout) {
   struct Case {
     int channels, bits;
   } cases[] = {{1, 16}, {2, 16}, {1, 8}, {2, 8}};
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.channels << " channels, " << c.bits << " bits");
     SoundPcm pcm;
     ASSERT_TRUE(Read(MakeWav(samples, c.channels, c.bits, 22050), &pcm));
@@ -73,7 +73,7 @@ TEST(WavReader, WalksOtherChunksPaddingAndExtensibleFormat) {
 TEST(WavReader, RefusesDamagedTruncatedAndForeignFiles) {
   std::vector<uint8_t> good = MakeWav(Sine(100, 2, 0.5), 2);
   struct Case {
-    const char *what;
+    const char* what;
     std::vector<uint8_t> bytes;
   };
   std::vector<Case> cases;
@@ -115,7 +115,7 @@ TEST(WavReader, RefusesDamagedTruncatedAndForeignFiles) {
   b = good;
   Set32(&b, 16, 0xFFFFFFF0);
   cases.push_back({"fmt longer than the file", b});
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     SoundPcm pcm;
     EXPECT_FALSE(Read(c.bytes, &pcm)) << c.what;
     EXPECT_FALSE(DecodeVorbis(c.bytes.data(), c.bytes.size(), &pcm)) << c.what;
@@ -181,7 +181,7 @@ TEST(VorbisDecoder, DecodedAndStreamedAlikeRefuseMoreFramesThanCanBeHeld) {
   // Noise, so that the sound fills several pages: the count starts at the first one's.
   std::vector<int16_t> noise(kRate);
   uint32_t x = 1;
-  for (int16_t &v : noise) v = int16_t((x = x * 1103515245 + 12345) >> 16);
+  for (int16_t& v : noise) v = int16_t((x = x * 1103515245 + 12345) >> 16);
   std::vector<uint8_t> ogg = MakeOgg(noise, 1);
   std::vector<uint8_t> huge = WithLastGranule(ogg, int64_t(1) << 40);
   SoundPcm pcm;

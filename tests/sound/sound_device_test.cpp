@@ -13,7 +13,7 @@ namespace {
 
 TEST(SoundDevice, PlaysOnTheDefaultDeviceAndChannelsFinishInRealTime) {
   setenv("ALSOFT_DRIVERS", "null", 1);
-  SoundSystem *system = nullptr;
+  SoundSystem* system = nullptr;
   ASSERT_EQ(SoundSystem::Create(&system), kSoundOk);
   unsigned caps = 99;
   SoundSpeakerMode mode = kSpeakerModeRaw;

@@ -23,19 +23,19 @@ std::vector<int16_t> Sine(int frames, int channels, double amplitude, double fre
 
 namespace {
 
-void Put16(std::vector<uint8_t> *out, unsigned v) {
+void Put16(std::vector<uint8_t>* out, unsigned v) {
   out->push_back(uint8_t(v));
   out->push_back(uint8_t(v >> 8));
 }
-void Put32(std::vector<uint8_t> *out, uint32_t v) {
+void Put32(std::vector<uint8_t>* out, uint32_t v) {
   Put16(out, v & 0xFFFF);
   Put16(out, v >> 16);
 }
-void PutId(std::vector<uint8_t> *out, const char *id) { out->insert(out->end(), id, id + 4); }
+void PutId(std::vector<uint8_t>* out, const char* id) { out->insert(out->end(), id, id + 4); }
 
 }  // namespace
 
-std::vector<uint8_t> MakeWav(const std::vector<int16_t> &samples, int channels, int bits,
+std::vector<uint8_t> MakeWav(const std::vector<int16_t>& samples, int channels, int bits,
                              int rate) {
   std::vector<uint8_t> data;
   for (int16_t s : samples) {
@@ -62,7 +62,7 @@ std::vector<uint8_t> MakeWav(const std::vector<int16_t> &samples, int channels, 
   return out;
 }
 
-std::vector<uint8_t> MakeOgg(const std::vector<int16_t> &samples, int channels, int rate) {
+std::vector<uint8_t> MakeOgg(const std::vector<int16_t>& samples, int channels, int rate) {
   vorbis_info info;
   vorbis_info_init(&info);
   vorbis_encode_init_vbr(&info, channels, rate, 0.5f);
@@ -77,7 +77,7 @@ std::vector<uint8_t> MakeOgg(const std::vector<int16_t> &samples, int channels, 
 
   std::vector<uint8_t> out;
   ogg_page page;
-  auto append = [&out](const ogg_page &p) {
+  auto append = [&out](const ogg_page& p) {
     out.insert(out.end(), p.header, p.header + p.header_len);
     out.insert(out.end(), p.body, p.body + p.body_len);
   };
@@ -102,7 +102,7 @@ std::vector<uint8_t> MakeOgg(const std::vector<int16_t> &samples, int channels, 
   int frames = int(samples.size() / channels);
   for (int at = 0; at < frames; at += 1024) {
     int n = std::min(1024, frames - at);
-    float **buffer = vorbis_analysis_buffer(&dsp, n);
+    float** buffer = vorbis_analysis_buffer(&dsp, n);
     for (int i = 0; i < n; i++)
       for (int c = 0; c < channels; c++)
         buffer[c][i] = samples[size_t(at + i) * channels + c] / 32768.0f;
@@ -121,7 +121,7 @@ std::vector<uint8_t> MakeOgg(const std::vector<int16_t> &samples, int channels, 
   return out;
 }
 
-std::vector<float> Render(SoundSystem *system, int frames) {
+std::vector<float> Render(SoundSystem* system, int frames) {
   std::vector<float> mix(size_t(frames) * 2);
   system->RenderLoopback(mix.data(), frames);
   return mix;
@@ -130,14 +130,14 @@ std::vector<float> Render(SoundSystem *system, int frames) {
 int64_t gFakeMicro = 0;
 int64_t FakeClock() { return gFakeMicro; }
 
-double Rms(const std::vector<float> &mix, int channel, int from, int to) {
+double Rms(const std::vector<float>& mix, int channel, int from, int to) {
   double sum = 0;
   for (int i = from; i < to; i++) sum += double(mix[2 * i + channel]) * mix[2 * i + channel];
   return to > from ? std::sqrt(sum / (to - from)) : 0;
 }
 
-double MaxError(const std::vector<float> &mix, int channel, int from, int to,
-                const std::vector<int16_t> &samples, int channels, int source_channel,
+double MaxError(const std::vector<float>& mix, int channel, int from, int to,
+                const std::vector<int16_t>& samples, int channels, int source_channel,
                 int source_frame, double gain) {
   double worst = 0;
   int source_frames = int(samples.size() / channels);

@@ -18,14 +18,14 @@ constexpr int kRate = 44100;
 std::vector<int16_t> Sine(int frames, int channels, double amplitude, double frequency = 441);
 
 // A RIFF WAVE file of 8- or 16-bit PCM from 16-bit samples (8-bit keeps the high byte).
-std::vector<uint8_t> MakeWav(const std::vector<int16_t> &samples, int channels, int bits = 16,
+std::vector<uint8_t> MakeWav(const std::vector<int16_t>& samples, int channels, int bits = 16,
                              int rate = kRate);
 
 // An Ogg Vorbis file of the samples.
-std::vector<uint8_t> MakeOgg(const std::vector<int16_t> &samples, int channels, int rate = kRate);
+std::vector<uint8_t> MakeOgg(const std::vector<int16_t>& samples, int channels, int rate = kRate);
 
 // The loopback output's next frames (stereo, interleaved).
-std::vector<float> Render(SoundSystem *system, int frames);
+std::vector<float> Render(SoundSystem* system, int frames);
 
 // A microsecond clock for the clocked output (SoundLayerSettings::clock_micro) that
 // moves only when the test moves gFakeMicro.
@@ -33,11 +33,11 @@ extern int64_t gFakeMicro;
 int64_t FakeClock();
 
 // Root mean square of one output channel over frames [from, to).
-double Rms(const std::vector<float> &mix, int channel, int from, int to);
+double Rms(const std::vector<float>& mix, int channel, int from, int to);
 
 // The largest difference between the output's channel and the expected 16-bit samples
 // (channel `source_channel` of `samples`, starting at `source_frame`) times gain.
-double MaxError(const std::vector<float> &mix, int channel, int from, int to,
-                const std::vector<int16_t> &samples, int channels, int source_channel,
+double MaxError(const std::vector<float>& mix, int channel, int from, int to,
+                const std::vector<int16_t>& samples, int channels, int source_channel,
                 int source_frame, double gain);
 #endif  // TESTS_SOUND_SOUND_FILES_H

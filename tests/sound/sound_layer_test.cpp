@@ -26,7 +26,7 @@ class SoundLayer : public testing::Test {
     if (system_ != nullptr) system_->Release();
     SetSoundLayerSettings(SoundLayerSettings());
   }
-  SoundId Load(const std::vector<uint8_t> &bytes, unsigned mode = kDecoded, int loop_count = 0) {
+  SoundId Load(const std::vector<uint8_t>& bytes, unsigned mode = kDecoded, int loop_count = 0) {
     SoundId sound = 0;
     EXPECT_EQ(system_->CreateSound(bytes.data(), unsigned(bytes.size()), mode, &sound), kSoundOk);
     EXPECT_EQ(system_->SetSoundLoopCount(sound, loop_count), kSoundOk);
@@ -49,8 +49,8 @@ class SoundLayer : public testing::Test {
     return n;
   }
 
-  SoundSystem *system_ = nullptr;
-  SoundChannelGroup *master_ = nullptr;
+  SoundSystem* system_ = nullptr;
+  SoundChannelGroup* master_ = nullptr;
 };
 
 TEST_F(SoundLayer, PlaysAtItsChannelVolumeExactly) {
@@ -115,7 +115,7 @@ TEST_F(SoundLayer, FinishedSoundsReportStoppedAndLoopsPlayOnAsCounted) {
     int loop_count;
     int plays;  // -1: forever
   } cases[] = {{0, 1}, {2, 3}, {-1, -1}};
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.loop_count);
     SoundChannelId channel = Play(Load(wav, kDecoded, c.loop_count));
     int frames = 12 * kLength;
@@ -251,7 +251,7 @@ TEST(SoundLayerClocked, WithoutADeviceChannelsAdvanceWithTheClockAndFinish) {
   settings.output = kSoundOutputClocked;
   settings.clock_micro = FakeClock;
   SetSoundLayerSettings(settings);
-  SoundSystem *system = nullptr;
+  SoundSystem* system = nullptr;
   ASSERT_EQ(SoundSystem::Create(&system), kSoundOk);
   unsigned caps = 0;
   ASSERT_EQ(system->GetDriverCaps(0, &caps, nullptr, nullptr, nullptr), kSoundOk);

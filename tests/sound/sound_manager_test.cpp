@@ -21,11 +21,11 @@ SoundLayerSettings Loopback() {
 class SoundTest : public testing::Test {
  protected:
   void TearDown() override { SetSoundLayerSettings(SoundLayerSettings()); }
-  void Start(const SoundLayerSettings &settings = Loopback()) {
+  void Start(const SoundLayerSettings& settings = Loopback()) {
     SetSoundLayerSettings(settings);
     manager_.reset(new SoundManager);
   }
-  SoundSample *Load(const std::vector<uint8_t> &bytes, float volume = 1,
+  SoundSample* Load(const std::vector<uint8_t>& bytes, float volume = 1,
                     bool keep_compressed = false) {
     WriteBytes("sound", bytes);
     InputStream input("sound");
@@ -49,7 +49,7 @@ TEST_F(SoundTest, StartsAndIsTheOneSoundManager) {
 
 TEST_F(SoundTest, StartUpFailuresLeaveSoundOff) {
   struct Case {
-    const char *what;
+    const char* what;
     unsigned version;
     int failed_inits;
     bool is_on;
@@ -60,14 +60,14 @@ TEST_F(SoundTest, StartUpFailuresLeaveSoundOff) {
       {"a first Init refused, the stereo retry works", 0, 1, true},
       {"both Inits refused", 0, 2, false},
   };
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     SoundLayerSettings settings = Loopback();
     settings.version = c.version;
     settings.failed_inits = c.failed_inits;
     Start(settings);
     EXPECT_EQ(manager_->IsInitialized(), c.is_on);
-    SoundSample *sample = Load(MakeWav(Sine(kRate, 2, 0.5), 2));
+    SoundSample* sample = Load(MakeWav(Sine(kRate, 2, 0.5), 2));
     EXPECT_EQ(sample != nullptr, c.is_on);
     delete sample;
     manager_.reset();
@@ -100,7 +100,7 @@ TEST_F(SoundTest, DamagedTruncatedEmptyAndForeignFilesGiveNoSample) {
   std::vector<uint8_t> wav = MakeWav(Sine(kRate / 10, 2, 0.5), 2);
   std::vector<uint8_t> ogg = MakeOgg(Sine(kRate / 10, 2, 0.5), 2);
   struct Case {
-    const char *what;
+    const char* what;
     std::vector<uint8_t> bytes;
   } cases[] = {
       {"empty", {}},
@@ -109,7 +109,7 @@ TEST_F(SoundTest, DamagedTruncatedEmptyAndForeignFilesGiveNoSample) {
       {"truncated Ogg header", std::vector<uint8_t>(ogg.begin(), ogg.begin() + 60)},
       {"a PNG signature", {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 0}},
   };
-  for (const Case &c : cases)
+  for (const Case& c : cases)
     for (bool keep_compressed : {false, true})
       EXPECT_EQ(Load(c.bytes, 1, keep_compressed), nullptr) << c.what;
   InputStream missing("no such file");
@@ -179,11 +179,11 @@ TEST_F(SoundTest, ManagerVolumePauseAndStopAllReachEveryChannel) {
   EXPECT_LT(MaxError(Mix(4096), 0, 0, 4096, samples, 2, 0, 0, 10 * 0.1 * 0.5), 1e-5);
   manager_->PauseAll();
   EXPECT_LT(Rms(Mix(2048), 0, 0, 2048), 1e-6);
-  for (const SoundSource &s : sources) EXPECT_FALSE(s.IsStopped());
+  for (const SoundSource& s : sources) EXPECT_FALSE(s.IsStopped());
   manager_->UnpauseAll();
   EXPECT_GT(Rms(Mix(2048), 0, 0, 2048), 0.1);
   manager_->StopAll();
-  for (const SoundSource &s : sources) EXPECT_TRUE(s.IsStopped());
+  for (const SoundSource& s : sources) EXPECT_TRUE(s.IsStopped());
   EXPECT_LT(Rms(Mix(2048), 0, 0, 2048), 1e-6);
 }
 

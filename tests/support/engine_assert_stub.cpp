@@ -9,7 +9,7 @@
 #include "Kest/Base.h"
 #include "debug.h"
 
-void engineAssertionFailed(const char *file, int line, const char *text) {
+void engineAssertionFailed(const char* file, int line, const char* text) {
   LogLocation(file, line).Printf("Error at %s:%d - %s\n", file, line, text);
   fflush(nullptr);
   _exit(1);

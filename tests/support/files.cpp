@@ -10,8 +10,8 @@
 
 namespace fs = std::filesystem;
 
-TempDir::TempDir(const std::string &prefix) {
-  const char *base = getenv("TMPDIR");
+TempDir::TempDir(const std::string& prefix) {
+  const char* base = getenv("TMPDIR");
   std::string pattern = std::string(base && *base ? base : "/tmp") + "/" + prefix + "-XXXXXX";
   if (mkdtemp(&pattern[0]) == nullptr)
     throw std::runtime_error("cannot make a temporary directory " + pattern);
@@ -24,7 +24,7 @@ TempDir::~TempDir() {
   for (int i = 0; i < 50 && fs::remove_all(path_, error) == uintmax_t(-1); i++) usleep(20000);
 }
 
-WorkingDirectory::WorkingDirectory(const std::string &directory)
+WorkingDirectory::WorkingDirectory(const std::string& directory)
     : previous_(fs::current_path().string()) {
   fs::current_path(directory);
 }
@@ -34,19 +34,19 @@ WorkingDirectory::~WorkingDirectory() {
   fs::current_path(previous_, ignored);
 }
 
-std::string ReadFile(const std::string &path) {
+std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream content;
   content << in.rdbuf();
   return content.str();
 }
 
-std::vector<unsigned char> ReadBytes(const std::string &path) {
+std::vector<unsigned char> ReadBytes(const std::string& path) {
   std::string content = ReadFile(path);
   return std::vector<unsigned char>(content.begin(), content.end());
 }
 
-void WriteFile(const std::string &path, const std::string &content) {
+void WriteFile(const std::string& path, const std::string& content) {
   fs::path parent = fs::path(path).parent_path();
   if (!parent.empty()) fs::create_directories(parent);
   std::ofstream out(path, std::ios::binary);
@@ -55,6 +55,6 @@ void WriteFile(const std::string &path, const std::string &content) {
   if (!out) throw std::runtime_error("cannot write " + path);
 }
 
-void WriteBytes(const std::string &path, const std::vector<unsigned char> &bytes) {
+void WriteBytes(const std::string& path, const std::vector<unsigned char>& bytes) {
   WriteFile(path, std::string(bytes.begin(), bytes.end()));
 }

@@ -12,13 +12,13 @@
 // be made.
 class TempDir {
  public:
-  explicit TempDir(const std::string &prefix = "quarn-test");
+  explicit TempDir(const std::string& prefix = "quarn-test");
   ~TempDir();
-  TempDir(const TempDir &) = delete;
-  TempDir &operator=(const TempDir &) = delete;
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
 
-  const std::string &Path() const { return path_; }
-  std::string Path(const std::string &name) const { return path_ + "/" + name; }
+  const std::string& Path() const { return path_; }
+  std::string Path(const std::string& name) const { return path_ + "/" + name; }
   // Leaves the directory in place, to look at after the test.
   void Keep() { is_kept_ = true; }
 
@@ -31,22 +31,22 @@ class TempDir {
 // directory is the process's: each test runs in a process of its own.
 class WorkingDirectory {
  public:
-  explicit WorkingDirectory(const std::string &directory);
+  explicit WorkingDirectory(const std::string& directory);
   ~WorkingDirectory();
-  WorkingDirectory(const WorkingDirectory &) = delete;
-  WorkingDirectory &operator=(const WorkingDirectory &) = delete;
+  WorkingDirectory(const WorkingDirectory&) = delete;
+  WorkingDirectory& operator=(const WorkingDirectory&) = delete;
 
  private:
   std::string previous_;
 };
 
 // The whole file; empty when it cannot be read.
-std::string ReadFile(const std::string &path);
-std::vector<unsigned char> ReadBytes(const std::string &path);
+std::string ReadFile(const std::string& path);
+std::vector<unsigned char> ReadBytes(const std::string& path);
 
 // Writes the whole file, making its directories first; throws std::runtime_error when
 // it cannot.
-void WriteFile(const std::string &path, const std::string &content);
-void WriteBytes(const std::string &path, const std::vector<unsigned char> &bytes);
+void WriteFile(const std::string& path, const std::string& content);
+void WriteBytes(const std::string& path, const std::vector<unsigned char>& bytes);
 
 #endif  // TESTS_SUPPORT_FILES_H

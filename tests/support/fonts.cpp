@@ -2,7 +2,7 @@
 
 #include "Kest/InputStream.h"
 
-Font *TestFont() {
-  static Font *font = Font::Load(InputStream(DEJAVU_SANS));
+Font* TestFont() {
+  static Font* font = Font::Load(InputStream(DEJAVU_SANS));
   return font;
 }

@@ -7,6 +7,6 @@
 // A plain Font of the face, loaded on first use and kept for the process; null when the
 // face cannot be read. Its glyphs land on whole pixels, so text drawn with it reads
 // back as the glyphs' own coverage.
-Font *TestFont();
+Font* TestFont();
 
 #endif  // TESTS_SUPPORT_FONTS_H

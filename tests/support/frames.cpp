@@ -32,6 +32,6 @@ void ProbeFrame::Render() {
 
 unsigned ProbeFrame::Pixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0xFFFFFFFF;
-  const unsigned char *p = &rgba_[(size_t(height_ - 1 - y) * width_ + x) * 4];
+  const unsigned char* p = &rgba_[(size_t(height_ - 1 - y) * width_ + x) * 4];
   return unsigned(p[0]) << 16 | unsigned(p[1]) << 8 | p[2];
 }

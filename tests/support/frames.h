@@ -16,7 +16,7 @@ const int kProbeDepth = 2000000000;
 // renders and thinks and notes the last window resize.
 class ColorFrame : public KestFrame {
  public:
-  ColorFrame(const Color &color, int width, int height)
+  ColorFrame(const Color& color, int width, int height)
       : color_(color), fixed_width_(width), fixed_height_(height) {}
   void RecomputeSize(int, int) override { SetSize(fixed_width_, fixed_height_); }
   void Render() override;
@@ -49,7 +49,7 @@ class ProbeFrame : public KestFrame {
 // size, or the recommended one when the fixed one is negative.
 class RecordingFrame : public KestFrame {
  public:
-  RecordingFrame(const std::string &name, std::vector<std::string> *log, int width = -1,
+  RecordingFrame(const std::string& name, std::vector<std::string>* log, int width = -1,
                  int height = -1)
       : name_(name), log_(log), fixed_width_(width), fixed_height_(height) {}
   void Render() override {
@@ -66,7 +66,7 @@ class RecordingFrame : public KestFrame {
   void OnWindowDetach() override { detached_with_window_ = GetWindow() && GetParent(); }
 
   std::string name_;
-  std::vector<std::string> *log_;
+  std::vector<std::string>* log_;
   int fixed_width_, fixed_height_;
   int recomputes_ = 0, rec_width_ = 0, rec_height_ = 0;
   bool attached_with_window_ = false, detached_with_window_ = false;

@@ -11,33 +11,33 @@
 
 #include "support/files.h"
 
-extern char **environ;
+extern char** environ;
 
 namespace {
 
 // The inherited environment with the given entries put over it, or those alone.
-std::vector<std::string> EnvironmentFor(const ProcessOptions &options) {
+std::vector<std::string> EnvironmentFor(const ProcessOptions& options) {
   std::vector<std::string> result;
   if (options.inherit_environment)
-    for (char **entry = environ; *entry; entry++) result.push_back(*entry);
-  for (const std::string &entry : options.environment) {
+    for (char** entry = environ; *entry; entry++) result.push_back(*entry);
+  for (const std::string& entry : options.environment) {
     size_t equals = entry.find('=');
     if (equals == std::string::npos) throw std::invalid_argument("not NAME=value: " + entry);
     size_t name_length = equals + 1;
-    auto same_name = [&](const std::string &e) {
+    auto same_name = [&](const std::string& e) {
       return e.compare(0, name_length, entry, 0, name_length) == 0;
     };
     bool replaced = false;
-    for (std::string &e : result)
+    for (std::string& e : result)
       if (same_name(e)) e = entry, replaced = true;
     if (!replaced) result.push_back(entry);
   }
   return result;
 }
 
-std::vector<char *> Pointers(std::vector<std::string> &strings) {
-  std::vector<char *> pointers;
-  for (std::string &s : strings) pointers.push_back(&s[0]);
+std::vector<char*> Pointers(std::vector<std::string>& strings) {
+  std::vector<char*> pointers;
+  for (std::string& s : strings) pointers.push_back(&s[0]);
   pointers.push_back(nullptr);
   return pointers;
 }
@@ -54,9 +54,9 @@ Process::~Process() {
   waitpid(pid_, nullptr, 0);
 }
 
-bool Process::Start(const std::vector<std::string> &argv, const ProcessOptions &options) {
+bool Process::Start(const std::vector<std::string>& argv, const ProcessOptions& options) {
   std::vector<std::string> args = argv, env = EnvironmentFor(options);
-  std::vector<char *> arg_pointers = Pointers(args), env_pointers = Pointers(env);
+  std::vector<char*> arg_pointers = Pointers(args), env_pointers = Pointers(env);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
@@ -105,14 +105,14 @@ int Process::Wait(int timeout_ms) {
   return exit_code_;
 }
 
-int RunProcess(const std::vector<std::string> &argv, const ProcessOptions &options,
+int RunProcess(const std::vector<std::string>& argv, const ProcessOptions& options,
                int timeout_ms) {
   Process process;
   if (!process.Start(argv, options)) return Process::kNotStarted;
   return process.Wait(timeout_ms);
 }
 
-ProcessOutput RunCollectingOutput(const std::vector<std::string> &argv, ProcessOptions options) {
+ProcessOutput RunCollectingOutput(const std::vector<std::string>& argv, ProcessOptions options) {
   TempDir dir("quarn-output");
   options.output = dir.Path("out");
   options.errors = dir.Path("err");

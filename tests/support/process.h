@@ -26,11 +26,11 @@ class Process {
 
   Process() = default;
   ~Process();  // kills and reaps a process still running
-  Process(const Process &) = delete;
-  Process &operator=(const Process &) = delete;
+  Process(const Process&) = delete;
+  Process& operator=(const Process&) = delete;
 
   // argv[0] is looked up on PATH unless it holds a '/'. False when it cannot start.
-  bool Start(const std::vector<std::string> &argv, const ProcessOptions &options = {});
+  bool Start(const std::vector<std::string>& argv, const ProcessOptions& options = {});
   // Waits up to timeout_ms (forever when negative) for the end: the exit code, or 128
   // + the signal that ended it; kTimedOut after killing a process that did not end.
   int Wait(int timeout_ms = -1);
@@ -45,7 +45,7 @@ class Process {
 };
 
 // Runs the program to its end (see Process::Wait), or gives kNotStarted.
-int RunProcess(const std::vector<std::string> &argv, const ProcessOptions &options = {},
+int RunProcess(const std::vector<std::string>& argv, const ProcessOptions& options = {},
                int timeout_ms = -1);
 
 // Runs the program to its end with its standard output and error collected.
@@ -53,7 +53,7 @@ struct ProcessOutput {
   int exit_code = Process::kNotStarted;
   std::string out, err;
 };
-ProcessOutput RunCollectingOutput(const std::vector<std::string> &argv,
+ProcessOutput RunCollectingOutput(const std::vector<std::string>& argv,
                                   ProcessOptions options = {});
 
 #endif  // TESTS_SUPPORT_PROCESS_H

@@ -18,26 +18,26 @@ SecondClient::~SecondClient() {
 }
 
 void SecondClient::TapKey(unsigned long keysym) {
-  Ask([keysym](Display *d) { ::TapKey(keysym, d); });
+  Ask([keysym](Display* d) { ::TapKey(keysym, d); });
 }
 
-void SecondClient::SendText(const std::string &text) {
-  Ask([text](Display *d) { ::SendText(text, d); });
+void SecondClient::SendText(const std::string& text) {
+  Ask([text](Display* d) { ::SendText(text, d); });
 }
 
 void SecondClient::MovePointer(int x, int y) {
-  Ask([x, y](Display *d) { ::MovePointer(x, y, d); });
+  Ask([x, y](Display* d) { ::MovePointer(x, y, d); });
 }
 
 void SecondClient::Click(int button) {
-  Ask([button](Display *d) {
+  Ask([button](Display* d) {
     PressButton(button, d);
     ReleaseButton(button, d);
   });
 }
 
 void SecondClient::SendCloseRequest(unsigned long window) {
-  Ask([window](Display *d) { ::SendCloseRequest(window, d); });
+  Ask([window](Display* d) { ::SendCloseRequest(window, d); });
 }
 
 void SecondClient::Ask(Request request) {

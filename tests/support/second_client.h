@@ -22,24 +22,24 @@ class SecondClient {
   SecondClient();
   // Sends what was asked, then disconnects.
   ~SecondClient();
-  SecondClient(const SecondClient &) = delete;
-  SecondClient &operator=(const SecondClient &) = delete;
+  SecondClient(const SecondClient&) = delete;
+  SecondClient& operator=(const SecondClient&) = delete;
 
   bool IsConnected() const { return display_ != nullptr; }
 
   // Each returns at once; the client's thread sends and flushes.
   void TapKey(unsigned long keysym);
-  void SendText(const std::string &text);  // printable ASCII, '\n' as Enter
+  void SendText(const std::string& text);  // printable ASCII, '\n' as Enter
   void MovePointer(int x, int y);          // screen coordinates
   void Click(int button = 1);
   void SendCloseRequest(unsigned long window);
 
  private:
-  typedef std::function<void(_XDisplay *)> Request;
+  typedef std::function<void(_XDisplay*)> Request;
   void Ask(Request request);
   void Run();
 
-  _XDisplay *display_;
+  _XDisplay* display_;
   std::mutex mutex_;
   std::condition_variable wake_;
   std::deque<Request> requests_;

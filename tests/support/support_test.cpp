@@ -21,7 +21,7 @@ namespace {
 struct ProcessCase {
   std::vector<std::string> argv;
   int exit_code;
-  const char *out;
+  const char* out;
 };
 
 TEST(Process, ExitCodesSignalsAndOutput) {
@@ -32,7 +32,7 @@ TEST(Process, ExitCodesSignalsAndOutput) {
       {{"cat"}, 0, ""},                                          // standard input is empty
       {{"no-such-program-here"}, Process::kNotStarted, ""},
   };
-  for (const ProcessCase &c : cases) {
+  for (const ProcessCase& c : cases) {
     ProcessOutput result = RunCollectingOutput(c.argv);
     EXPECT_EQ(result.exit_code, c.exit_code) << c.argv[0];
     EXPECT_EQ(result.out, c.out) << c.argv[0];
@@ -49,7 +49,7 @@ TEST(Process, EnvironmentDirectoryAndErrors) {
   EXPECT_EQ(inherited.out, "over elsewhere path\n" + dir.Path() + "\n");
   EXPECT_EQ(inherited.err, "oops\n");
   setenv("QUARN_INHERITED", "yes", 1);
-  const char *echo = "echo $QUARN_PROBE ${QUARN_INHERITED:-not inherited}";
+  const char* echo = "echo $QUARN_PROBE ${QUARN_INHERITED:-not inherited}";
   EXPECT_EQ(RunCollectingOutput({"sh", "-c", echo}, options).out, "over yes\n");
   options.inherit_environment = false;
   EXPECT_EQ(RunCollectingOutput({"/bin/sh", "-c", echo}, options).out, "over not inherited\n");
@@ -98,7 +98,7 @@ TEST(Files, TempDirGoesWithWhatItHolds) {
 }
 
 // A stand-in Xvfb on the PATH that notes its process id and then behaves as told.
-void PutFakeXvfbOnPath(const TempDir &dir, const std::string &behaviour) {
+void PutFakeXvfbOnPath(const TempDir& dir, const std::string& behaviour) {
   WriteFile(dir.Path("Xvfb"),
             "#!/bin/sh\necho $$ > \"$(dirname \"$0\")/pid\"\n" + behaviour + "\n");
   chmod(dir.Path("Xvfb").c_str(), 0755);
@@ -106,7 +106,7 @@ void PutFakeXvfbOnPath(const TempDir &dir, const std::string &behaviour) {
 }
 
 TEST(PrivateXServer, AHungOrFailingXvfbIsGivenUpInTime) {
-  for (const char *behaviour : {"exec sleep 60", "exit 1"}) {
+  for (const char* behaviour : {"exec sleep 60", "exit 1"}) {
     TempDir dir;
     auto start = std::chrono::steady_clock::now();
     EXPECT_EXIT(
@@ -136,7 +136,7 @@ TEST(PrivateXServer, AnswersOnDisplayWithItsScreen) {
 struct Typed : KeyListener {
   std::string text;
   Typed() : KeyListener(true) {}
-  void OnKeyEvent(const KeyEvent &event) override {
+  void OnKeyEvent(const KeyEvent& event) override {
     if (event.IsPress()) text += input()->GetAsciiValue(event.GetMainKey());
   }
 };
@@ -159,7 +159,7 @@ TEST(Gui, ClicksLandAtWindowCoordinates) {
   struct Clicks : KeyListener {
     std::vector<std::pair<int, int>> at;
     Clicks() : KeyListener(true) {}
-    void OnKeyEvent(const KeyEvent &event) override {
+    void OnKeyEvent(const KeyEvent& event) override {
       if (event.IsPress() && event.GetMainKey() == kMouseLButton)
         at.push_back({input()->GetMouseX(), input()->GetMouseY()});
     }

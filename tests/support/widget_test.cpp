@@ -39,13 +39,13 @@ void WidgetTest::TearDown() {
   ThinkAfterInput(1);
 }
 
-ListId WidgetTest::Add(KestFrame *frame, float rel_x, float rel_y) {
+ListId WidgetTest::Add(KestFrame* frame, float rel_x, float rel_y) {
   return window()->AddFrame(frame, rel_x, rel_y, rel_x, rel_y, 0);
 }
 
 void WidgetTest::ThinkAfterInput(int count) { ::ThinkAfterInput(count); }
 void WidgetTest::TypeKey(unsigned long keysym) { ::TypeKey(keysym); }
-void WidgetTest::TypeText(const std::string &text) { ::TypeText(text); }
+void WidgetTest::TypeText(const std::string& text) { ::TypeText(text); }
 void WidgetTest::PressKey(unsigned long keysym) { ::PressKey(keysym); }
 void WidgetTest::ReleaseKey(unsigned long keysym) { ::ReleaseKey(keysym); }
 void WidgetTest::PressButton(int button) { ::PressButton(button); }
@@ -88,10 +88,10 @@ namespace {
 // The key that goes last, which no widget minds.
 const KeySym kMarkerKey = XK_F9;
 
-bool IsMarkerRelease(const KeyEvent &event) { return event.IsRelease() && event.HasKey(kKeyF9); }
+bool IsMarkerRelease(const KeyEvent& event) { return event.IsRelease() && event.HasKey(kKeyF9); }
 
 // The script's words; a quoted text is one word, quotes kept.
-std::vector<std::string> Words(const std::string &script) {
+std::vector<std::string> Words(const std::string& script) {
   std::vector<std::string> words;
   for (size_t i = 0; i < script.size();) {
     if (script[i] == ' ') {
@@ -130,8 +130,8 @@ void PlayWord(std::string word) {
 
 }  // namespace
 
-void PlayKeys(const std::string &script) {
-  for (const std::string &word : Words(script)) PlayWord(word);
+void PlayKeys(const std::string& script) {
+  for (const std::string& word : Words(script)) PlayWord(word);
   Settle();
 }
 
@@ -139,7 +139,7 @@ void Settle() {
   struct Watch : KeyListener {
     bool is_seen = false;
     Watch() : KeyListener(true) {}
-    void OnKeyEvent(const KeyEvent &event) override { is_seen = is_seen || IsMarkerRelease(event); }
+    void OnKeyEvent(const KeyEvent& event) override { is_seen = is_seen || IsMarkerRelease(event); }
   } watch;
   TapKey(kMarkerKey);
   ASSERT_TRUE(ThinkUntil([&] { return watch.is_seen; }));
@@ -147,7 +147,7 @@ void Settle() {
 
 // ---- Input from another client ------------------------------------------------------
 
-void WindowToScreen(int *x, int *y) {
+void WindowToScreen(int* x, int* y) {
   int window_x, window_y;
   Os::GetWindowPosition(window()->GetOsData(), &window_x, &window_y);
   *x += window_x;
@@ -162,17 +162,17 @@ InputScriptFrame::InputScriptFrame() : client_(new SecondClient) {
 
 InputScriptFrame::~InputScriptFrame() = default;
 
-InputScriptFrame *InputScriptFrame::WaitUntil(std::function<bool()> condition) {
+InputScriptFrame* InputScriptFrame::WaitUntil(std::function<bool()> condition) {
   steps_.push_back({std::move(condition), nullptr});
   return this;
 }
 
-InputScriptFrame *InputScriptFrame::Send(std::function<void(SecondClient &)> send) {
+InputScriptFrame* InputScriptFrame::Send(std::function<void(SecondClient&)> send) {
   steps_.push_back({nullptr, std::move(send)});
   return this;
 }
 
-void InputScriptFrame::Marker::OnKeyEvent(const KeyEvent &event) {
+void InputScriptFrame::Marker::OnKeyEvent(const KeyEvent& event) {
   if (IsMarkerRelease(event)) is_awaited = false;
 }
 
@@ -193,18 +193,18 @@ void InputScriptFrame::Think(int dt) {
 
 // ---- Trees and pixels ----------------------------------------------------------------
 
-KestFrame *FindFrame(KestFrame *root, const std::function<bool(KestFrame *)> &test) {
+KestFrame* FindFrame(KestFrame* root, const std::function<bool(KestFrame*)>& test) {
   if (!root) return nullptr;
   if (test(root)) return root;
-  if (auto *single = dynamic_cast<SingleParentFrame *>(root))
+  if (auto* single = dynamic_cast<SingleParentFrame*>(root))
     return FindFrame(single->GetChild(), test);
-  if (auto *multi = dynamic_cast<MultiParentFrame *>(root))
+  if (auto* multi = dynamic_cast<MultiParentFrame*>(root))
     for (auto it = multi->ChildrenBegin(); it != multi->ChildrenEnd(); ++it)
-      if (KestFrame *found = FindFrame(multi->GetChild(ListId(it)), test)) return found;
+      if (KestFrame* found = FindFrame(multi->GetChild(ListId(it)), test)) return found;
   return nullptr;
 }
 
-::testing::AssertionResult IsColor(unsigned pixel, const Color &color) {
+::testing::AssertionResult IsColor(unsigned pixel, const Color& color) {
   const float channels[] = {color.r, color.g, color.b};
   for (int i = 0; i < 3; i++) {
     int want = int(channels[i] * 255 + 0.5f);

@@ -38,14 +38,14 @@ class WidgetTest : public ::testing::Test {
   void TearDown() override;
 
   // Adds a frame to the window's root at (rel_x, rel_y), justified alike.
-  static ListId Add(KestFrame *frame, float rel_x = 0.5f, float rel_y = 0.5f);
-  static int MidX(const KestFrame *frame) { return frame->GetX() + frame->GetWidth() / 2; }
-  static int MidY(const KestFrame *frame) { return frame->GetY() + frame->GetHeight() / 2; }
+  static ListId Add(KestFrame* frame, float rel_x = 0.5f, float rel_y = 0.5f);
+  static int MidX(const KestFrame* frame) { return frame->GetX() + frame->GetWidth() / 2; }
+  static int MidY(const KestFrame* frame) { return frame->GetY() + frame->GetHeight() / 2; }
 
   // Input that runs frames: each frame waits for two polls first.
   static void ThinkAfterInput(int count = 1);
   static void TypeKey(unsigned long keysym);  // a tap, then one frame
-  static void TypeText(const std::string &text);
+  static void TypeText(const std::string& text);
   // Window coordinates, without device motion; returns once the input model has them.
   static void MovePointerTo(int x, int y);
   static void ClickAt(int x, int y);  // there, then a click and one frame
@@ -58,12 +58,12 @@ class WidgetTest : public ::testing::Test {
   static void ReleaseButton(int button);
   static void MovePointerBy(int dx, int dy);  // device motion: the mouse motion keys
 
-  ProbeFrame *probe_ = nullptr;  // reads the picture back, above everything
+  ProbeFrame* probe_ = nullptr;  // reads the picture back, above everything
 };
 
 // As in support/window.h, which the widget tests cannot include.
 void ThinkFrames(int count);
-ProbeFrame *AddProbeFrame();
+ProbeFrame* AddProbeFrame();
 
 // Runs frames until everything sent to the X server so far has reached the window: a
 // key that no widget minds goes last, and its release is awaited. The polling thread
@@ -74,15 +74,15 @@ void Settle();
 // "BackSpace", "KP_4"), held with Control or Shift when "C-" or "S-" come first; "+Name"
 // presses a key and holds it, "-Name" releases it; 'text' types the text (blanks
 // included). A frame runs after each, and the script ends with Settle().
-void PlayKeys(const std::string &script);
+void PlayKeys(const std::string& script);
 
 // Window coordinates to the screen's, for input another client sends.
-void WindowToScreen(int *x, int *y);
+void WindowToScreen(int* x, int* y);
 // The X window behind window().
 unsigned long WindowXId();
 
 // The first frame at or below root, in tree order, that passes the test; null if none.
-KestFrame *FindFrame(KestFrame *root, const std::function<bool(KestFrame *)> &test);
+KestFrame* FindFrame(KestFrame* root, const std::function<bool(KestFrame*)>& test);
 
 // Plays input for calls that run frames themselves and hold the test's code until they
 // return (modal dialogs): a frame that checks a step's condition each frame, on the
@@ -95,9 +95,9 @@ class InputScriptFrame : public KestFrame {
   ~InputScriptFrame() override;
 
   // Waits, a frame at a time, until the condition holds.
-  InputScriptFrame *WaitUntil(std::function<bool()> condition);
+  InputScriptFrame* WaitUntil(std::function<bool()> condition);
   // Asks the other client for input, then waits until the window has seen all of it.
-  InputScriptFrame *Send(std::function<void(SecondClient &)> send);
+  InputScriptFrame* Send(std::function<void(SecondClient&)> send);
   // Every step taken (the last one's input may still be on its way).
   bool IsDone() const { return steps_.empty(); }
 
@@ -107,12 +107,12 @@ class InputScriptFrame : public KestFrame {
  private:
   struct Step {
     std::function<bool()> condition;
-    std::function<void(SecondClient &)> send;
+    std::function<void(SecondClient&)> send;
   };
   // Notes the release of the key sent after each step's input.
   struct Marker : KeyListener {
     Marker() : KeyListener(true) {}
-    void OnKeyEvent(const KeyEvent &event) override;
+    void OnKeyEvent(const KeyEvent& event) override;
     bool is_awaited = false;
   };
 
@@ -122,6 +122,6 @@ class InputScriptFrame : public KestFrame {
 };
 
 // Whether the read-back pixel (0xRRGGBB) is the colour, give or take one step a channel.
-::testing::AssertionResult IsColor(unsigned pixel, const Color &color);
+::testing::AssertionResult IsColor(unsigned pixel, const Color& color);
 
 #endif  // TESTS_SUPPORT_WIDGET_TEST_H

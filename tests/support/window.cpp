@@ -23,7 +23,7 @@ void StartTestSystem() {
   System::Init();
 }
 
-void OpenFreshWindow(int width, int height, const KestWindowSettings &settings) {
+void OpenFreshWindow(int width, int height, const KestWindowSettings& settings) {
   StartTestSystem();
   window()->ClearFrames();
   window()->Destroy();
@@ -37,12 +37,12 @@ void OpenWindowForInput(int width, int height) {
   OpenFreshWindow(width, height, settings);
 }
 
-Window XWindowOf(KestWindow *window) {
+Window XWindowOf(KestWindow* window) {
   return window->GetOsData() ? window->GetOsData()->window : 0;
 }
 
-ProbeFrame *AddProbeFrame() {
-  auto *probe = new ProbeFrame;
+ProbeFrame* AddProbeFrame() {
+  auto* probe = new ProbeFrame;
   window()->AddFrame(probe, kProbeDepth);
   return probe;
 }
@@ -64,7 +64,7 @@ void TypeKey(KeySym key) {
   ThinkAfterInput();
 }
 
-void TypeText(const std::string &text) {
+void TypeText(const std::string& text) {
   for (char c : text) {
     SendText(std::string(1, c));
     ThinkAfterInput();

@@ -27,15 +27,15 @@
 void StartTestSystem();
 // Starts the System if need be and opens its window fresh, with an empty frame tree.
 void OpenFreshWindow(int width, int height,
-                     const KestWindowSettings &settings = KestWindowSettings());
+                     const KestWindowSettings& settings = KestWindowSettings());
 // For tests that type and click: starts the private X server (a failed ASSERT when it
 // cannot), then opens the window fresh on it, of that size and not resizable. The first
 // frame after the window opens counts as a loss of focus: run a few before the input.
 void OpenWindowForInput(int width, int height);
 // The X window behind the window object; 0 when it has none.
-Window XWindowOf(KestWindow *window);
+Window XWindowOf(KestWindow* window);
 // A ProbeFrame added to the window at kProbeDepth; the window owns it.
-ProbeFrame *AddProbeFrame();
+ProbeFrame* AddProbeFrame();
 
 // Runs the System's frames: each thinks, lays out, draws and swaps.
 void ThinkFrames(int count);
@@ -50,7 +50,7 @@ void ThinkAfterInput(int count = 1);
 void TypeKey(KeySym key);
 // Types printable ASCII ('\n' as Enter, '\t' as Tab), shifted where the character
 // needs it; one frame per character.
-void TypeText(const std::string &text);
+void TypeText(const std::string& text);
 // Warps the pointer to window coordinates.
 void MovePointerTo(int x, int y);
 // Moves the pointer there, runs a frame, then presses and releases the button and runs

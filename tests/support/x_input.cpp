@@ -11,17 +11,17 @@
 namespace {
 
 // The connection given, which input cannot do without.
-Display *Connection(Display *d) {
+Display* Connection(Display* d) {
   if (d == nullptr) throw std::runtime_error("no X server on DISPLAY");
   return d;
 }
 
-void Key(Display *d, KeySym key, bool is_press) {
+void Key(Display* d, KeySym key, bool is_press) {
   XTestFakeKeyEvent(Connection(d), XKeysymToKeycode(d, key), is_press, CurrentTime);
   XFlush(d);
 }
 
-void Button(Display *d, int button, bool is_press) {
+void Button(Display* d, int button, bool is_press) {
   XTestFakeButtonEvent(Connection(d), unsigned(button), is_press, CurrentTime);
   XFlush(d);
 }
@@ -36,7 +36,7 @@ KeySym KeySymOf(char c) {
 // The key that types the keysym on the main keyboard, and whether with Shift: the
 // lowest keycode that has it on its first two levels (XKeysymToKeycode would take a
 // keypad key for '(').
-KeyCode MainKeyFor(Display *d, KeySym key, bool *is_shifted) {
+KeyCode MainKeyFor(Display* d, KeySym key, bool* is_shifted) {
   int min_code, max_code;
   XDisplayKeycodes(d, &min_code, &max_code);
   for (int code = min_code; code <= max_code; code++)
@@ -49,14 +49,14 @@ KeyCode MainKeyFor(Display *d, KeySym key, bool *is_shifted) {
 }
 
 // The first top-level window that has the title and passes the test.
-Window FindTopLevel(const std::string &title, const std::function<bool(Window)> &test) {
-  Display *d = Connection(TestDisplay());
+Window FindTopLevel(const std::string& title, const std::function<bool(Window)>& test) {
+  Display* d = Connection(TestDisplay());
   Window root, parent, *children = nullptr;
   unsigned count = 0;
   XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count);
   Window found = 0;
   for (unsigned i = 0; i < count && !found; i++) {
-    char *name = nullptr;
+    char* name = nullptr;
     if (XFetchName(d, children[i], &name) && name && title == name && test(children[i]))
       found = children[i];
     if (name) XFree(name);
@@ -67,26 +67,26 @@ Window FindTopLevel(const std::string &title, const std::function<bool(Window)> 
 
 }  // namespace
 
-Display *TestDisplay() {
-  static Display *display = XOpenDisplay(nullptr);
+Display* TestDisplay() {
+  static Display* display = XOpenDisplay(nullptr);
   return display;
 }
 
-KeySym KeySymNamed(const std::string &name) {
+KeySym KeySymNamed(const std::string& name) {
   KeySym key = XStringToKeysym(name.c_str());
   if (key == NoSymbol) throw std::invalid_argument("no key named " + name);
   return key;
 }
 
-void PressKey(KeySym key, Display *d) { Key(d, key, true); }
-void ReleaseKey(KeySym key, Display *d) { Key(d, key, false); }
+void PressKey(KeySym key, Display* d) { Key(d, key, true); }
+void ReleaseKey(KeySym key, Display* d) { Key(d, key, false); }
 
-void TapKey(KeySym key, Display *d) {
+void TapKey(KeySym key, Display* d) {
   Key(d, key, true);
   Key(d, key, false);
 }
 
-void SendText(const std::string &text, Display *d) {
+void SendText(const std::string& text, Display* d) {
   for (char c : text) {
     bool is_shifted = false;
     KeyCode code = MainKeyFor(Connection(d), KeySymOf(c), &is_shifted);
@@ -98,16 +98,16 @@ void SendText(const std::string &text, Display *d) {
   XFlush(d);
 }
 
-void PressButton(int button, Display *d) { Button(d, button, true); }
-void ReleaseButton(int button, Display *d) { Button(d, button, false); }
+void PressButton(int button, Display* d) { Button(d, button, true); }
+void ReleaseButton(int button, Display* d) { Button(d, button, false); }
 
-void MovePointer(int x, int y, Display *d) {
+void MovePointer(int x, int y, Display* d) {
   Connection(d);
   XWarpPointer(d, None, DefaultRootWindow(d), 0, 0, 0, 0, x, y);
   XFlush(d);
 }
 
-void SendCloseRequest(Window window, Display *d) {
+void SendCloseRequest(Window window, Display* d) {
   Connection(d);
   XEvent event = {};
   event.xclient.type = ClientMessage;
@@ -120,11 +120,11 @@ void SendCloseRequest(Window window, Display *d) {
   XSync(d, False);
 }
 
-Window FindTopLevelWindow(const std::string &title) {
+Window FindTopLevelWindow(const std::string& title) {
   return FindTopLevel(title, [](Window) { return true; });
 }
 
-Window WaitForViewableWindow(const std::string &title, int timeout_ms) {
+Window WaitForViewableWindow(const std::string& title, int timeout_ms) {
   auto is_viewable = [](Window window) {
     XWindowAttributes attributes;
     return XGetWindowAttributes(TestDisplay(), window, &attributes) &&

@@ -40,7 +40,7 @@ void StopServer() {
 // the test may already have threads.
 pid_t LaunchXvfb(int number, int answer_fd) {
   std::string display = ":" + std::to_string(number), fd = std::to_string(answer_fd);
-  const char *argv[] = {"Xvfb",         display.c_str(), "-displayfd", fd.c_str(), "-screen", "0",
+  const char* argv[] = {"Xvfb",         display.c_str(), "-displayfd", fd.c_str(), "-screen", "0",
                         "1280x1024x24", "-nolisten",     "tcp",        "-noreset", nullptr};
   pid_t parent = getpid();
   pid_t pid = fork();
@@ -52,13 +52,13 @@ pid_t LaunchXvfb(int number, int answer_fd) {
   dup2(null, 0);
   dup2(null, 1);
   dup2(null, 2);
-  execvp("Xvfb", const_cast<char **>(argv));
+  execvp("Xvfb", const_cast<char**>(argv));
   _exit(127);
 }
 
 // The display number the server writes once it accepts connections; empty when it
 // ended first (the number was taken) or gave no answer within timeout_ms.
-std::string AwaitAnswer(int fd, int timeout_ms, bool *timed_out) {
+std::string AwaitAnswer(int fd, int timeout_ms, bool* timed_out) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
   std::string answer;
   char c;

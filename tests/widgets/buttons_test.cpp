@@ -22,8 +22,8 @@ const Color kFocusOutline(0, 0, 1, 1);
 // Notes the pings that reach it from below.
 class PingRecorder : public SingleParentFrame {
  public:
-  explicit PingRecorder(KestFrame *child) : SingleParentFrame(child) {}
-  void OnChildPing(KestFrame *, int x1, int y1, int x2, int y2, bool) override {
+  explicit PingRecorder(KestFrame* child) : SingleParentFrame(child) {}
+  void OnChildPing(KestFrame*, int x1, int y1, int x2, int y2, bool) override {
     pings_.push_back(Format("%d %d %d %d", x1, y1, x2, y2));
   }
   std::vector<std::string> pings_;
@@ -33,19 +33,19 @@ class ButtonTest : public WidgetTest {
  protected:
   // A button around an inner frame that draws nothing, so its face shows, alone in a
   // focus frame in the middle of the window.
-  ButtonFrame *AddButton() {
-    auto *button = new ButtonFrame(new BoxFrame(60, 30), gDefaultButtonView);
+  ButtonFrame* AddButton() {
+    auto* button = new ButtonFrame(new BoxFrame(60, 30), gDefaultButtonView);
     Add(new FocusFrame(button));
     ThinkAfterInput(1);
     return button;
   }
-  ButtonWidget *AddWidget(const std::string &text, float rel_x) {
-    auto *widget = new ButtonWidget(text, gDefaultTextStyle, gDefaultButtonView);
+  ButtonWidget* AddWidget(const std::string& text, float rel_x) {
+    auto* widget = new ButtonWidget(text, gDefaultTextStyle, gDefaultButtonView);
     Add(widget, rel_x, 0.5f);
     return widget;
   }
   // Runs frames and counts those in which the button reported a click.
-  static int CountClicks(const ButtonFrame *button, int frames) {
+  static int CountClicks(const ButtonFrame* button, int frames) {
     int clicks = 0;
     for (int i = 0; i < frames; i++) {
       ThinkAfterInput(1);
@@ -56,7 +56,7 @@ class ButtonTest : public WidgetTest {
 };
 
 TEST_F(ButtonTest, AClickIsReportedInExactlyOneFrame) {
-  ButtonFrame *button = AddButton();
+  ButtonFrame* button = AddButton();
   MovePointerTo(MidX(button), MidY(button));
   ThinkAfterInput(1);
 
@@ -85,7 +85,7 @@ TEST_F(ButtonTest, AClickIsReportedInExactlyOneFrame) {
 // The button follows the pointer while the click is held: off it, up without a click;
 // back on it, down again; released off it, no click.
 TEST_F(ButtonTest, AClickDraggedOffTheButtonDoesNotClick) {
-  ButtonFrame *button = AddButton();
+  ButtonFrame* button = AddButton();
   int x = MidX(button), y = MidY(button);
   EXPECT_TRUE(IsColor(probe_->Pixel(x, y), kUpFace));
   MovePointerTo(x, y);
@@ -124,9 +124,9 @@ TEST_F(ButtonTest, AClickDraggedOffTheButtonDoesNotClick) {
 // view.
 TEST_F(ButtonTest, GoingDownPingsTheButtonUnlessToldNotTo) {
   for (bool ping_on_press : {true, false}) {
-    auto *button = new ButtonFrame(new BoxFrame(60, 30), gDefaultButtonView);
+    auto* button = new ButtonFrame(new BoxFrame(60, 30), gDefaultButtonView);
     button->SetPingOnPress(ping_on_press);
-    auto *recorder = new PingRecorder(button);
+    auto* recorder = new PingRecorder(button);
     ListId id = Add(new FocusFrame(recorder));
     ThinkAfterInput(1);
     ClickAt(MidX(button), MidY(button));
@@ -139,8 +139,8 @@ TEST_F(ButtonTest, GoingDownPingsTheButtonUnlessToldNotTo) {
 // A hot key of a button that is not the focus moves the focus to it and holds it down;
 // its release clicks.
 TEST_F(ButtonTest, AHotKeyPressAndReleaseClicks) {
-  ButtonWidget *one = AddWidget("One", 0.25f);
-  ButtonWidget *two = AddWidget("Two", 0.75f);
+  ButtonWidget* one = AddWidget("One", 0.25f);
+  ButtonWidget* two = AddWidget("Two", 0.75f);
   two->AddHotKey(KeyId('t', -1));
   ThinkAfterInput(1);
   ASSERT_EQ(window()->GetFocusFrame(), one);
@@ -159,8 +159,8 @@ TEST_F(ButtonTest, AHotKeyPressAndReleaseClicks) {
 
 // The confirm key presses only the focused button, which shows the focus outline.
 TEST_F(ButtonTest, TabThenEnterClicksTheNextButton) {
-  ButtonWidget *one = AddWidget("One", 0.25f);
-  ButtonWidget *two = AddWidget("Two", 0.75f);
+  ButtonWidget* one = AddWidget("One", 0.25f);
+  ButtonWidget* two = AddWidget("Two", 0.75f);
   ThinkAfterInput(1);
   EXPECT_TRUE(IsColor(probe_->Pixel(one->GetX(), MidY(one)), kFocusOutline));
   EXPECT_TRUE(IsColor(probe_->Pixel(two->GetX(), MidY(two)), kBorder));
@@ -180,9 +180,9 @@ TEST_F(ButtonTest, TabThenEnterClicksTheNextButton) {
 // kAnyKey holds the button for a letter or a mouse button, not for a modifier, mouse
 // motion, the wheel or the derived keys those bring.
 TEST_F(ButtonTest, AnyKeyIsHeldByRealKeysOnly) {
-  ButtonWidget *widget = AddWidget("Any", 0.5f);
+  ButtonWidget* widget = AddWidget("Any", 0.5f);
   widget->AddHotKey(kAnyKey);
-  ButtonFrame *button = widget->GetButton();
+  ButtonFrame* button = widget->GetButton();
   ThinkAfterInput(1);
   auto key = [](unsigned long sym) {
     return std::pair<std::function<void()>, std::function<void()>>([sym] { PressKey(sym); },
@@ -193,7 +193,7 @@ TEST_F(ButtonTest, AnyKeyIsHeldByRealKeysOnly) {
                                                                    [b] { ReleaseButton(b); });
   };
   struct Case {
-    const char *name;
+    const char* name;
     std::pair<std::function<void()>, std::function<void()>> press_and_release;
     bool is_held;
   } cases[] = {
@@ -207,7 +207,7 @@ TEST_F(ButtonTest, AnyKeyIsHeldByRealKeysOnly) {
       {"wheel", mouse(5), false},
       {"motion", {[] { MovePointerBy(30, 0); }, [] {}}, false},
   };
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     c.press_and_release.first();
     ThinkAfterInput(1);
     EXPECT_EQ(button->IsDown(), c.is_held) << c.name;

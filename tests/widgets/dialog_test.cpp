@@ -21,7 +21,7 @@
 
 namespace {
 
-typedef int (*MessageDialog)(const std::string &, const std::string &, const DialogView *);
+typedef int (*MessageDialog)(const std::string&, const std::string&, const DialogView*);
 
 // Ends the process when the dialog has not returned in time: a dialog that waits for
 // ever would otherwise hold the test until the suite's timeout.
@@ -71,20 +71,20 @@ class DialogTest : public WidgetTest {
   }
 
   // The dialog's button of that caption once the dialog is laid out; null before.
-  static ButtonWidget *DialogButton(const std::string &caption) {
+  static ButtonWidget* DialogButton(const std::string& caption) {
     if (window()->GetNumFocusLayers() < 2) return nullptr;
-    KestFrame *found = FindFrame(window()->GetRootFrame(), [&](KestFrame *frame) {
-      auto *button = dynamic_cast<ButtonWidget *>(frame);
+    KestFrame* found = FindFrame(window()->GetRootFrame(), [&](KestFrame* frame) {
+      auto* button = dynamic_cast<ButtonWidget*>(frame);
       return button && button->GetLayer() == 1 && button->GetWidth() > 0 &&
-             FindFrame(button, [&](KestFrame *inner) {
-               auto *text = dynamic_cast<TextFrame *>(inner);
+             FindFrame(button, [&](KestFrame* inner) {
+               auto* text = dynamic_cast<TextFrame*>(inner);
                return text && text->GetText() == caption;
              });
     });
-    return static_cast<ButtonWidget *>(found);
+    return static_cast<ButtonWidget*>(found);
   }
   // Whether the picture shows the button's bevel, and the dialog's background beside it.
-  bool IsDrawn(const ButtonWidget *button) const {
+  bool IsDrawn(const ButtonWidget* button) const {
     return button && IsColor(probe_->Pixel(button->GetX() + 1, button->GetY() + 1), kWhite) &&
            IsColor(probe_->Pixel(button->GetX2() + 2, MidY(button)), Color(0.8f, 0.8f, 0.8f, 1));
   }
@@ -93,17 +93,17 @@ class DialogTest : public WidgetTest {
     script_
         ->WaitUntil(
             [this] { return IsDrawn(DialogButton("Okay")) || IsDrawn(DialogButton("Yes")); })
-        ->Send([keysym](SecondClient &client) { client.TapKey(keysym); });
+        ->Send([keysym](SecondClient& client) { client.TapKey(keysym); });
   }
-  void AnswerByClick(const std::string &caption) {
+  void AnswerByClick(const std::string& caption) {
     script_->WaitUntil([caption] { return DialogButton(caption) != nullptr; })
-        ->Send([caption](SecondClient &client) {
-          ButtonWidget *button = DialogButton(caption);
+        ->Send([caption](SecondClient& client) {
+          ButtonWidget* button = DialogButton(caption);
           int x = MidX(button), y = MidY(button);
           WindowToScreen(&x, &y);
           client.MovePointer(x, y);
         })
-        ->Send([](SecondClient &client) { client.Click(); });
+        ->Send([](SecondClient& client) { client.Click(); });
   }
   void WaitForPrompt() {
     script_->WaitUntil([] { return DialogButton("Okay") != nullptr; });
@@ -118,26 +118,26 @@ class DialogTest : public WidgetTest {
   }
 
   ButtonWidget *first_ = nullptr, *second_ = nullptr;
-  InputScriptFrame *script_ = nullptr;
+  InputScriptFrame* script_ = nullptr;
   int frames_before_ = 0;
 };
 
 struct MessageCase {
-  const char *name;
+  const char* name;
   MessageDialog dialog;
   unsigned long key;  // 0: a click on the button of that caption instead
-  const char *click;
+  const char* click;
   int code;
 };
 
-void PrintTo(const MessageCase &c, std::ostream *out) { *out << c.name; }
+void PrintTo(const MessageCase& c, std::ostream* out) { *out << c.name; }
 
 class MessageDialogTest : public DialogTest, public testing::WithParamInterface<MessageCase> {};
 
 }  // namespace
 
 TEST_P(MessageDialogTest, AnswersTheButtonClicked) {
-  const MessageCase &c = GetParam();
+  const MessageCase& c = GetParam();
   if (c.key)
     AnswerByKey(c.key);
   else
@@ -158,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
         MessageCase{"OkayCancelByEscape", DialogOkayCancel, XK_Escape, nullptr, kDialogCancel},
         MessageCase{"OkayCancelByClickOnCancel", DialogOkayCancel, 0, "Cancel", kDialogCancel},
         MessageCase{"OkayByKeypadEnter", DialogOkay, XK_KP_Enter, nullptr, kDialogOkay}),
-    [](const testing::TestParamInfo<MessageCase> &info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<MessageCase>& info) { return std::string(info.param.name); });
 
 // The prompt has the focus and its text selected: typing replaces it. The text goes to
 // the result whichever button closed the dialog.
@@ -168,10 +168,10 @@ TEST_F(DialogTest, AStringPromptReadsWhatWasTyped) {
     int code;
   };
   const Case cases[] = {{XK_Return, kDialogOkay}, {XK_Escape, kDialogCancel}};
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     WaitForPrompt();
-    script_->Send([](SecondClient &client) { client.SendText("Zoe Q"); })
-        ->Send([c](SecondClient &client) { client.TapKey(c.answer); });
+    script_->Send([](SecondClient& client) { client.SendText("Zoe Q"); })
+        ->Send([c](SecondClient& client) { client.TapKey(c.answer); });
     std::string result = "untouched";
     EXPECT_EQ(DialogStringPromptCancel("Name", "Who is playing?", "Name:", "Ann", 20, &result),
               c.code);
@@ -179,8 +179,8 @@ TEST_F(DialogTest, AStringPromptReadsWhatWasTyped) {
     ExpectAsBefore();
   }
   WaitForPrompt();
-  script_->Send([](SecondClient &client) { client.TapKey(XK_End); })
-      ->Send([](SecondClient &client) { client.SendText("ie\n"); });
+  script_->Send([](SecondClient& client) { client.TapKey(XK_End); })
+      ->Send([](SecondClient& client) { client.SendText("ie\n"); });
   EXPECT_EQ(DialogStringPrompt("Name", "Who is playing?", "Name:", "Ann", 20), "Annie");
   ExpectAsBefore();
 }
@@ -188,16 +188,16 @@ TEST_F(DialogTest, AStringPromptReadsWhatWasTyped) {
 // Whatever the field holds, emptied or beyond a bound, the value is inside the range.
 TEST_F(DialogTest, AnIntegerPromptAnswersInsideItsRange) {
   struct Case {
-    const char *typed;
+    const char* typed;
     int value;
   };
   const Case cases[] = {{"", 5}, {"150", 100}, {"-", 5}, {"42", 42}};
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     std::string typed = c.typed;
     WaitForPrompt();
-    script_->Send([](SecondClient &client) { client.TapKey(XK_BackSpace); })
-        ->Send([typed](SecondClient &client) { client.SendText(typed + "\n"); });
+    script_->Send([](SecondClient& client) { client.TapKey(XK_BackSpace); })
+        ->Send([typed](SecondClient& client) { client.SendText(typed + "\n"); });
     int result = 0;
     EXPECT_EQ(DialogIntegerPromptCancel("Volume", "How loud?", "Volume:", 50, 5, 100, &result),
               kDialogOkay);
@@ -205,7 +205,7 @@ TEST_F(DialogTest, AnIntegerPromptAnswersInsideItsRange) {
     ExpectAsBefore();
   }
   WaitForPrompt();
-  script_->Send([](SecondClient &client) { client.SendText("\n"); });
+  script_->Send([](SecondClient& client) { client.SendText("\n"); });
   EXPECT_EQ(DialogIntegerPrompt("Volume", "How loud?", "Volume:", 500, 1, 10), 10);
   ExpectAsBefore();
 }
@@ -213,7 +213,7 @@ TEST_F(DialogTest, AnIntegerPromptAnswersInsideItsRange) {
 // No button can be clicked in a closed window: the dialog ends as if its last button
 // was, and still gives the focus back.
 TEST_F(DialogTest, ClosingTheWindowEndsTheDialog) {
-  script_->WaitUntil([] { return DialogButton("No") != nullptr; })->Send([](SecondClient &client) {
+  script_->WaitUntil([] { return DialogButton("No") != nullptr; })->Send([](SecondClient& client) {
     client.SendCloseRequest(WindowXId());
   });
   Watchdog watchdog(30);
@@ -240,11 +240,11 @@ class DialogInThinkFrame : public KestFrame {
 
 class DialogOnKeyFrame : public KestFrame {
  public:
-  bool OnKeyEvent(const KeyEvent &event, bool) override {
+  bool OnKeyEvent(const KeyEvent& event, bool) override {
     if (event.IsPress() && event.HasKey(kKeyF2)) DialogYesNo("Too early", "From a key handler");
     return false;
   }
-  bool IsHotKeyEvent(const KeyEvent &event) const override { return event.HasKey(kKeyF2); }
+  bool IsHotKeyEvent(const KeyEvent& event) const override { return event.HasKey(kKeyF2); }
   void Render() override {}
 };
 

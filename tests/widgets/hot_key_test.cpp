@@ -32,7 +32,7 @@ TEST(HotKeyTracker, AnyKeyMeansEveryRealKey) {
       {kGuiKeyConfirm, false},
       {kGuiKeyPrimaryClick, false},
   };
-  for (const Case &c : cases)
+  for (const Case& c : cases)
     EXPECT_EQ(HotKeyTracker::KeyMatches(kAnyKey, c.key), c.matches) << c.key.GetName();
   EXPECT_TRUE(HotKeyTracker::KeyMatches(kKeyA, kKeyA));
   EXPECT_FALSE(HotKeyTracker::KeyMatches(kKeyA, KeyId('a', 0)));

@@ -55,14 +55,14 @@ const unsigned kBorderGrey = Rgb(0.2f, 0.2f, 0.2f);
 // A fixed-size frame that draws through a function: the views' own calls.
 class DrawnFrame : public KestFrame {
  public:
-  DrawnFrame(int width, int height, std::function<void(KestFrame *)> draw)
+  DrawnFrame(int width, int height, std::function<void(KestFrame*)> draw)
       : width_(width), height_(height), draw_(draw) {}
   void RecomputeSize(int, int) override { SetSize(width_, height_); }
   void Render() override { draw_(this); }
 
  private:
   int width_, height_;
-  std::function<void(KestFrame *)> draw_;
+  std::function<void(KestFrame*)> draw_;
 };
 
 class Look : public ::testing::Test {
@@ -80,19 +80,19 @@ class Look : public ::testing::Test {
 
   // Adds a frame with its top-left corner at (x, y) and draws one frame.
   template <class Frame>
-  Frame *Show(Frame *frame, int x, int y, int depth = 10) {
+  Frame* Show(Frame* frame, int x, int y, int depth = 10) {
     window()->AddFrame(frame, (x + 0.5f) / kWidth, (y + 0.5f) / kHeight, 0, 0, depth);
     ThinkFrames(1);
     return frame;
   }
   unsigned Pixel(int x, int y) const { return probe_->Pixel(x, y); }
 
-  ProbeFrame *probe_;
+  ProbeFrame* probe_;
 };
 
 TEST_F(Look, WindowFrameTitleBarAndBorders) {
-  auto *content = new BoxFrame(200, 100);
-  auto *frame = Show(new WindowFrame(content, "Title", gDefaultWindowView), 80, 64);
+  auto* content = new BoxFrame(200, 100);
+  auto* frame = Show(new WindowFrame(content, "Title", gDefaultWindowView), 80, 64);
   int x1 = frame->GetX(), y1 = frame->GetY(), x2 = frame->GetX2(), y2 = frame->GetY2();
   ASSERT_EQ(x1, 80);
   int th = frame->GetTitleFrame()->GetHeight();
@@ -117,7 +117,7 @@ TEST_F(Look, WindowFrameTitleBarAndBorders) {
   EXPECT_GT(red(ty - 1), red(y1 + th / 4) + 15);
   EXPECT_LE(red(y1 + th / 4), int(dark >> 16) + 8);
   EXPECT_GE(red(y1 + 1), int(light >> 16) - 20);
-  TextFrame *title = static_cast<TextFrame *>(frame->GetTitleFrame()->GetChild());
+  TextFrame* title = static_cast<TextFrame*>(frame->GetTitleFrame()->GetChild());
   EXPECT_EQ(title->GetX(), x1 + 2);
   int darkest = 255;
   for (int y = title->GetY(); y <= title->GetY2(); y++)
@@ -128,7 +128,7 @@ TEST_F(Look, WindowFrameTitleBarAndBorders) {
 }
 
 TEST_F(Look, WindowFrameWithoutATitle) {
-  auto *frame = Show(new WindowFrame(new BoxFrame(50, 40), gDefaultWindowView), 80, 64);
+  auto* frame = Show(new WindowFrame(new BoxFrame(50, 40), gDefaultWindowView), 80, 64);
   EXPECT_EQ(frame->GetHeight(), 46);
   EXPECT_PIXEL(80, 64, Rgb(0.6f, 0.6f, 0.7f));
   EXPECT_PIXEL(81, 65, Rgb(0.9f, 0.9f, 0.95f));
@@ -136,16 +136,16 @@ TEST_F(Look, WindowFrameWithoutATitle) {
 }
 
 TEST_F(Look, InputBoxAndHollowBox) {
-  auto *inner = new SolidBoxFrame(kRed);
-  auto *sized = new RecSizeFrame(inner, 32 / float(kWidth), 16 / float(kHeight));
-  auto *box = Show(new InputBoxFrame(sized, gDefaultInputBoxView), 80, 64);
+  auto* inner = new SolidBoxFrame(kRed);
+  auto* sized = new RecSizeFrame(inner, 32 / float(kWidth), 16 / float(kHeight));
+  auto* box = Show(new InputBoxFrame(sized, gDefaultInputBoxView), 80, 64);
   ASSERT_EQ(box->GetWidth(), 34);
   EXPECT_PIXEL(80, 64, kBorderGrey);
   EXPECT_PIXEL(113, 81, kBorderGrey);
   EXPECT_PIXEL(81, 65, 0xFF0000);  // the inner frame, drawn over the white
   EXPECT_PIXEL(114, 82, kBackground);
 
-  auto *hollow = Show(new HollowBoxFrame(new BoxFrame(10, 6), kGreen), 160, 64);
+  auto* hollow = Show(new HollowBoxFrame(new BoxFrame(10, 6), kGreen), 160, 64);
   ASSERT_EQ(hollow->GetWidth(), 12);
   EXPECT_PIXEL(160, 64, 0x00FF00);
   EXPECT_PIXEL(171, 69, 0x00FF00);
@@ -158,8 +158,8 @@ TEST_F(Look, InputBoxAndHollowBox) {
 // points to.
 TEST_F(Look, ArrowsPointTheirWay) {
   for (int direction = kArrowUp; direction <= kArrowLeft; direction++) {
-    auto *ground = new SolidBoxFrame(kWhite);
-    auto *arrow = new ArrowFrame(direction, gDefaultArrowView);
+    auto* ground = new SolidBoxFrame(kWhite);
+    auto* arrow = new ArrowFrame(direction, gDefaultArrowView);
     ground->SetChild(new RecSizeFrame(arrow, 24 / float(kWidth), 24 / float(kHeight)));
     Show(ground, 80 + 40 * direction, 64);
     ASSERT_EQ(arrow->GetWidth(), 24);
@@ -206,7 +206,7 @@ TEST_F(Look, TiledTexturesRepeatAtThePicturesSize) {
     for (int x = 0; x < 4; x++) std::copy(colors[x], colors[x] + 4, pixels + (y * 4 + x) * 4);
   Image image(pixels, 4, 4, 32);
   Texture texture(&image, GL_NEAREST, GL_NEAREST);
-  auto *tiled = new TiledTextureFrame(&texture, kWhite);
+  auto* tiled = new TiledTextureFrame(&texture, kWhite);
   Show(new RecSizeFrame(tiled, 18 / float(kWidth), 8 / float(kHeight)), 80, 64);
   ASSERT_EQ(tiled->GetWidth(), 18);
   const unsigned rgb[4] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00};
@@ -221,7 +221,7 @@ TEST_F(Look, TiledTexturesRepeatAtThePicturesSize) {
 TEST_F(Look, ImageFramesStretchThePicture) {
   const unsigned char pixels[] = {255, 0, 0, 0, 0, 255};
   Image image(pixels, 2, 1, 24);
-  auto *frame = new ImageFrame(&image, kWhite);
+  auto* frame = new ImageFrame(&image, kWhite);
   Show(new RecSizeFrame(frame, 64 / float(kWidth), 64 / float(kHeight)), 80, 64);
   ASSERT_EQ(frame->GetWidth(), 64);
   ASSERT_EQ(frame->GetHeight(), 32);
@@ -245,18 +245,18 @@ TEST_F(Look, ButtonLookUpDownAndFocused) {
                {false, true, Rgb(0.9f, 0.9f, 0.9f)}};
   int x = 80;
   std::vector<std::unique_ptr<PaddedFrame>> inners;
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     inners.emplace_back(new PaddedFrame(nullptr, 0));
-    PaddedFrame *padded = inners.back().get();
+    PaddedFrame* padded = inners.back().get();
     int l, t, r, b;
     gDefaultButtonView->OnResize(60, 30, c.is_down, &l, &t, &r, &b);
     padded->SetPadding(l, t, r, b);
-    auto *button = new DrawnFrame(60, 30, [c, padded](KestFrame *f) {
+    auto* button = new DrawnFrame(60, 30, [c, padded](KestFrame* f) {
       gDefaultButtonView->Render(f->GetX(), f->GetY(), f->GetX2(), f->GetY2(), c.is_down,
                                  c.is_focused, padded);
     });
     Show(button, x, 64);
-    auto *after = Show(new HollowBoxFrame(new BoxFrame(20, 1), kRed), x, 120);
+    auto* after = Show(new HollowBoxFrame(new BoxFrame(20, 1), kRed), x, 120);
     int x2 = x + 59, y1 = 64, y2 = 64 + 29;
     EXPECT_PIXEL(x + 30, y1 + 15, c.face);
     EXPECT_PIXEL(x, y1 + 15, c.is_focused ? 0x0000FF : kBorderGrey);
@@ -290,11 +290,11 @@ TEST_F(Look, ScrollBarLook) {
     int tab_x1, tab_x2;
   } cases[] = {{40, 79}, {60, 58}};
   int y = 64;
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     auto *back = new SolidBoxFrame(kRed), *forward = new SolidBoxFrame(kGreen);
     Show(new RecSizeFrame(back, 16 / float(kWidth), 16 / float(kHeight)), 80, y);
     Show(new RecSizeFrame(forward, 16 / float(kWidth), 16 / float(kHeight)), 80 + 184, y);
-    auto *bar = new DrawnFrame(200, 16, [c, back, forward](KestFrame *f) {
+    auto* bar = new DrawnFrame(200, 16, [c, back, forward](KestFrame* f) {
       gDefaultSliderView->Render(f->GetX(), f->GetY(), f->GetX2(), f->GetY2(), true, false,
                                  f->GetX() + c.tab_x1, f->GetY(), f->GetX() + c.tab_x2, f->GetY2(),
                                  back, forward);
@@ -326,8 +326,8 @@ TEST_F(Look, TextPromptSelectionAndCursor) {
     bool is_cursor_shown;
   } cases[] = {{"ab", 0, true}, {"ab", 700, false}, {"", 100, true}};
   int y = 64;
-  for (const Case &c : cases) {
-    auto *text = Show(new TextFrame(c.text, gDefaultTextPromptView->GetTextStyle()), 80, y, -1);
+  for (const Case& c : cases) {
+    auto* text = Show(new TextFrame(c.text, gDefaultTextPromptView->GetTextStyle()), 80, y, -1);
     // Laid out now, with a renderer.
     int l, t, r, b;
     gDefaultTextPromptView->OnResize(100, 100, text, &l, &t, &r, &b);
@@ -335,7 +335,7 @@ TEST_F(Look, TextPromptSelectionAndCursor) {
     EXPECT_GT(r, 0);
     int timer = c.timer;
     int width = text->GetWidth() + l + r;
-    auto *prompt = new DrawnFrame(width, text->GetHeight(), [c, text, &timer](KestFrame *f) {
+    auto* prompt = new DrawnFrame(width, text->GetHeight(), [c, text, &timer](KestFrame* f) {
       gDefaultTextPromptView->Render(f->GetX(), f->GetY(), f->GetX2(), f->GetY2(),
                                      int(c.text.size()), &timer, 0, int(c.text.size()), true, text);
     });

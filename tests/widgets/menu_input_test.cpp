@@ -15,43 +15,43 @@ namespace {
 // A plain label.
 class LabelItem : public GuiMenuItem {
  public:
-  explicit LabelItem(const std::string &name)
+  explicit LabelItem(const std::string& name)
       : GuiMenuItem(new TextFrame(name, gDefaultMenuView->GetTextStyle()), name) {}
 };
 
 class MenuTest : public WidgetTest {
  protected:
   // A column of items in a focus frame of its own, at the top left of the window.
-  MenuFrame *ShowMenu(const std::vector<GuiMenuItem *> &items,
+  MenuFrame* ShowMenu(const std::vector<GuiMenuItem*>& items,
                       int mouse_mode = MenuFrame::kMouseClickOnly) {
-    auto *menu = new MenuFrame(1, true, gDefaultMenuView, nullptr, mouse_mode);
-    for (GuiMenuItem *item : items) menu->AddItem(item);
+    auto* menu = new MenuFrame(1, true, gDefaultMenuView, nullptr, mouse_mode);
+    for (GuiMenuItem* item : items) menu->AddItem(item);
     focus_ = new FocusFrame(menu);
     Add(focus_, 0.1f, 0.1f);
     ThinkAfterInput(2);
     return menu;
   }
-  MenuFrame *ShowFruit(int mouse_mode = MenuFrame::kMouseClickOnly) {
+  MenuFrame* ShowFruit(int mouse_mode = MenuFrame::kMouseClickOnly) {
     return ShowMenu({new LabelItem("Apple"), new LabelItem("Banana"), new LabelItem("Blueberry"),
                      new LabelItem("Cherry")},
                     mouse_mode);
   }
   // The middle of an item's cell, in window pixels.
-  static void CellMiddle(MenuFrame *menu, int item, int *x, int *y) {
+  static void CellMiddle(MenuFrame* menu, int item, int* x, int* y) {
     int x1, y1, x2, y2;
     menu->GetDummyFrame()->GetItemCoords(item, &x1, &y1, &x2, &y2);
     *x = menu->GetX() + (x1 + x2) / 2;
     *y = menu->GetY() + (y1 + y2) / 2;
   }
 
-  FocusFrame *focus_ = nullptr;
+  FocusFrame* focus_ = nullptr;
 };
 
 }  // namespace
 
 TEST_F(MenuTest, ArrowsAndTypeAheadMoveTheSelection) {
   struct Case {
-    const char *keys;
+    const char* keys;
     int selection;
   };
   const Case cases[] = {
@@ -61,9 +61,9 @@ TEST_F(MenuTest, ArrowsAndTypeAheadMoveTheSelection) {
       {"Down 'c'", 1},  // case counts: a letter that starts no name leaves the selection
       {"'Z' 'C'", 3},   // the failed one-letter search was forgotten
   };
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
-    MenuFrame *menu = ShowFruit();
+    MenuFrame* menu = ShowFruit();
     PlayKeys(c.keys);
     EXPECT_EQ(menu->GetSelection(), c.selection);
     EXPECT_FALSE(menu->IsConfirmed());
@@ -75,10 +75,10 @@ TEST_F(MenuTest, ArrowsAndTypeAheadMoveTheSelection) {
 // gave the menu the focus; a confirmed menu keeps every click.
 TEST_F(MenuTest, AClickSelectsAndASecondClickConfirms) {
   std::string name;
-  MenuFrame *menu =
+  MenuFrame* menu =
       ShowMenu({new LabelItem("Apple"), new LabelItem("Banana"),
                 new StringPromptMenuItem("Name", "Ann", 20, &name, gDefaultMenuView)});
-  auto *other = new ButtonWidget("Other", gDefaultMenuView->GetTextStyle(), gDefaultButtonView);
+  auto* other = new ButtonWidget("Other", gDefaultMenuView->GetTextStyle(), gDefaultButtonView);
   Add(other, 0.8f, 0.8f);
   ThinkAfterInput(2);
   int x, y;
@@ -108,8 +108,8 @@ TEST_F(MenuTest, AClickSelectsAndASecondClickConfirms) {
 // The selected cell is drawn in the focus colour while the menu has the focus, in the
 // plain selection colour while not.
 TEST_F(MenuTest, TheSelectionIsDrawnBehindTheItem) {
-  MenuFrame *menu = ShowFruit();
-  auto *other = new ButtonWidget("Other", gDefaultMenuView->GetTextStyle(), gDefaultButtonView);
+  MenuFrame* menu = ShowFruit();
+  auto* other = new ButtonWidget("Other", gDefaultMenuView->GetTextStyle(), gDefaultButtonView);
   Add(other, 0.8f, 0.8f);
   PlayKeys("Down Down Down");  // Cherry, shorter than the cell that Blueberry widens
   int x1, y1, x2, y2;
@@ -128,8 +128,8 @@ TEST_F(MenuTest, TheSelectionIsDrawnBehindTheItem) {
 // commits the edit, Escape keeps the old value, and both end it.
 TEST_F(MenuTest, AStringItemCommitsOnEnterAndKeepsOnEscape) {
   struct Case {
-    const char *keys;
-    const char *value;
+    const char* keys;
+    const char* value;
   };
   const Case cases[] = {
       {"Return ' pie' Return", "Ann pie"},
@@ -137,11 +137,11 @@ TEST_F(MenuTest, AStringItemCommitsOnEnterAndKeepsOnEscape) {
       {"Return ' pie' Escape", "Ann"},
       {"Return Escape Return 'x' Return", "Annx"},
   };
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
     std::string name;
-    auto *item = new StringPromptMenuItem("Name", "Ann", 20, &name, gDefaultMenuView);
-    MenuFrame *menu = ShowMenu({item});
+    auto* item = new StringPromptMenuItem("Name", "Ann", 20, &name, gDefaultMenuView);
+    MenuFrame* menu = ShowMenu({item});
     EXPECT_EQ(name, "Ann");
     PlayKeys(c.keys);
     EXPECT_FALSE(menu->IsConfirmed());
@@ -151,8 +151,8 @@ TEST_F(MenuTest, AStringItemCommitsOnEnterAndKeepsOnEscape) {
   }
 
   std::string name;
-  auto *item = new StringPromptMenuItem("Name", "Ann", 20, &name, gDefaultMenuView);
-  MenuFrame *menu = ShowMenu({item});
+  auto* item = new StringPromptMenuItem("Name", "Ann", 20, &name, gDefaultMenuView);
+  MenuFrame* menu = ShowMenu({item});
   PlayKeys("Return");
   ASSERT_TRUE(menu->IsConfirmed());
   ASSERT_NE(item->GetPrompt(), nullptr);
@@ -164,7 +164,7 @@ TEST_F(MenuTest, AStringItemCommitsOnEnterAndKeepsOnEscape) {
 // binding, BackSpace clears it, any other key becomes it.
 TEST_F(MenuTest, AKeyItemCapturesTheNextKey) {
   struct Case {
-    const char *keys;
+    const char* keys;
     KeyId key;
   };
   const Case cases[] = {
@@ -172,12 +172,12 @@ TEST_F(MenuTest, AKeyItemCapturesTheNextKey) {
       {"Return Escape", KeyId(kKeyF1)},     {"Return BackSpace", kNoKey},
       {"Return S-x", KeyId(kKeyLeftShift)},  // the first press is the modifier's
   };
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
     KeyId bound;
-    auto *item =
+    auto* item =
         new KeyPromptMenuItem("Jump", kKeyF1, kKeyEscape, kKeyBackspace, &bound, gDefaultMenuView);
-    MenuFrame *menu = ShowMenu({item});
+    MenuFrame* menu = ShowMenu({item});
     EXPECT_EQ(bound, kKeyF1);
     PlayKeys(c.keys);
     EXPECT_FALSE(menu->IsConfirmed());
@@ -203,11 +203,11 @@ TEST_F(MenuTest, ASelectItemStepsThroughItsChoices) {
       {{}, 0, -1, -1},
       {{}, 4, -1, -1},
   };
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.choices.size() << " choices from " << c.initial);
     int chosen = 99;
-    auto *item = new StringSelectMenuItem("Level", c.choices, c.initial, &chosen, gDefaultMenuView);
-    MenuFrame *menu = ShowMenu({item});
+    auto* item = new StringSelectMenuItem("Level", c.choices, c.initial, &chosen, gDefaultMenuView);
+    MenuFrame* menu = ShowMenu({item});
     EXPECT_EQ(chosen, c.first);
     PlayKeys("Return Return");
     EXPECT_FALSE(menu->IsConfirmed());
@@ -221,7 +221,7 @@ TEST_F(MenuTest, ASelectItemStepsThroughItsChoices) {
 TEST_F(MenuTest, AnIntegerItemCommitsAValueInsideItsRange) {
   struct Case {
     int min_value, max_value;
-    const char *keys;
+    const char* keys;
     int value;
   };
   const Case cases[] = {
@@ -232,10 +232,10 @@ TEST_F(MenuTest, AnIntegerItemCommitsAValueInsideItsRange) {
       {-50, -10, "Return BackSpace BackSpace BackSpace Return", -10},
       {-50, 100, "Return BackSpace '9' Escape", 12},
   };
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
     int value = 0;
-    auto *item =
+    auto* item =
         new IntegerPromptMenuItem("Volume", 12, c.min_value, c.max_value, &value, gDefaultMenuView);
     ShowMenu({item});
     PlayKeys(c.keys);
@@ -247,7 +247,7 @@ TEST_F(MenuTest, AnIntegerItemCommitsAValueInsideItsRange) {
 
 // Enter on an empty menu confirms nothing and is left to the frames around it.
 TEST_F(MenuTest, EnterOnAnEmptyMenuDoesNothing) {
-  MenuFrame *menu = ShowMenu({});
+  MenuFrame* menu = ShowMenu({});
   PlayKeys("Return Down KP_Enter Page_Down 'a'");
   EXPECT_FALSE(menu->IsConfirmed());
   EXPECT_EQ(menu->GetSelection(), 0);
@@ -257,14 +257,14 @@ TEST_F(MenuTest, EnterOnAnEmptyMenuDoesNothing) {
 // A menu outside every focus frame has nothing to hold the focus of a confirmed item;
 // one whose layer a dialog covers cannot take the focus. Neither is confirmed.
 TEST_F(MenuTest, MenusThatCannotTakeTheFocusAreNotConfirmed) {
-  auto *bare = new MenuFrame(1, true, gDefaultMenuView, nullptr, MenuFrame::kMouseClickOnly);
+  auto* bare = new MenuFrame(1, true, gDefaultMenuView, nullptr, MenuFrame::kMouseClickOnly);
   bare->AddItem(new LabelItem("Apple"));
   Add(bare, 0.7f, 0.1f);
   ThinkAfterInput(1);
   bare->SetIsConfirmed(true);
   EXPECT_FALSE(bare->IsConfirmed());
 
-  MenuFrame *menu = ShowFruit();
+  MenuFrame* menu = ShowFruit();
   window()->PushFocus();
   menu->SetIsConfirmed(true);
   EXPECT_FALSE(menu->IsConfirmed());
@@ -278,7 +278,7 @@ TEST_F(MenuTest, MenusThatCannotTakeTheFocusAreNotConfirmed) {
 // With the pointer selecting, moving it over an item selects that item; a pointer that
 // has not moved since an unconfirm selects nothing.
 TEST_F(MenuTest, HoverSelectsWhenThePointerMoves) {
-  MenuFrame *menu = ShowFruit(MenuFrame::kMouseHoverAndClick);
+  MenuFrame* menu = ShowFruit(MenuFrame::kMouseHoverAndClick);
   int x, y;
   CellMiddle(menu, 2, &x, &y);
   MovePointerTo(x, y);

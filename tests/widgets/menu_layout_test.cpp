@@ -18,16 +18,16 @@ class PaddingMenuView : public MenuView {
  public:
   PaddingMenuView(int left, int top, int right, int bottom)
       : left_(left), top_(top), right_(right), bottom_(bottom) {}
-  const GuiTextStyle &GetTextStyle() const override { return style_; }
-  const TextPromptView *GetTextPromptView() const override { return nullptr; }
-  void OnResize(int, int, int *left, int *top, int *right, int *bottom) const override {
+  const GuiTextStyle& GetTextStyle() const override { return style_; }
+  const TextPromptView* GetTextPromptView() const override { return nullptr; }
+  void OnResize(int, int, int* left, int* top, int* right, int* bottom) const override {
     *left = left_;
     *top = top_;
     *right = right_;
     *bottom = bottom_;
   }
   void Render(int, int, int, int, int, int, int, int, bool,
-              const List<KestFrame *> &) const override {}
+              const List<KestFrame*>&) const override {}
 
  private:
   GuiTextStyle style_;
@@ -35,21 +35,21 @@ class PaddingMenuView : public MenuView {
 };
 
 // The registry deletes views only at ClearFrameStyle, which these tests never reach.
-const MenuView *Padded(int left, int top, int right, int bottom) {
+const MenuView* Padded(int left, int top, int right, int bottom) {
   return new PaddingMenuView(left, top, right, bottom);
 }
 
 // A box of a fixed size (or the recommended one); an action to ask for when thought.
 class BoxItem : public GuiMenuItem {
  public:
-  BoxItem(const std::string &name, std::vector<std::string> *deleted, int width = 10,
+  BoxItem(const std::string& name, std::vector<std::string>* deleted, int width = 10,
           int height = 10)
       : GuiMenuItem(new NamedBoxFrame(name, deleted, width, height), name), deleted_(deleted) {}
-  void Think(bool is_selected, bool is_confirmed, int dt, int *action) override {
+  void Think(bool is_selected, bool is_confirmed, int dt, int* action) override {
     *action = next_action_;
     next_action_ = kMenuActionNone;
   }
-  void OnSelectionChange(bool is_selected, int *action) override {
+  void OnSelectionChange(bool is_selected, int* action) override {
     if (is_selected && replace_when_selected_)
       SetFrame(new NamedBoxFrame(GetName() + "'", deleted_));
   }
@@ -58,21 +58,21 @@ class BoxItem : public GuiMenuItem {
   bool replace_when_selected_ = false;
 
  private:
-  std::vector<std::string> *deleted_;
+  std::vector<std::string>* deleted_;
 };
 
-MenuFrame *NewMenu(int count, int line_length, bool is_horizontal, const MenuView *view,
-                   std::vector<std::string> *deleted = nullptr, int width = 10, int height = 10) {
-  auto *menu = new MenuFrame(line_length, is_horizontal, view, nullptr, MenuFrame::kMouseIgnored);
+MenuFrame* NewMenu(int count, int line_length, bool is_horizontal, const MenuView* view,
+                   std::vector<std::string>* deleted = nullptr, int width = 10, int height = 10) {
+  auto* menu = new MenuFrame(line_length, is_horizontal, view, nullptr, MenuFrame::kMouseIgnored);
   for (int i = 0; i < count; i++)
     menu->AddItem(new BoxItem("item" + std::to_string(i), deleted, width, height));
   return menu;
 }
 
-std::string NameOf(KestFrame *frame) {
-  while (!dynamic_cast<NamedBoxFrame *>(frame))
-    frame = static_cast<SingleParentFrame *>(frame)->GetChild();
-  return static_cast<NamedBoxFrame *>(frame)->GetName();
+std::string NameOf(KestFrame* frame) {
+  while (!dynamic_cast<NamedBoxFrame*>(frame))
+    frame = static_cast<SingleParentFrame*>(frame)->GetChild();
+  return static_cast<NamedBoxFrame*>(frame)->GetName();
 }
 
 }  // namespace
@@ -93,11 +93,11 @@ TEST(MenuGridTest, ItemsFillRowsOrColumns) {
       {3, -4, false, 3, 1, 2, 0, 2},
       {0, 3, true, 3, 0, 0, 0, 0},  // no items, no lines
   };
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.count << " items in lines of " << c.line_length
                                     << (c.is_horizontal ? " across" : " down"));
-    MenuFrame *menu = NewMenu(c.count, c.line_length, c.is_horizontal, Padded(0, 0, 0, 0));
-    const DummyMenuFrame *dummy = menu->GetDummyFrame();
+    MenuFrame* menu = NewMenu(c.count, c.line_length, c.is_horizontal, Padded(0, 0, 0, 0));
+    const DummyMenuFrame* dummy = menu->GetDummyFrame();
     EXPECT_EQ(dummy->GetNumCols(), c.cols);
     EXPECT_EQ(dummy->GetNumRows(), c.rows);
     EXPECT_EQ(dummy->GetItemRow(c.item), c.row);
@@ -117,15 +117,15 @@ TEST(MenuGridTest, CellsTakeTheLargestItemAndThePaddings) {
   const Case cases[] = {
       {10, 10, 14, 16}, {-1, -1, 100, 50},  // offered 300 / 3 - 4 = 96 by 100 / 2 - 6 = 44
   };
-  for (const Case &c : cases) {
-    MenuFrame *menu = NewMenu(5, 3, true, Padded(1, 2, 3, 4), nullptr, c.width, c.height);
+  for (const Case& c : cases) {
+    MenuFrame* menu = NewMenu(5, 3, true, Padded(1, 2, 3, 4), nullptr, c.width, c.height);
     LayOut(menu, 300, 100, 20, 30);
-    const DummyMenuFrame *dummy = menu->GetDummyFrame();
+    const DummyMenuFrame* dummy = menu->GetDummyFrame();
     EXPECT_EQ(dummy->GetCellWidth(), c.cell_width);
     EXPECT_EQ(dummy->GetCellHeight(), c.cell_height);
     EXPECT_EQ(menu->GetWidth(), 3 * c.cell_width);
     EXPECT_EQ(menu->GetHeight(), 2 * c.cell_height);
-    KestFrame *item4 = menu->GetDummyFrame()->GetItem(4);
+    KestFrame* item4 = menu->GetDummyFrame()->GetItem(4);
     EXPECT_EQ(item4->GetX(), 20 + c.cell_width + 1);
     EXPECT_EQ(item4->GetY(), 30 + c.cell_height + 2);
     int x1, y1, x2, y2;
@@ -153,10 +153,10 @@ TEST(MenuGridTest, MovesClampAndContinueOnTheNextLine) {
       {false, 2, kDown, 3, true},  // off the end of a column onto the next
       {false, 1, kRight, 4, true}, {false, 3, kLeft, 0, true},
   };
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << (c.is_horizontal ? "across" : "down") << ", from " << c.from
                                     << " move " << c.move);
-    MenuFrame *menu = NewMenu(5, 3, c.is_horizontal, Padded(0, 0, 0, 0));
+    MenuFrame* menu = NewMenu(5, 3, c.is_horizontal, Padded(0, 0, 0, 0));
     menu->SetSelection(c.from);
     bool moved = c.move == kUp     ? menu->MoveUp(false)
                  : c.move == kDown ? menu->MoveDown(false)
@@ -181,9 +181,9 @@ TEST(MenuGridTest, PageMovesGoAVisibleHeightAtATime) {
       {9, true, 9},  {4, false, 2},  // below the view: a visible height up
       {1, false, 0},                 // in view: to the first row in view
   };
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "from " << c.from << (c.is_down ? " down" : " up"));
-    MenuFrame *menu = NewMenu(10, 1, true, Padded(0, 0, 0, 0), nullptr, 50, 20);
+    MenuFrame* menu = NewMenu(10, 1, true, Padded(0, 0, 0, 0), nullptr, 50, 20);
     menu->UpdateSize(50, 200);
     menu->SetPosition(0, 0, 0, 0, 49, 59);
     menu->SetSelection(c.from);
@@ -198,7 +198,7 @@ TEST(MenuGridTest, PageMovesGoAVisibleHeightAtATime) {
 TEST(MenuGridTest, CellsWithoutAreaAreNeverDividedBy) {
   for (int count : {0, 3}) {
     SCOPED_TRACE(testing::Message() << count << " items");
-    MenuFrame *menu = NewMenu(count, 1, true, Padded(0, 0, 0, 0), nullptr, 0, 0);
+    MenuFrame* menu = NewMenu(count, 1, true, Padded(0, 0, 0, 0), nullptr, 0, 0);
     LayOut(menu, 100, 100);
     menu->SetSelection(count > 0 ? 1 : 0);
     EXPECT_EQ(menu->GetDummyFrame()->GetItemAt(5, 5), -1);
@@ -215,7 +215,7 @@ TEST(MenuGridTest, CellsWithoutAreaAreNeverDividedBy) {
 // frame to take the keys of a confirmed item: neither confirms.
 TEST(MenuGridTest, ConfirmingNeedsItemsAndAFocusFrame) {
   for (int count : {0, 2}) {
-    MenuFrame *menu = NewMenu(count, 1, true, Padded(0, 0, 0, 0));
+    MenuFrame* menu = NewMenu(count, 1, true, Padded(0, 0, 0, 0));
     if (count == 0) {
       EXPECT_FALSE(menu->MoveDown(true) || menu->MoveUp(true));
     }
@@ -224,7 +224,7 @@ TEST(MenuGridTest, ConfirmingNeedsItemsAndAFocusFrame) {
     delete menu;
   }
   FocusFrame detached(NewMenu(2, 1, true, Padded(0, 0, 0, 0)));
-  auto *menu = static_cast<MenuFrame *>(detached.GetChild());
+  auto* menu = static_cast<MenuFrame*>(detached.GetChild());
   menu->SetIsConfirmed(true);
   EXPECT_FALSE(menu->IsConfirmed());
 }
@@ -232,7 +232,7 @@ TEST(MenuGridTest, ConfirmingNeedsItemsAndAFocusFrame) {
 // Removing an item before the selection leaves the index, now on the next item.
 TEST(MenuItemsTest, RemovingAnItemKeepsTheSelectionIndex) {
   std::vector<std::string> deleted;
-  MenuFrame *menu = NewMenu(4, 1, true, Padded(0, 0, 0, 0), &deleted);
+  MenuFrame* menu = NewMenu(4, 1, true, Padded(0, 0, 0, 0), &deleted);
   menu->SetSelection(2);
   menu->RemoveItem(0);
   EXPECT_EQ(deleted, std::vector<std::string>{"item0"});
@@ -248,8 +248,8 @@ TEST(MenuItemsTest, RemovingAnItemKeepsTheSelectionIndex) {
 // and the one it replaces deleted.
 TEST(MenuItemsTest, ItemActionsAndNewFramesApplyAfterTheRound) {
   std::vector<std::string> deleted;
-  MenuFrame *menu = NewMenu(3, 1, true, Padded(0, 0, 0, 0), &deleted);
-  auto *item2 = static_cast<BoxItem *>(menu->GetItem(2));
+  MenuFrame* menu = NewMenu(3, 1, true, Padded(0, 0, 0, 0), &deleted);
+  auto* item2 = static_cast<BoxItem*>(menu->GetItem(2));
   item2->replace_when_selected_ = true;
   item2->next_action_ = kMenuActionSelect;
   menu->Think(10);
@@ -264,15 +264,15 @@ namespace {
 // Pads each holder by its number and counts the factories deleted.
 class CountingFactory : public MenuFrame::ItemBorderFactory {
  public:
-  CountingFactory(int padding, int *deleted) : padding_(padding), deleted_(deleted) {}
+  CountingFactory(int padding, int* deleted) : padding_(padding), deleted_(deleted) {}
   ~CountingFactory() override { ++*deleted_; }
-  KestFrame *AddBorder(SingleParentFrame *holder) override {
+  KestFrame* AddBorder(SingleParentFrame* holder) override {
     return new PaddedFrame(holder, padding_);
   }
 
  private:
   int padding_;
-  int *deleted_;
+  int* deleted_;
 };
 
 }  // namespace
@@ -282,7 +282,7 @@ class CountingFactory : public MenuFrame::ItemBorderFactory {
 TEST(MenuItemsTest, BorderFactoriesAreOwnedAndReplacedInPlace) {
   std::vector<std::string> deleted;
   int factories_deleted = 0;
-  auto *menu = new MenuFrame(1, true, Padded(0, 0, 0, 0),
+  auto* menu = new MenuFrame(1, true, Padded(0, 0, 0, 0),
                              new CountingFactory(1, &factories_deleted), MenuFrame::kMouseIgnored);
   for (int i = 0; i < 3; i++) menu->AddItem(new BoxItem("item" + std::to_string(i), &deleted));
   LayOut(menu, 100, 100);
@@ -314,16 +314,16 @@ TEST(MenuItemsTest, BasicBordersSizeAndPadTheHolder) {
       {2, 2, 14, 14},
       {3, 3, 14, 14},
   };
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "modes " << c.horz_mode << ", " << c.vert_mode);
     EditableSingleParentFrame holder(new BoxFrame(10, 10));
     MenuFrame::BasicItemBorderFactory factory(2, 0, c.horz_mode, c.vert_mode);
-    KestFrame *border = factory.AddBorder(&holder);
+    KestFrame* border = factory.AddBorder(&holder);
     border->UpdateSize(44, 34);
     EXPECT_EQ(border->GetWidth(), c.width);
     EXPECT_EQ(border->GetHeight(), c.height);
     if (border != &holder) {
-      static_cast<SingleParentFrame *>(holder.GetParent())->DetachChild();
+      static_cast<SingleParentFrame*>(holder.GetParent())->DetachChild();
       delete border;
     }
   }

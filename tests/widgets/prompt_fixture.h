@@ -19,28 +19,28 @@ class PromptTest : public WidgetTest {
   static void SetUpTestSuite() { OpenWidgetWindow(kPromptWindowWidth, kPromptWindowHeight); }
 
   // Large dark blue text with the default selection and cursor colours.
-  static const TextPromptView *View();
+  static const TextPromptView* View();
 
   // Adds a widget to the window, centred at (rel_x, rel_y) of it, and lays it out; the
   // first one added takes the focus.
   template <class Widget>
-  Widget *Show(Widget *widget, float rel_x = 0.5f, float rel_y = 0.3f) {
+  Widget* Show(Widget* widget, float rel_x = 0.5f, float rel_y = 0.3f) {
     window()->AddFrame(widget, rel_x, rel_y, 0.5f, 0.5f, 0);
     ThinkAfterInput(2);
     return widget;
   }
-  StringPromptWidget *ShowString(const std::string &text, int max_length = 40,
+  StringPromptWidget* ShowString(const std::string& text, int max_length = 40,
                                  int focus_gain_mode = kPromptFocusSelectAll, float width = 0.5f);
-  IntegerPromptWidget *ShowInteger(int value, int min_value, int max_value,
+  IntegerPromptWidget* ShowInteger(int value, int min_value, int max_value,
                                    int focus_gain_mode = kPromptFocusSelectAll);
 
   // Window pixels: the middle of a character, and a boundary between two.
-  static int CharX(const BaseTextPromptFrame *prompt, int index);
-  static int BoundaryX(const BaseTextPromptFrame *prompt, int pos);
-  static int MiddleY(const BaseTextPromptFrame *prompt);
+  static int CharX(const BaseTextPromptFrame* prompt, int index);
+  static int BoundaryX(const BaseTextPromptFrame* prompt, int pos);
+  static int MiddleY(const BaseTextPromptFrame* prompt);
 };
 
 // The selection as "start..end", and "none" without one.
-std::string SelectionOf(const BaseTextPromptFrame *prompt);
+std::string SelectionOf(const BaseTextPromptFrame* prompt);
 
 #endif  // TESTS_WIDGETS_PROMPT_FIXTURE_H

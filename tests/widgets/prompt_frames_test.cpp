@@ -7,10 +7,10 @@ namespace {
 // Character cells and boundaries agree: the middle of a cell is that character, a
 // boundary's pixel is that boundary, and beyond either end the nearest one.
 TEST_F(PromptTest, CharactersAndBoundariesUnderX) {
-  for (const char *text : {"hello world", "ab", "a"}) {
+  for (const char* text : {"hello world", "ab", "a"}) {
     SCOPED_TRACE(text);
-    StringPromptFrame *prompt = ShowString(text)->GetPrompt();
-    const DummyTextPromptFrame *dummy = prompt->GetDummyFrame();
+    StringPromptFrame* prompt = ShowString(text)->GetPrompt();
+    const DummyTextPromptFrame* dummy = prompt->GetDummyFrame();
     int length = int(std::string(text).size());
     for (int i = 0; i < length; i++) {
       int x1, x2;
@@ -25,7 +25,7 @@ TEST_F(PromptTest, CharactersAndBoundariesUnderX) {
     EXPECT_EQ(dummy->GetCursorPosAt(10000), length);
     window()->ClearFrames();
   }
-  StringPromptFrame *empty = ShowString("")->GetPrompt();
+  StringPromptFrame* empty = ShowString("")->GetPrompt();
   EXPECT_EQ(empty->GetDummyFrame()->GetCharAt(50), 0);
   EXPECT_EQ(empty->GetDummyFrame()->GetCursorPosAt(50), 0);
 }
@@ -33,8 +33,8 @@ TEST_F(PromptTest, CharactersAndBoundariesUnderX) {
 // A ping covers the cursor and the characters on both sides of it, also when the text
 // has shrunk since it was made, and the cursor alone in an empty text.
 TEST_F(PromptTest, CharacterPingRectangles) {
-  StringPromptFrame *prompt = ShowString("abc")->GetPrompt();
-  const DummyTextPromptFrame *dummy = prompt->GetDummyFrame();
+  StringPromptFrame* prompt = ShowString("abc")->GetPrompt();
+  const DummyTextPromptFrame* dummy = prompt->GetDummyFrame();
   auto coords = [&](int pos) {
     int x1, y1, x2, y2;
     BaseTextPromptFrame::CharacterPing(prompt, pos).GetCoords(&x1, &y1, &x2, &y2);
@@ -58,7 +58,7 @@ TEST_F(PromptTest, CharacterPingRectangles) {
   EXPECT_EQ(coords(-4), coords(0));
   window()->ClearFrames();
 
-  StringPromptFrame *empty = ShowString("")->GetPrompt();
+  StringPromptFrame* empty = ShowString("")->GetPrompt();
   int cursor1, cursor2;
   empty->GetDummyFrame()->GetCursorCell(0, &cursor1, &cursor2);
   int x1, y1, x2, y2;
@@ -68,7 +68,7 @@ TEST_F(PromptTest, CharacterPingRectangles) {
 }
 
 TEST_F(PromptTest, SettingValues) {
-  StringPromptWidget *string_widget = ShowString("a long first text", 5);
+  StringPromptWidget* string_widget = ShowString("a long first text", 5);
   EXPECT_EQ(string_widget->Get(), "a long first text");  // the initial text stays whole
   string_widget->GetPrompt()->Set("abcdefgh");
   EXPECT_EQ(string_widget->Get(), "abcde");
@@ -77,17 +77,17 @@ TEST_F(PromptTest, SettingValues) {
 
   struct {
     int value;
-    const char *text;
+    const char* text;
     int got;
   } cases[] = {{7, "7", 7}, {500, "100", 100}, {-500, "-50", -50}, {0, "0", 0}};
-  IntegerPromptWidget *widget = ShowInteger(5000, -50, 100);
+  IntegerPromptWidget* widget = ShowInteger(5000, -50, 100);
   EXPECT_EQ(widget->GetPrompt()->GetText(), "100");
-  for (const auto &c : cases) {
+  for (const auto& c : cases) {
     widget->GetPrompt()->Set(c.value);
     EXPECT_EQ(widget->GetPrompt()->GetText(), c.text);
     EXPECT_EQ(widget->Get(), c.got);
   }
-  IntegerPromptWidget *above_zero = ShowInteger(3, 10, 20);
+  IntegerPromptWidget* above_zero = ShowInteger(3, 10, 20);
   EXPECT_EQ(above_zero->GetPrompt()->GetText(), "3");
   EXPECT_EQ(above_zero->Get(), 10);
 }

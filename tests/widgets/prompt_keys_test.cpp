@@ -10,9 +10,9 @@ namespace {
 
 TEST_F(PromptTest, ClickInTypeThenCutTheLastWord) {
   ShowInteger(7, 0, 10);  // holds the focus first
-  StringPromptWidget *widget =
+  StringPromptWidget* widget =
       Show(new StringPromptWidget("", 40, 0.5f, View(), gDefaultInputBoxView), 0.5f, 0.7f);
-  StringPromptFrame *prompt = widget->GetPrompt();
+  StringPromptFrame* prompt = widget->GetPrompt();
   ASSERT_FALSE(widget->IsFocused());
   ClickAt(prompt->GetX() + 20, MiddleY(prompt));
   Settle();
@@ -31,13 +31,13 @@ TEST_F(PromptTest, ClickInTypeThenCutTheLastWord) {
 }
 
 struct StringCase {
-  const char *text;
+  const char* text;
   int max_length;
   int focus_gain_mode;
-  const char *keys;
-  const char *expected_text;
+  const char* keys;
+  const char* expected_text;
   int expected_cursor;
-  const char *expected_selection;
+  const char* expected_selection;
 };
 
 TEST_F(PromptTest, StringEditingKeys) {
@@ -79,9 +79,9 @@ TEST_F(PromptTest, StringEditingKeys) {
       {"abcdef", 20, start, "KP_6 KP_1", "abcdef", 6, "none"},
       {"ab", 20, end, "Num_Lock KP_5 KP_4 Num_Lock KP_4", "ab54", 3, "none"},
   };
-  for (const StringCase &c : cases) {
+  for (const StringCase& c : cases) {
     SCOPED_TRACE(std::string("\"") + c.text + "\" then " + c.keys);
-    StringPromptWidget *widget = ShowString(c.text, c.max_length, c.focus_gain_mode);
+    StringPromptWidget* widget = ShowString(c.text, c.max_length, c.focus_gain_mode);
     PlayKeys(c.keys);
     EXPECT_EQ(widget->Get(), c.expected_text);
     EXPECT_EQ(widget->GetPrompt()->GetCursorPos(), c.expected_cursor);
@@ -93,8 +93,8 @@ TEST_F(PromptTest, StringEditingKeys) {
 struct IntegerCase {
   int value, min_value, max_value;
   int focus_gain_mode;
-  const char *keys;
-  const char *expected_text;
+  const char* keys;
+  const char* expected_text;
   int expected_value;
 };
 
@@ -122,9 +122,9 @@ TEST_F(PromptTest, IntegerRangeRules) {
       {-20, -50, -10, all, "'-'", "-", -10},
       {-20, -50, -10, all, "'5'", "5", -10},
   };
-  for (const IntegerCase &c : cases) {
+  for (const IntegerCase& c : cases) {
     SCOPED_TRACE(Format("%d in %d..%d then %s", c.value, c.min_value, c.max_value, c.keys));
-    IntegerPromptWidget *widget = ShowInteger(c.value, c.min_value, c.max_value, c.focus_gain_mode);
+    IntegerPromptWidget* widget = ShowInteger(c.value, c.min_value, c.max_value, c.focus_gain_mode);
     PlayKeys(c.keys);
     EXPECT_EQ(widget->GetPrompt()->GetText(), c.expected_text);
     EXPECT_EQ(widget->Get(), c.expected_value);
@@ -134,7 +134,7 @@ TEST_F(PromptTest, IntegerRangeRules) {
 
 // A character that cannot replace the selection leaves text, selection and cursor alone.
 TEST_F(PromptTest, RefusedReplacementKeepsTheSelection) {
-  IntegerPromptWidget *widget = ShowInteger(12, -50, 100, kPromptFocusEnd);
+  IntegerPromptWidget* widget = ShowInteger(12, -50, 100, kPromptFocusEnd);
   PlayKeys("S-Left '-'");
   EXPECT_EQ(SelectionOf(widget->GetPrompt()), "1..2");
   EXPECT_EQ(widget->GetPrompt()->GetCursorPos(), 1);
@@ -148,19 +148,19 @@ TEST_F(PromptTest, FocusGainModes) {
   struct {
     int mode;
     int cursor;
-    const char *selection;
+    const char* selection;
   } cases[] = {
       {kPromptFocusNone, 3, "none"},  // where the cursor was left
       {kPromptFocusStart, 0, "none"},
       {kPromptFocusEnd, 7, "none"},
       {kPromptFocusSelectAll, 7, "0..7"},
   };
-  for (const auto &c : cases) {
+  for (const auto& c : cases) {
     SCOPED_TRACE(c.mode);
     ShowInteger(1, 0, 9);
-    StringPromptWidget *widget =
+    StringPromptWidget* widget =
         Show(new StringPromptWidget("abc def", 40, 0.5f, View(), gDefaultInputBoxView), 0.5f, 0.7f);
-    StringPromptFrame *prompt = widget->GetPrompt();
+    StringPromptFrame* prompt = widget->GetPrompt();
     prompt->SetFocusGainMode(kPromptFocusStart);
     PlayKeys("Tab Right Right S-Right Tab");  // in, select a character, out again
     ASSERT_FALSE(widget->IsFocused());
@@ -177,9 +177,9 @@ TEST_F(PromptTest, FocusGainModes) {
 // Typing past the box's right edge scrolls the text so the cursor stays in view; Home
 // scrolls back.
 TEST_F(PromptTest, TheCursorStaysInView) {
-  StringPromptWidget *widget = ShowString("", 100, kPromptFocusEnd, 0.15f);
-  StringPromptFrame *prompt = widget->GetPrompt();
-  MaxSizeFrame *scroller = widget->GetSizer()->GetMaxSizeFrame();
+  StringPromptWidget* widget = ShowString("", 100, kPromptFocusEnd, 0.15f);
+  StringPromptFrame* prompt = widget->GetPrompt();
+  MaxSizeFrame* scroller = widget->GetSizer()->GetMaxSizeFrame();
   auto cursor_in_view = [&] {
     int x1, x2;
     prompt->GetDummyFrame()->GetCursorCell(prompt->GetCursorPos(), &x1, &x2);

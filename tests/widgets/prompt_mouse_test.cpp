@@ -24,7 +24,7 @@ struct Count {
 };
 
 // Pixels of a colour in columns x1..x2 of the prompt (its own coordinates).
-Count CountColour(const ProbeFrame *probe, const BaseTextPromptFrame *prompt, int x1, int x2,
+Count CountColour(const ProbeFrame* probe, const BaseTextPromptFrame* prompt, int x1, int x2,
                   unsigned colour) {
   Count count;
   for (int y = prompt->GetY(); y <= prompt->GetY2(); y++)
@@ -35,7 +35,7 @@ Count CountColour(const ProbeFrame *probe, const BaseTextPromptFrame *prompt, in
   return count;
 }
 
-Count CountSelected(const ProbeFrame *probe, const BaseTextPromptFrame *prompt, int first,
+Count CountSelected(const ProbeFrame* probe, const BaseTextPromptFrame* prompt, int first,
                     int last) {
   int x1, x2, unused;
   prompt->GetDummyFrame()->GetCharCell(first, &x1, &unused);
@@ -43,7 +43,7 @@ Count CountSelected(const ProbeFrame *probe, const BaseTextPromptFrame *prompt, 
   return CountColour(probe, prompt, x1, x2, kSelection);
 }
 
-int CursorPixels(const ProbeFrame *probe, const BaseTextPromptFrame *prompt) {
+int CursorPixels(const ProbeFrame* probe, const BaseTextPromptFrame* prompt) {
   int x1, x2;
   prompt->GetDummyFrame()->GetCursorCell(prompt->GetCursorPos(), &x1, &x2);
   return CountColour(probe, prompt, x1, x2, kCursor).selected;
@@ -52,13 +52,13 @@ int CursorPixels(const ProbeFrame *probe, const BaseTextPromptFrame *prompt) {
 // The default look with a cursor that never blinks off.
 class SteadyCursorView : public DefaultTextPromptView {
  public:
-  explicit SteadyCursorView(const TextPromptView *look)
+  explicit SteadyCursorView(const TextPromptView* look)
       : DefaultTextPromptView(look->GetTextStyle().font) {
     SetTextStyle(look->GetTextStyle());
   }
-  void Render(int x1, int y1, int x2, int y2, int cursor_pos, int *cursor_timer,
+  void Render(int x1, int y1, int x2, int y2, int cursor_pos, int* cursor_timer,
               int selection_start, int selection_end, bool show_cursor,
-              TextFrame *text) const override {
+              TextFrame* text) const override {
     int shown = 0;
     DefaultTextPromptView::Render(x1, y1, x2, y2, cursor_pos, &shown, selection_start,
                                   selection_end, show_cursor, text);
@@ -68,11 +68,11 @@ class SteadyCursorView : public DefaultTextPromptView {
 TEST_F(PromptTest, ADoubleClickSelectsTheWordAndTheBlanksAfterIt) {
   struct {
     int click_on;  // a character of "hello big world"
-    const char *selection;
+    const char* selection;
   } cases[] = {{1, "0..6"}, {5, "0..6"}, {7, "6..10"}, {14, "10..15"}};
-  for (const auto &c : cases) {
+  for (const auto& c : cases) {
     SCOPED_TRACE(c.click_on);
-    StringPromptFrame *prompt = ShowString("hello big world", 40, kPromptFocusEnd)->GetPrompt();
+    StringPromptFrame* prompt = ShowString("hello big world", 40, kPromptFocusEnd)->GetPrompt();
     DoubleClickAt(CharX(prompt, c.click_on), MiddleY(prompt));
     EXPECT_EQ(SelectionOf(prompt), c.selection);
     window()->ClearFrames();
@@ -80,8 +80,8 @@ TEST_F(PromptTest, ADoubleClickSelectsTheWordAndTheBlanksAfterIt) {
 }
 
 TEST_F(PromptTest, TheSelectedWordIsDrawnInTheSelectionColour) {
-  StringPromptFrame *prompt = ShowString("hello world", 40, kPromptFocusEnd)->GetPrompt();
-  ProbeFrame *probe = probe_;
+  StringPromptFrame* prompt = ShowString("hello world", 40, kPromptFocusEnd)->GetPrompt();
+  ProbeFrame* probe = probe_;
   ThinkFrames(1);
   EXPECT_EQ(CountSelected(probe, prompt, 0, 10).selected, 0);
 
@@ -93,10 +93,10 @@ TEST_F(PromptTest, TheSelectedWordIsDrawnInTheSelectionColour) {
 }
 
 TEST_F(PromptTest, TheCursorShowsOnlyInTheFocus) {
-  const TextPromptView *view = new SteadyCursorView(View());  // the registry owns it
-  auto *a = Show(new StringPromptWidget("abc", 40, 0.5f, view, gDefaultInputBoxView), 0.5f, 0.3f);
-  auto *b = Show(new StringPromptWidget("", 40, 0.5f, view, gDefaultInputBoxView), 0.5f, 0.7f);
-  ProbeFrame *probe = probe_;
+  const TextPromptView* view = new SteadyCursorView(View());  // the registry owns it
+  auto* a = Show(new StringPromptWidget("abc", 40, 0.5f, view, gDefaultInputBoxView), 0.5f, 0.3f);
+  auto* b = Show(new StringPromptWidget("", 40, 0.5f, view, gDefaultInputBoxView), 0.5f, 0.7f);
+  ProbeFrame* probe = probe_;
   PlayKeys("Left");
   EXPECT_GT(CursorPixels(probe, a->GetPrompt()), 0);
   EXPECT_EQ(CursorPixels(probe, b->GetPrompt()), 0);
@@ -108,7 +108,7 @@ TEST_F(PromptTest, TheCursorShowsOnlyInTheFocus) {
 // A double click right of a one-letter entry looks for the character there, which is
 // the only one.
 TEST_F(PromptTest, ADoubleClickBesideAOneLetterEntry) {
-  StringPromptFrame *prompt = ShowString("a", 40, kPromptFocusEnd)->GetPrompt();
+  StringPromptFrame* prompt = ShowString("a", 40, kPromptFocusEnd)->GetPrompt();
   DoubleClickAt(BoundaryX(prompt, 1) + 60, MiddleY(prompt));
   EXPECT_EQ(prompt->GetText(), "a");
   EXPECT_EQ(SelectionOf(prompt), "0..1");
@@ -117,7 +117,7 @@ TEST_F(PromptTest, ADoubleClickBesideAOneLetterEntry) {
 }
 
 TEST_F(PromptTest, AClickPlacesTheCursorAndADragSelects) {
-  StringPromptFrame *prompt = ShowString("hello world", 40)->GetPrompt();
+  StringPromptFrame* prompt = ShowString("hello world", 40)->GetPrompt();
   ASSERT_EQ(SelectionOf(prompt), "0..11");  // selected all on gaining the focus
   ClickAt(BoundaryX(prompt, 3), MiddleY(prompt));
   Settle();
@@ -144,10 +144,10 @@ TEST_F(PromptTest, AClickPlacesTheCursorAndADragSelects) {
 // Held beyond the right edge, each repeat of the click takes the cursor a character
 // further and the text scrolls after it.
 TEST_F(PromptTest, AClickHeldBeyondTheEdgeScrolls) {
-  StringPromptWidget *widget =
+  StringPromptWidget* widget =
       ShowString("abcdefghijklmnopqrstuvwxyz", 40, kPromptFocusStart, 0.15f);
-  StringPromptFrame *prompt = widget->GetPrompt();
-  MaxSizeFrame *scroller = widget->GetSizer()->GetMaxSizeFrame();
+  StringPromptFrame* prompt = widget->GetPrompt();
+  MaxSizeFrame* scroller = widget->GetSizer()->GetMaxSizeFrame();
   ASSERT_EQ(scroller->GetScrollX(), 0);
   MovePointerTo(prompt->GetX() + 5, MiddleY(prompt));
   ThinkAfterInput();

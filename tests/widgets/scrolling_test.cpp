@@ -56,7 +56,7 @@ TEST_F(ScrollingLayout, BarsAppearOnlyWhereTheContentDoesNotFit) {
       {400, 400, 15, 15, true, true, 0, 0, 23, 23},  // smaller than its bars
       {0, 400, 15, 15, false, true, 0, 15, 23, 15},
   };
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     std::string label =
         Format("%dx%d in %dx%d", c.content_width, c.content_height, c.rec_width, c.rec_height);
     UnfocusableScrollingFrame frame(new BoxFrame(c.content_width, c.content_height),
@@ -102,7 +102,7 @@ TEST_F(ScrollingLayout, ARoomSmallerThanTheBarsNeverScrollsBackwards) {
 }
 
 TEST_F(ScrollingLayout, ABarGoesWhenTheContentFitsAgain) {
-  auto *content = new BoxFrame(400, 100);
+  auto* content = new BoxFrame(400, 100);
   UnfocusableScrollingFrame frame(content, gDefaultSliderView);
   LayOut(&frame, 300, 300, 10, 20);
   frame.ScrollTo(350, 0, 399, 0, false);
@@ -132,14 +132,14 @@ class ScrollingInput : public WidgetTest {
  protected:
   // A scrolling frame over the whole window around content 600 x 2000: one vertical
   // bar, a view 768 high, lines of 77 and pages of 692 pixels.
-  ScrollingFrame *AddScrolling(KestFrame *content = nullptr) {
-    auto *frame =
+  ScrollingFrame* AddScrolling(KestFrame* content = nullptr) {
+    auto* frame =
         new ScrollingFrame(content ? content : new BoxFrame(600, 2000), gDefaultSliderView);
     Add(frame, 0, 0);
     ThinkAfterInput(1);
     return frame;
   }
-  static int ScrollY(ScrollingFrame *frame) { return frame->GetUnfocusableFrame()->GetScrollY(); }
+  static int ScrollY(ScrollingFrame* frame) { return frame->GetUnfocusableFrame()->GetScrollY(); }
   // A wheel notch (button 4 up, 5 down); the wheel keys stay down 150 ms after it.
   static void TurnWheel(int button) {
     PressButton(button);
@@ -151,11 +151,11 @@ class ScrollingInput : public WidgetTest {
 // The page keys act only while the frame is in focus; the wheel, which presses its
 // arrows, brings the focus to it as any hot key does, and scrolls by lines.
 TEST_F(ScrollingInput, TheWheelAndPageKeysScrollWhileInFocus) {
-  auto *other = new ButtonWidget("Other", gDefaultTextStyle, gDefaultButtonView);
+  auto* other = new ButtonWidget("Other", gDefaultTextStyle, gDefaultButtonView);
   Add(other, 1, 0.5f);
-  ScrollingFrame *frame = AddScrolling();
+  ScrollingFrame* frame = AddScrolling();
   ASSERT_EQ(window()->GetFocusFrame(), other);
-  KestFrame *content = frame->GetUnfocusableFrame()->GetContent();
+  KestFrame* content = frame->GetUnfocusableFrame()->GetContent();
 
   TypeKey(XK_Next);
   EXPECT_EQ(ScrollY(frame), 0);
@@ -189,13 +189,13 @@ TEST_F(ScrollingInput, TheWheelAndPageKeysScrollWhileInFocus) {
 // button's last row is the view's last row, and the button is drawn there with its
 // focus outline. Shift+Tab scrolls back to the top one.
 TEST_F(ScrollingInput, TabOntoAButtonOutOfViewScrollsItIntoView) {
-  auto *top = new ButtonWidget("Top", gDefaultTextStyle, gDefaultButtonView);
-  auto *bottom = new ButtonWidget("Bottom", gDefaultTextStyle, gDefaultButtonView);
-  auto *column = new StackFrame;
+  auto* top = new ButtonWidget("Top", gDefaultTextStyle, gDefaultButtonView);
+  auto* bottom = new ButtonWidget("Bottom", gDefaultTextStyle, gDefaultButtonView);
+  auto* column = new StackFrame;
   column->AddChild(top);
   column->AddChild(new BoxFrame(10, 1500));
   column->AddChild(bottom);
-  ScrollingFrame *frame = AddScrolling(column);
+  ScrollingFrame* frame = AddScrolling(column);
   ASSERT_EQ(window()->GetFocusFrame(), top);
   ASSERT_GT(bottom->GetY(), 767);
 

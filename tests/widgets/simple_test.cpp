@@ -17,7 +17,7 @@ namespace {
 using SimpleWidgets = DefaultStyleTest;
 
 TEST_F(SimpleWidgets, BoxesInsetTheirChild) {
-  auto *child = new BoxFrame(10, 10);
+  auto* child = new BoxFrame(10, 10);
   HollowBoxFrame hollow(child, kRed);
   LayOut(&hollow, 100, 100, 5, 6);
   EXPECT_EQ(hollow.GetWidth(), 12);
@@ -31,7 +31,7 @@ TEST_F(SimpleWidgets, BoxesInsetTheirChild) {
   LayOut(&empty, 30, 20);
   EXPECT_EQ(empty.GetWidth(), 30);
 
-  auto *inner = new BoxFrame(10, 10);
+  auto* inner = new BoxFrame(10, 10);
   InputBoxFrame box(inner, gDefaultInputBoxView);
   LayOut(&box, 100, 100, 5, 6);
   EXPECT_EQ(box.GetWidth(), 12);
@@ -45,7 +45,7 @@ TEST_F(SimpleWidgets, ArrowsAreSquare) {
     int rec_width, rec_height, side;
   } cases[] = {{30, 20, 20}, {20, 30, 20}, {0, 5, 1}};
   for (int direction = kArrowUp; direction <= kArrowLeft; direction++)
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
       ArrowFrame arrow(direction, gDefaultArrowView);
       LayOut(&arrow, c.rec_width, c.rec_height);
       EXPECT_EQ(arrow.GetWidth(), c.side) << c.rec_width << "x" << c.rec_height;
@@ -64,7 +64,7 @@ TEST_F(SimpleWidgets, ImageFramesKeepThePicturesAspect) {
       {0, 0, 50, 40, 0, 0},          {3, 1, 100, 33, 100, 33},  // 33.8 high truncates onto the
                                                                 // room's 33
   };
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     Image image(c.image_width, c.image_height, 32);
     ImageFrame frame(&image, kWhite);
     LayOut(&frame, c.rec_width, c.rec_height);

@@ -11,7 +11,7 @@
 namespace {
 
 TEST(PaddedFrame, PadsTheChildOnEverySide) {
-  auto *child = new BoxFrame(10, 10);
+  auto* child = new BoxFrame(10, 10);
   PaddedFrame padded(child, 3);
   LayOut(&padded, 100, 50, 20, 30);
   EXPECT_EQ(child->rec_width_, 94);
@@ -29,7 +29,7 @@ TEST(PaddedFrame, PadsTheChildOnEverySide) {
 
 // Moving padding from one side to the other needs no new size, only a new position.
 TEST(PaddedFrame, SetPaddingDirtiesOnlyWhenASumChanges) {
-  auto *child = new BoxFrame(10, 10);
+  auto* child = new BoxFrame(10, 10);
   PaddedFrame padded(child, 3, 0, 3, 0);
   LayOut(&padded, 100, 50);
   EXPECT_EQ(child->GetX(), 3);
@@ -54,8 +54,8 @@ TEST(MinSizeFrame, GrowsToTheMinimumAndJustifiesTheChild) {
     float justify;
     int width, child_x;
   } cases[] = {{40, 0.5f, 100, 30}, {40, 0, 100, 0}, {40, 1, 100, 60}, {140, 0.5f, 140, 0}};
-  for (const Case &c : cases) {
-    auto *child = new BoxFrame(c.child_width, 10);
+  for (const Case& c : cases) {
+    auto* child = new BoxFrame(c.child_width, 10);
     MinWidthFrame frame(child, kRecommendedSize, c.justify);
     LayOut(&frame, 100, 50, 7, 0);
     EXPECT_EQ(frame.GetWidth(), c.width) << c.child_width << " " << c.justify;
@@ -63,7 +63,7 @@ TEST(MinSizeFrame, GrowsToTheMinimumAndJustifiesTheChild) {
     EXPECT_EQ(child->GetX(), 7 + c.child_x) << c.child_width << " " << c.justify;
   }
 
-  auto *child = new BoxFrame(40, 10);
+  auto* child = new BoxFrame(40, 10);
   MinSizeFrame both(child, kRecommendedSize, kRecommendedSize, 0.5f, 1);
   LayOut(&both, 100, 50);
   EXPECT_EQ(both.GetWidth(), 100);
@@ -83,7 +83,7 @@ TEST(MaxSizeFrame, SentinelsMeanTheRecommendedSizeOrNoLimit) {
                {kRecommendedSize, kUnlimitedSize, 100, 200},
                {-1e19f, kUnlimitedSize, 0, 200},
                {0.5f, 0.5f, 0, 0}};
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     MaxSizeFrame frame(new BoxFrame(300, 200), c.max_width, c.max_height);
     LayOut(&frame, 100, 50);
     EXPECT_EQ(frame.GetWidth(), c.width) << c.max_width << " " << c.max_height;
@@ -100,7 +100,7 @@ class MaxSizeScroll : public ::testing::Test {
     frame_.reset(new MaxSizeFrame(content_, kUnlimitedSize, kRecommendedSize));
     LayOut(frame_.get(), 50, 100, 10, 20);
   }
-  BoxFrame *content_;
+  BoxFrame* content_;
   std::unique_ptr<MaxSizeFrame> frame_;
 };
 
@@ -116,7 +116,7 @@ TEST_F(MaxSizeScroll, ScrollToShowsTheRowsByTheLeastMoveOrCentred) {
   EXPECT_EQ(frame_->GetScrollX(), 0);
 
   // The content is clipped to the view, whatever its own size.
-  ClippedFrame *clipped = frame_->GetClippedFrame();
+  ClippedFrame* clipped = frame_->GetClippedFrame();
   EXPECT_EQ(clipped->GetClipY1(), 20);
   EXPECT_EQ(clipped->GetClipY2(), 119);
 }
@@ -135,7 +135,7 @@ TEST_F(MaxSizeScroll, ShrunkContentIsScrolledBackIntoView) {
   struct Case {
     int content_height, scroll;
   } cases[] = {{250, 150}, {120, 20}, {80, 0}, {300, 0}};
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     content_->Resize(50, c.content_height);
     LayOut(frame_.get(), 50, 100, 10, 20);
     EXPECT_EQ(frame_->GetScrollY(), c.scroll) << c.content_height;
@@ -167,15 +167,15 @@ TEST(ExactWidthFrame, TakesTheWidthWhateverTheChild) {
   struct Case {
     int child_width, child_x;
   } cases[] = {{40, 30}, {100, 0}, {160, 0}};
-  for (const Case &c : cases) {
-    auto *child = new BoxFrame(c.child_width, 10);
+  for (const Case& c : cases) {
+    auto* child = new BoxFrame(c.child_width, 10);
     ExactWidthFrame frame(child, kRecommendedSize, 0.5f);
     LayOut(&frame, 100, 50, 5, 0);
     EXPECT_EQ(frame.GetWidth(), 100) << c.child_width;
     EXPECT_EQ(frame.GetHeight(), 10) << c.child_width;
     EXPECT_EQ(child->GetX(), 5 + c.child_x) << c.child_width;
   }
-  auto *tall = new BoxFrame(10, 80);
+  auto* tall = new BoxFrame(10, 80);
   ExactHeightFrame frame(tall, kRecommendedSize, 1);
   LayOut(&frame, 100, 50);
   EXPECT_EQ(frame.GetHeight(), 50);
@@ -186,7 +186,7 @@ TEST(ExactWidthFrame, TakesTheWidthWhateverTheChild) {
 // A detached tree (no window) lays out as in a window of 0 x 0 rather than reading a
 // window that is not there.
 TEST(SizingFrames, ADetachedTreeLaysOutWithoutAWindow) {
-  auto *leaf = new BoxFrame(-1, -1);
+  auto* leaf = new BoxFrame(-1, -1);
   ScalingPaddedFrame tree(
       new RecSizeFrame(
           new MinSizeFrame(new RecWidthFrame(new RecHeightFrame(leaf, 0.5f, 2), 0.5f, 1.5f), 0.3f,
@@ -217,7 +217,7 @@ TEST(ScrollPosition, ComputeShowsTheTarget) {
       {40, 100, 60, 0, 9, true, 0},         // content fits, even centred
       {0, 100, 300, 0, 9, true, -45},       // not clamped here
   };
-  for (const Case &c : cases)
+  for (const Case& c : cases)
     EXPECT_EQ(ComputeScrollPosition(c.pos, c.visible, c.content, c.lo, c.hi, c.center), c.result)
         << c.pos << " " << c.visible << " " << c.content << " " << c.lo << ".." << c.hi;
 }
@@ -233,7 +233,7 @@ TEST(ScrollPosition, RescaleKeepsTheHiddenRatio) {
       {30, 300, 200, 100, 400, 0},     // everything was in view
       {50, 100, 300, 100, 300, 50},
   };
-  for (const Case &c : cases)
+  for (const Case& c : cases)
     EXPECT_EQ(
         RescaleScrollPosition(c.pos, c.old_visible, c.old_content, c.new_visible, c.new_content),
         c.result)

@@ -18,7 +18,7 @@ TEST_F(SliderArithmetic, LineAndPageSteps) {
   struct Case {
     int tab_size, line, page;
   } cases[] = {{1, 1, 1}, {5, 1, 5}, {10, 1, 9}, {100, 10, 90}, {0, 0, 0}, {768, 77, 692}};
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     SliderFrame slider(true, c.tab_size, 100000, 5000, gDefaultSliderView);
     EXPECT_EQ(slider.GetLineStep(), c.line) << c.tab_size;
     slider.LineForward();
@@ -48,7 +48,7 @@ TEST_F(SliderArithmetic, ThePositionStaysInsideTheRange) {
 
 // The last position whose pixel offset does not pass the pixel, stepping up from an
 // estimate one position at a time.
-int64_t SteppedPixelToPosition(const DummySliderFrame &dummy, int pixel) {
+int64_t SteppedPixelToPosition(const DummySliderFrame& dummy, int pixel) {
   int64_t room = dummy.GetTrackLength() - dummy.GetTabLength();
   int64_t range = int64_t(dummy.GetTotalSize()) - dummy.GetTabSize();
   if (room <= 0) return 0;
@@ -67,7 +67,7 @@ TEST_F(SliderArithmetic, PixelsMapToTheLastPositionThatDoesNotPassThem) {
         if (tab >= total) continue;
         SliderFrame slider(true, tab, total, 0, gDefaultSliderView);
         LayOut(&slider, 30, length);
-        const DummySliderFrame &dummy = *slider.GetDummyFrame();
+        const DummySliderFrame& dummy = *slider.GetDummyFrame();
         ASSERT_LT(dummy.GetTabLength(), dummy.GetTrackLength());
         for (int pixel = -30; pixel < dummy.GetTrackLength() + 30; pixel++) {
           int position = dummy.PixelToPosition(pixel);
@@ -81,7 +81,7 @@ TEST_F(SliderArithmetic, PixelsMapToTheLastPositionThatDoesNotPassThem) {
   // Millions of positions a pixel: the products need 64 bits.
   SliderFrame slider(true, 1000, 2000000000, 0, gDefaultSliderView);
   LayOut(&slider, 30, 333);
-  const DummySliderFrame &dummy = *slider.GetDummyFrame();
+  const DummySliderFrame& dummy = *slider.GetDummyFrame();
   int room = dummy.GetTrackLength() - dummy.GetTabLength();
   for (int pixel : {-1, 0, 1, 100, room - 1, room}) {
     EXPECT_EQ(dummy.PixelToPosition(pixel), SteppedPixelToPosition(dummy, pixel)) << pixel;
@@ -94,7 +94,7 @@ TEST_F(SliderArithmetic, PixelsMapToTheLastPositionThatDoesNotPassThem) {
 TEST_F(SliderArithmetic, ATabFillingTheTrackHasOnePlace) {
   SliderFrame slider(true, 200, 100, 0, gDefaultSliderView);
   LayOut(&slider, 30, 100);
-  DummySliderFrame *dummy = slider.GetDummyFrame();
+  DummySliderFrame* dummy = slider.GetDummyFrame();
   EXPECT_EQ(dummy->GetTabLength(), dummy->GetTrackLength());
   for (int pixel : {-5, 0, 10, 1000}) EXPECT_EQ(dummy->PixelToPosition(pixel), 0);
   EXPECT_EQ(dummy->PositionToPixel(-100), 0);
@@ -115,7 +115,7 @@ class ThicknessView : public DefaultSliderView {
 // The tab spans the bar's breadth after every layout, also when the track's length
 // stays the same (here 0: the arrows take the whole room).
 TEST_F(SliderArithmetic, TheTabSpansTheBarAfterEveryLayout) {
-  auto *view = new ThicknessView;  // ClearFrameStyle deletes it
+  auto* view = new ThicknessView;  // ClearFrameStyle deletes it
   SliderFrame slider(true, 10, 100, 0, view);
   for (int thickness : {20, 30}) {
     view->thickness_ = thickness;

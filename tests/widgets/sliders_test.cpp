@@ -17,8 +17,8 @@ const Color kTrack(0.7f, 0.7f, 0.7f, 1);
 // Counts the pings that reach it from the slider.
 class PingCounter : public SingleParentFrame {
  public:
-  explicit PingCounter(KestFrame *child) : SingleParentFrame(child) {}
-  void OnChildPing(KestFrame *, int, int, int, int, bool) override { pings_++; }
+  explicit PingCounter(KestFrame* child) : SingleParentFrame(child) {}
+  void OnChildPing(KestFrame*, int, int, int, int, bool) override { pings_++; }
   int pings_ = 0;
 };
 
@@ -26,7 +26,7 @@ class SliderTest : public WidgetTest {
  protected:
   // A slider alone in a focus frame in the middle of the window, offered a fraction of
   // the window's height (vertical) or width (horizontal).
-  SliderFrame *AddSlider(bool is_vertical, float fraction, int tab, int total, int position) {
+  SliderFrame* AddSlider(bool is_vertical, float fraction, int tab, int total, int position) {
     slider_ = new SliderFrame(is_vertical, tab, total, position, gDefaultSliderView);
     slider_->AddPageBackHotKey(kGuiKeyPageUp);
     slider_->AddPageForwardHotKey(kGuiKeyPageDown);
@@ -41,7 +41,7 @@ class SliderTest : public WidgetTest {
   int TabEnd() const { return TabCoord(false); }
   int TabCoord(bool is_start) const {
     int x1, y1, x2, y2;
-    const DummySliderFrame *dummy = slider_->GetDummyFrame();
+    const DummySliderFrame* dummy = slider_->GetDummyFrame();
     dummy->GetTabCoords(&x1, &y1, &x2, &y2);
     return is_start ? dummy->GetTrackCoord(x1, y1) : dummy->GetTrackCoord(x2, y2);
   }
@@ -51,8 +51,8 @@ class SliderTest : public WidgetTest {
     return slider_->GetY() + slider_->GetBackButton()->GetHeight() + track_coord;
   }
 
-  SliderFrame *slider_ = nullptr;
-  PingCounter *pings_ = nullptr;
+  SliderFrame* slider_ = nullptr;
+  PingCounter* pings_ = nullptr;
   ListId id_;
 };
 
@@ -73,12 +73,12 @@ TEST_F(SliderTest, TheTabIsLaidOutInPixels) {
       {true, 1000, 2000000000, 1999999000, 384, 355, 360},
       {false, 50, 200, 150, 512, 373, 488},
   };
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     AddSlider(c.is_vertical, 0.5f, c.tab, c.total, c.position);
     slider_->SetTabPosition(c.position);
     ThinkAfterInput(1);
     std::string label = Format("%d/%d at %d", c.tab, c.total, c.position);
-    const DummySliderFrame *dummy = slider_->GetDummyFrame();
+    const DummySliderFrame* dummy = slider_->GetDummyFrame();
     EXPECT_EQ(c.is_vertical ? slider_->GetWidth() : slider_->GetHeight(), 23) << label;
     EXPECT_EQ(c.is_vertical ? slider_->GetHeight() : slider_->GetWidth(), c.length) << label;
     EXPECT_EQ(slider_->GetBackButton()->GetWidth(), 23) << label;
@@ -111,10 +111,10 @@ TEST_F(SliderTest, AnArrowClickStepsOneLine) {
     int pings;
   } cases[] = {{50, true, 60, 1}, {50, false, 40, 1}, {0, false, 0, 0}, {900, true, 900, 0}};
   AddSlider(true, 0.75f, 100, 1000, 0);
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     slider_->SetTabPosition(c.position);
     pings_->pings_ = 0;
-    SliderButtonFrame *arrow =
+    SliderButtonFrame* arrow =
         c.is_forward ? slider_->GetForwardButton() : slider_->GetBackButton();
     MovePointerTo(MidX(arrow), MidY(arrow));
     ThinkAfterInput(1);
@@ -157,7 +157,7 @@ TEST_F(SliderTest, PageKeysPageAndPing) {
   } cases[] = {
       {0, XK_Prior, 0, 0}, {0, XK_Next, 90, 1}, {900, XK_Next, 900, 0}, {500, XK_Prior, 410, 1}};
   AddSlider(true, 0.75f, 100, 1000, 0);
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     slider_->SetTabPosition(c.position);
     pings_->pings_ = 0;
     TypeKey(c.key);
@@ -212,7 +212,7 @@ TEST_F(SliderTest, DraggingTheTabKeepsTheGrabbedPixelUnderThePointer) {
     int pointer;  // track coordinate
     int tab_start;
   } cases[] = {{120, 100}, {57, 37}, {21, 1}, {10, 0}, {600, 478}, {300, 280}};
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     MovePointerTo(TrackX() + 40, TrackY(c.pointer));  // off the bar too
     ThinkAfterInput(2);
     EXPECT_EQ(TabStart(), c.tab_start) << c.pointer;

@@ -14,15 +14,15 @@
 namespace {
 
 // The offers of a one-row table of default cells, one child each taking what it is given.
-std::vector<int> RowOffers(TableFrame *table, int rec_width) {
-  std::vector<BoxFrame *> children;
+std::vector<int> RowOffers(TableFrame* table, int rec_width) {
+  std::vector<BoxFrame*> children;
   for (int c = 0; c < table->GetNumColumns(); c++) {
     children.push_back(new BoxFrame(-1, 10));
     table->SetCell(c, 0, children.back());
   }
   LayOut(table, rec_width, 50);
   std::vector<int> offers;
-  for (BoxFrame *child : children) offers.push_back(child->rec_width_);
+  for (BoxFrame* child : children) offers.push_back(child->rec_width_);
   return offers;
 }
 
@@ -35,7 +35,7 @@ TEST(TableFrame, EqualSharesAddUpToTheWhole) {
                {3, 200, {66, 67, 67}},
                {7, 100, {14, 14, 14, 15, 14, 14, 15}},
                {1, 99, {99}}};
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     TableFrame table(c.columns, 1, 0, 0);
     std::vector<int> offers = RowOffers(&table, c.width);
     EXPECT_EQ(offers, c.offers) << c.columns << " of " << c.width;
@@ -49,7 +49,7 @@ TEST(TableFrame, EqualSharesAddUpToTheWhole) {
 TEST(TableFrame, ChildrenSitInTheirCellsByTheirJustification) {
   TableFrame table(3, 1, 0, 0);
   auto *left = new BoxFrame(10, 10), *middle = new BoxFrame(10, 10), *right = new BoxFrame(10, 4);
-  auto *tall = new BoxFrame(10, 20);
+  auto* tall = new BoxFrame(10, 20);
   table.Resize(3, 2);
   table.SetCell(0, 0, left);
   table.SetCell(1, 0, middle, 0.5f, 1);
@@ -69,15 +69,15 @@ TEST(TableFrame, ChildrenSitInTheirCellsByTheirJustification) {
 TEST(TableFrame, FractionsMatchingAndRemainingSizes) {
   {  // a quarter of 400
     TableFrame table(2, 1, 0, 0);
-    auto *quarter = new BoxFrame(-1, 10);
+    auto* quarter = new BoxFrame(-1, 10);
     table.SetCell(0, 0, quarter, CellSize(kCellFraction, 0.25f), CellSize::Default());
     LayOut(&table, 400, 50);
     EXPECT_EQ(quarter->rec_width_, 100);
   }
   {  // matching the column the other cell made 80 wide
     TableFrame table(1, 2, 0, 0);
-    auto *wide = new BoxFrame(80, 10);
-    auto *match = new BoxFrame(-1, 10);
+    auto* wide = new BoxFrame(80, 10);
+    auto* match = new BoxFrame(-1, 10);
     table.SetCell(0, 1, match, CellSize(kCellMatch, 0), CellSize::Default());
     table.SetCell(0, 0, wide);
     LayOut(&table, 300, 50);
@@ -87,13 +87,13 @@ TEST(TableFrame, FractionsMatchingAndRemainingSizes) {
     RowFrame row(new BoxFrame(40, 10), CellSize::Default(), CellSize::Default(),
                  new BoxFrame(-1, 10), CellSize::Max(), CellSize::Default(), 0.5f);
     LayOut(&row, 300, 50);
-    auto *rest = static_cast<BoxFrame *>(row.GetTable()->GetCellFrame(1, 0));
+    auto* rest = static_cast<BoxFrame*>(row.GetTable()->GetCellFrame(1, 0));
     EXPECT_EQ(rest->rec_width_, 260);
     EXPECT_EQ(row.GetWidth(), 300);
   }
   {  // sized with the shares, then again once the others are in
     TableFrame table(2, 1, 0, 0);
-    auto *again = new BoxFrame(-1, 10);
+    auto* again = new BoxFrame(-1, 10);
     table.SetCell(0, 0, again, CellSize(kCellMaxAgain, 0), CellSize::Default());
     table.SetCell(1, 0, new BoxFrame(30, 10));
     LayOut(&table, 100, 50);
@@ -106,8 +106,8 @@ TEST(TableFrame, FractionsMatchingAndRemainingSizes) {
 // nothing.
 TEST(TableFrame, WideChildrenWidenTheirColumnAndEmptyCellsAddNothing) {
   TableFrame table(3, 2, 0, 0);
-  auto *wide = new BoxFrame(70, 10);
-  auto *below = new BoxFrame(-1, 10);
+  auto* wide = new BoxFrame(70, 10);
+  auto* below = new BoxFrame(-1, 10);
   table.SetCell(0, 0, wide);
   table.SetCell(0, 1, below, CellSize(kCellMatch, 0), CellSize::Default());
   table.SetCell(2, 0, new BoxFrame(5, 5));
@@ -132,18 +132,18 @@ TEST(TableFrame, SetCellDeletesThePreviousChildAndClearCellReturnsIt) {
 }
 
 // Fills a grid with children named by their cell.
-void Fill(TableFrame *table, std::vector<std::string> *deleted) {
+void Fill(TableFrame* table, std::vector<std::string>* deleted) {
   for (int r = 0; r < table->GetNumRows(); r++)
     for (int c = 0; c < table->GetNumColumns(); c++)
       table->SetCell(c, r, new NamedBoxFrame(std::to_string(c) + std::to_string(r), deleted));
 }
 
 // The names in the grid, row by row; "-" for an empty cell.
-std::vector<std::string> Names(TableFrame *table) {
+std::vector<std::string> Names(TableFrame* table) {
   std::vector<std::string> names;
   for (int r = 0; r < table->GetNumRows(); r++)
     for (int c = 0; c < table->GetNumColumns(); c++) {
-      auto *frame = static_cast<NamedBoxFrame *>(table->GetCellFrame(c, r));
+      auto* frame = static_cast<NamedBoxFrame*>(table->GetCellFrame(c, r));
       names.push_back(frame ? frame->GetName() : "-");
     }
   return names;
@@ -161,7 +161,7 @@ TEST(TableFrame, ResizeKeepsTheCellsInsideBothGrids) {
       {2, 4, {"00", "10", "01", "11", "02", "12", "-", "-"}, {"20", "21", "22"}},
       {0, 0, {}, {"00", "10", "20", "01", "11", "21", "02", "12", "22"}},
   };
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     std::vector<std::string> deleted;
     TableFrame table(3, 3, 0, 0);
     Fill(&table, &deleted);
@@ -204,7 +204,7 @@ TEST(TableFrame, NewCellsAreDefaultShares) {
       table.InsertColumn(0);
       table.InsertColumn(0);
     }
-    auto *child = new BoxFrame(-1, 10);
+    auto* child = new BoxFrame(-1, 10);
     table.SetCell(2, 0, child);
     LayOut(&table, 100, 50);
     EXPECT_EQ(child->rec_width_, 34) << way;
@@ -215,7 +215,7 @@ TEST(TableFrame, EmptyGridsLayOutAsNothing) {
   struct Case {
     int columns, rows;
   } cases[] = {{0, 0}, {0, 3}, {3, 0}};
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     TableFrame table(c.columns, c.rows, 0, 0);
     LayOut(&table, 100, 50);
     EXPECT_EQ(table.GetWidth(), 0) << c.columns << "x" << c.rows;

@@ -36,21 +36,21 @@ class BoxFrame : public KestFrame {
 // A BoxFrame that notes its name in a log when it is deleted.
 class NamedBoxFrame : public BoxFrame {
  public:
-  NamedBoxFrame(const std::string &name, std::vector<std::string> *deleted, int width = 10,
+  NamedBoxFrame(const std::string& name, std::vector<std::string>* deleted, int width = 10,
                 int height = 10)
       : BoxFrame(width, height), name_(name), deleted_(deleted) {}
   ~NamedBoxFrame() override {
     if (deleted_) deleted_->push_back(name_);
   }
-  const std::string &GetName() const { return name_; }
+  const std::string& GetName() const { return name_; }
 
  private:
   std::string name_;
-  std::vector<std::string> *deleted_;
+  std::vector<std::string>* deleted_;
 };
 
 // Lays a detached frame out as a window would: size, then position.
-inline void LayOut(KestFrame *frame, int rec_width, int rec_height, int x = 0, int y = 0) {
+inline void LayOut(KestFrame* frame, int rec_width, int rec_height, int x = 0, int y = 0) {
   frame->UpdateSize(rec_width, rec_height);
   frame->SetPosition(x, y, -1000000, -1000000, 1000000, 1000000);
 }

@@ -23,7 +23,7 @@ RegistryCounts Counts() {
           gMenuViews.GetCount(),     gDialogViews.GetCount()};
 }
 
-void ExpectCounts(const RegistryCounts &c, int each, int text_prompts) {
+void ExpectCounts(const RegistryCounts& c, int each, int text_prompts) {
   EXPECT_EQ(c.input_box, each);
   EXPECT_EQ(c.text_prompt, text_prompts);
   EXPECT_EQ(c.window, each);
@@ -59,7 +59,7 @@ TEST_F(FrameStyle, InitMakesOneViewOfEachKindAndTwoPromptViews) {
   EXPECT_EQ(gDefaultDialogView->GetWindowView(), gDefaultWindowView);
   EXPECT_EQ(gDefaultDialogView->GetButtonView(), gDefaultButtonView);
   EXPECT_EQ(gDefaultDialogView->GetSliderView(), gDefaultSliderView);
-  const TextPromptView *menu_prompts = gDefaultMenuView->GetTextPromptView();
+  const TextPromptView* menu_prompts = gDefaultMenuView->GetTextPromptView();
   EXPECT_EQ(menu_prompts, gTextPromptViews.GetViews()[1]);
   EXPECT_NE(menu_prompts, gDefaultTextPromptView);
   EXPECT_FLOAT_EQ(menu_prompts->GetTextStyle().color.b, 0.5f);
@@ -70,18 +70,18 @@ TEST_F(FrameStyle, InitMakesOneViewOfEachKindAndTwoPromptViews) {
 }
 
 TEST_F(FrameStyle, InitGivesEveryStyleTheFont) {
-  Font *font = TestFont();
+  Font* font = TestFont();
   ASSERT_NE(font, nullptr);
   InitDefaultFrameStyle(font);
   EXPECT_EQ(gDefaultTextStyle.font, font);
   EXPECT_FLOAT_EQ(gDefaultTextStyle.size, 0.025f);
-  const GuiTextStyle *styles[] = {&gDefaultTextPromptView->GetTextStyle(),
+  const GuiTextStyle* styles[] = {&gDefaultTextPromptView->GetTextStyle(),
                                   &gDefaultWindowView->GetTitleStyle(),
                                   &gDefaultMenuView->GetTextStyle(),
                                   &gDefaultMenuView->GetTextPromptView()->GetTextStyle(),
                                   &gDefaultDialogView->GetTextStyle(),
                                   &gDefaultDialogView->GetButtonTextStyle()};
-  for (const GuiTextStyle *style : styles) {
+  for (const GuiTextStyle* style : styles) {
     EXPECT_EQ(style->font, font);
     EXPECT_FLOAT_EQ(style->size, 0.025f);
     EXPECT_EQ(style->flags, 0);
@@ -108,7 +108,7 @@ TEST_F(FrameStyle, ClearDeletesEveryViewAndNullsTheDefaults) {
 // free it again (the sanitizer build would catch a second delete).
 TEST_F(FrameStyle, AViewDeletedElsewhereIsNotFreedAgain) {
   InitDefaultFrameStyle(nullptr);
-  ArrowView *own = new DefaultArrowView;
+  ArrowView* own = new DefaultArrowView;
   delete own;
   EXPECT_EQ(gArrowViews.GetCount(), 1);
 
@@ -148,7 +148,7 @@ TEST_F(FrameStyle, FixedPaddingsAndSizes) {
   struct ArrowCase {
     int rec_width, rec_height, side;
   } arrows[] = {{30, 20, 20}, {20, 30, 20}, {7, 7, 7}};
-  for (const ArrowCase &c : arrows) {
+  for (const ArrowCase& c : arrows) {
     int w = -1, h = -1;
     gDefaultArrowView->OnResize(c.rec_width, c.rec_height, kArrowLeft, &w, &h);
     EXPECT_EQ(w, c.side);
@@ -172,7 +172,7 @@ TEST(TextPromptLook, CursorBlinksOverASecond) {
     float alpha;
   } cases[] = {{0, 1},   {400, 1},    {450, 0.5f},  {500, 0},  {700, 0},
                {900, 0}, {950, 0.5f}, {999, 0.99f}, {1400, 1}, {2450, 0.5f}};
-  for (const Case &c : cases)
+  for (const Case& c : cases)
     EXPECT_NEAR(DefaultTextPromptView::CursorAlpha(c.timer), c.alpha, 1e-6) << c.timer;
 }
 

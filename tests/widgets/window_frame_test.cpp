@@ -19,15 +19,15 @@ namespace {
 class RecordingWindowView : public WindowView {
  public:
   RecordingWindowView() : title_style_(kRed, 0.025f, TestFont(), 0) {}
-  const GuiTextStyle &GetTitleStyle() const override { return title_style_; }
-  void OnResize(int rec_width, int rec_height, bool has_title, int *title_left, int *title_top,
-                int *title_right, int *title_bottom, int *content_left, int *content_top,
-                int *content_right, int *content_bottom) const override {
+  const GuiTextStyle& GetTitleStyle() const override { return title_style_; }
+  void OnResize(int rec_width, int rec_height, bool has_title, int* title_left, int* title_top,
+                int* title_right, int* title_bottom, int* content_left, int* content_top,
+                int* content_right, int* content_bottom) const override {
     asked_with_title_.push_back(has_title);
     *title_left = 1, *title_top = 2, *title_right = 3, *title_bottom = 4;
     *content_left = 5, *content_top = 6, *content_right = 7, *content_bottom = 8;
   }
-  void Render(int x1, int y1, int x2, int y2, KestFrame *title, KestFrame *inner) const override {
+  void Render(int x1, int y1, int x2, int y2, KestFrame* title, KestFrame* inner) const override {
     rendered_ = {x1, y1, x2, y2};
     rendered_title_ = title;
     rendered_inner_ = inner;
@@ -42,7 +42,7 @@ class RecordingWindowView : public WindowView {
 TEST(WindowFrame, WithoutATitleOnlyTheContentIsPadded) {
   ASSERT_NE(TestFont(), nullptr);
   RecordingWindowView view;
-  auto *content = new BoxFrame(50, 20);
+  auto* content = new BoxFrame(50, 20);
   WindowFrame frame(content, &view);
   LayOut(&frame, 300, 200, 10, 20);
   EXPECT_EQ(view.asked_with_title_, std::vector<bool>{false});
@@ -63,14 +63,14 @@ TEST(WindowFrame, WithoutATitleOnlyTheContentIsPadded) {
 // text is in the view's title style, not the default text style.
 TEST(WindowFrame, ATitleSitsAboveTheContent) {
   RecordingWindowView view;
-  auto *content = new BoxFrame(-1, -1);
+  auto* content = new BoxFrame(-1, -1);
   WindowFrame frame(content, "Title", &view);
   LayOut(&frame, 300, 200, 10, 20);
   EXPECT_EQ(view.asked_with_title_, std::vector<bool>{true});
 
-  PaddedFrame *title = frame.GetTitleFrame();
+  PaddedFrame* title = frame.GetTitleFrame();
   ASSERT_NE(title, nullptr);
-  auto *text = static_cast<TextFrame *>(title->GetChild());
+  auto* text = static_cast<TextFrame*>(title->GetChild());
   EXPECT_EQ(text->GetText(), "Title");
   EXPECT_FLOAT_EQ(text->GetStyle().color.r, 1);
   EXPECT_FLOAT_EQ(text->GetStyle().color.g, 0);

@@ -30,7 +30,7 @@ class WindowSizes : public ::testing::Test {
     ClearFrameStyle();
   }
   template <class Frame>
-  Frame *Add(Frame *frame) {
+  Frame* Add(Frame* frame) {
     window()->AddFrame(frame, 0, 0, 0, 0, 0);
     return frame;
   }
@@ -41,7 +41,7 @@ TEST_F(WindowSizes, ViewsScaleWithTheWindowsSmallerSide) {
     int width, height;
     int up_left, up_right, bar;
   } cases[] = {{1024, 768, 3, 4, 23}, {640, 480, 2, 3, 14}, {320, 700, 1, 2, 9}};
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     Open(c.width, c.height);
     int l, t, r, b;
     gDefaultButtonView->OnResize(100, 30, false, &l, &t, &r, &b);
@@ -58,17 +58,17 @@ TEST_F(WindowSizes, ViewsScaleWithTheWindowsSmallerSide) {
 
 TEST_F(WindowSizes, FractionsOfTheWindowBecomePixels) {
   Open(1024, 768);
-  auto *padded_child = new BoxFrame(10, 10);
-  auto *padded = Add(new ScalingPaddedFrame(padded_child, 0.02f));  // 768 x 0.02 = 15.36
-  auto *rec_child = new BoxFrame(-1, -1);
+  auto* padded_child = new BoxFrame(10, 10);
+  auto* padded = Add(new ScalingPaddedFrame(padded_child, 0.02f));  // 768 x 0.02 = 15.36
+  auto* rec_child = new BoxFrame(-1, -1);
   Add(new RecSizeFrame(rec_child, 0.5f, 0.25f));
-  auto *wide_child = new BoxFrame(-1, -1);
+  auto* wide_child = new BoxFrame(-1, -1);
   Add(new RecWidthFrame(wide_child, 0.25f, 2));
-  auto *tall_child = new BoxFrame(-1, -1);
+  auto* tall_child = new BoxFrame(-1, -1);
   Add(new RecHeightFrame(tall_child, 0.1f));
-  auto *min_child = new BoxFrame(10, 10);
-  auto *min = Add(new MinSizeFrame(min_child, 0.1f, 0.1f, 1, 0));
-  auto *max = Add(new MaxSizeFrame(new BoxFrame(900, 900), 0.5f, kUnlimitedSize));
+  auto* min_child = new BoxFrame(10, 10);
+  auto* min = Add(new MinSizeFrame(min_child, 0.1f, 0.1f, 1, 0));
+  auto* max = Add(new MaxSizeFrame(new BoxFrame(900, 900), 0.5f, kUnlimitedSize));
   ThinkFrames(1);
 
   EXPECT_EQ(padded->GetLeftPadding(), 15);
@@ -90,7 +90,7 @@ TEST_F(WindowSizes, FractionsOfTheWindowBecomePixels) {
 TEST_F(WindowSizes, TableGapsFollowTheWindowHeight) {
   Open(206, 300);
   auto *left = new BoxFrame(-1, 10), *right = new BoxFrame(-1, 10);
-  auto *row = Add(new RowFrame(left, right, 0.5f));
+  auto* row = Add(new RowFrame(left, right, 0.5f));
   row->SetPadding(0.02f);  // 6 pixels
   ThinkFrames(1);
   EXPECT_EQ(left->rec_width_, 100);
@@ -99,9 +99,9 @@ TEST_F(WindowSizes, TableGapsFollowTheWindowHeight) {
   EXPECT_EQ(row->GetWidth(), 206);
 
   Open(800, 500);
-  auto *col = new ColFrame(3, 0);
+  auto* col = new ColFrame(3, 0);
   col->SetPadding(0.02f);  // 10 pixels
-  BoxFrame *cells[3];
+  BoxFrame* cells[3];
   for (int i = 0; i < 3; i++) col->SetCell(i, cells[i] = new BoxFrame(20, 15), 0);
   Add(col);
   ThinkFrames(1);
@@ -114,14 +114,14 @@ TEST_F(WindowSizes, TableGapsFollowTheWindowHeight) {
 // no columns or rows has no gaps to go negative.
 TEST_F(WindowSizes, GapsCountOnceAndEmptyGridsHaveNone) {
   Open(800, 500);
-  auto *rest = new BoxFrame(-1, 10);
-  auto *row = new RowFrame(new BoxFrame(40, 10), CellSize::Default(), CellSize::Default(), rest,
+  auto* rest = new BoxFrame(-1, 10);
+  auto* row = new RowFrame(new BoxFrame(40, 10), CellSize::Default(), CellSize::Default(), rest,
                            CellSize::Max(), CellSize::Default(), 0.5f);
   row->SetPadding(0.02f);
-  auto *sized = Add(new RecSizeFrame(row, 300 / 800.0f, 0.5f));
-  TableFrame *empty[3] = {new TableFrame(0, 2, 0, 0), new TableFrame(2, 0, 0, 0),
+  auto* sized = Add(new RecSizeFrame(row, 300 / 800.0f, 0.5f));
+  TableFrame* empty[3] = {new TableFrame(0, 2, 0, 0), new TableFrame(2, 0, 0, 0),
                           new TableFrame(0, 0, 0, 0)};
-  for (TableFrame *table : empty) {
+  for (TableFrame* table : empty) {
     table->SetPadding(0.1f, 0.1f);
     Add(table);
   }
@@ -129,7 +129,7 @@ TEST_F(WindowSizes, GapsCountOnceAndEmptyGridsHaveNone) {
   ASSERT_EQ(sized->GetWidth(), 300);
   EXPECT_EQ(rest->GetWidth(), 250);
   EXPECT_EQ(row->GetWidth(), 300);
-  for (TableFrame *table : empty) {
+  for (TableFrame* table : empty) {
     EXPECT_EQ(table->GetWidth(), table->GetNumColumns() > 0 ? 50 : 0);
     EXPECT_EQ(table->GetHeight(), table->GetNumRows() > 0 ? 50 : 0);
   }
@@ -139,10 +139,10 @@ TEST_F(WindowSizes, GapsCountOnceAndEmptyGridsHaveNone) {
 // scrolls, and the outer one sees the rectangle where the inner scroll moved it.
 TEST_F(WindowSizes, PingsScrollNestedMaxSizeFrames) {
   Open(640, 480);
-  auto *target = new BoxFrame(20, 20);
-  auto *content = new PaddedFrame(target, 0, 400, 0, 0);  // the target 400 rows down
-  auto *inner = new MaxSizeFrame(content, kUnlimitedSize, 0.5f);
-  auto *outer = Add(new MaxSizeFrame(new PaddedFrame(inner, 0, 300, 0, 0), kUnlimitedSize, 0.25f));
+  auto* target = new BoxFrame(20, 20);
+  auto* content = new PaddedFrame(target, 0, 400, 0, 0);  // the target 400 rows down
+  auto* inner = new MaxSizeFrame(content, kUnlimitedSize, 0.5f);
+  auto* outer = Add(new MaxSizeFrame(new PaddedFrame(inner, 0, 300, 0, 0), kUnlimitedSize, 0.25f));
   ThinkFrames(1);
   ASSERT_EQ(inner->GetHeight(), 240);
   ASSERT_EQ(outer->GetHeight(), 120);

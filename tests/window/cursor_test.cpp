@@ -24,7 +24,7 @@ TEST(OsWindow, HiddenCursorIsInvisibleOverOurWindow) {
   EXPECT_EQ(root_y, y + 100);
 
   auto opaque_pixels = [] {
-    XFixesCursorImage *image = XFixesGetCursorImage(TestDisplay());
+    XFixesCursorImage* image = XFixesGetCursorImage(TestDisplay());
     int count = 0;
     for (int i = 0; image && i < image->width * image->height; i++)
       count += (image->pixels[i] >> 24) != 0;
@@ -53,7 +53,7 @@ TEST(OsWindow, NewWindowTakesTheInputFocus) {
 TEST(OsWindow, FocusGoingElsewhereAndBackIsReported) {
   ASSERT_TRUE(StartPrivateXServer());
   OpenFreshWindow(200, 200, KestWindowSettings());
-  Display *d = TestDisplay();
+  Display* d = TestDisplay();
   Window other = XCreateSimpleWindow(d, DefaultRootWindow(d), 300, 300, 50, 50, 0, 0, 0);
   XMapWindow(d, other);
   XSync(d, False);

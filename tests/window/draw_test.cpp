@@ -12,13 +12,13 @@ namespace {
 
 const unsigned kRedPixel = 0xFF0000, kGreenPixel = 0x00FF00, kBluePixel = 0x0000FF;
 
-ProbeFrame *OpenWithProbe(int width, int height) {
+ProbeFrame* OpenWithProbe(int width, int height) {
   OpenFreshWindow(width, height, KestWindowSettings());
   return AddProbeFrame();
 }
 
 TEST(Draw, EqualDepthsDrawInTheOrderTheyGotTheirDepth) {
-  ProbeFrame *probe = OpenWithProbe(640, 480);
+  ProbeFrame* probe = OpenWithProbe(640, 480);
   ListId a = window()->AddFrame(new ColorFrame(kRed, 200, 200), 5);
   window()->AddFrame(new ColorFrame(kGreen, 200, 200), 5);
   ThinkFrames(1);
@@ -29,7 +29,7 @@ TEST(Draw, EqualDepthsDrawInTheOrderTheyGotTheirDepth) {
 }
 
 TEST(Draw, GreaterDepthDrawsOverEverythingBelowWheneverAdded) {
-  ProbeFrame *probe = OpenWithProbe(640, 480);
+  ProbeFrame* probe = OpenWithProbe(640, 480);
   window()->AddFrame(new ColorFrame(kBlue, 200, 200), 100000);
   window()->AddFrame(new ColorFrame(kRed, 300, 300), 0);
   window()->AddFrame(new ColorFrame(kGreen, 300, 300), 99999);
@@ -39,7 +39,7 @@ TEST(Draw, GreaterDepthDrawsOverEverythingBelowWheneverAdded) {
 }
 
 TEST(Draw, RelativePositionAndJustificationPlaceTheChildren) {
-  ProbeFrame *probe = OpenWithProbe(640, 480);
+  ProbeFrame* probe = OpenWithProbe(640, 480);
   window()->AddFrame(new ColorFrame(kRed, 100, 50), 0.5f, 0.5f, 0.5f, 0.5f, 0);
   window()->AddFrame(new ColorFrame(kGreen, 40, 30), 1, 1, 1, 1, 0);
   window()->AddFrame(new ColorFrame(kBlue, 40, 30), 0, 0, 0, 0, 0);
@@ -64,13 +64,13 @@ TEST(Draw, RelativePositionAndJustificationPlaceTheChildren) {
       {40, 0, 0},
       {0, 30, 0},
   };
-  for (const Case &c : cases) EXPECT_EQ(probe->Pixel(c.x, c.y), c.pixel) << c.x << ", " << c.y;
+  for (const Case& c : cases) EXPECT_EQ(probe->Pixel(c.x, c.y), c.pixel) << c.x << ", " << c.y;
 }
 
 // Positions its child at a fixed offset from itself.
 class OffsetFrame : public SingleParentFrame {
  public:
-  OffsetFrame(KestFrame *child, int dx, int dy) : SingleParentFrame(child), dx_(dx), dy_(dy) {}
+  OffsetFrame(KestFrame* child, int dx, int dy) : SingleParentFrame(child), dx_(dx), dy_(dy) {}
   void SetPosition(int x, int y, int clip_x1, int clip_y1, int clip_x2, int clip_y2) override {
     KestFrame::SetPosition(x, y, clip_x1, clip_y1, clip_x2, clip_y2);
     GetChild()->SetPosition(x + dx_, y + dy_, clip_x1, clip_y1, clip_x2, clip_y2);
@@ -101,9 +101,9 @@ class ScissorAfter : public KestFrame {
 
 TEST(Draw, ClippedFrameScissorsToItsRectangleAndRestores) {
   OpenFreshWindow(1024, 768, KestWindowSettings());
-  auto *recorder = new ScissorRecorder(200, 100);
+  auto* recorder = new ScissorRecorder(200, 100);
   window()->AddFrame(new OffsetFrame(new ClippedFrame(recorder), 100, 50), 0, 0, 0, 0, 0);
-  auto *after = new ScissorAfter;
+  auto* after = new ScissorAfter;
   window()->AddFrame(after, 1);
   ThinkFrames(1);
   EXPECT_EQ(recorder->GetClipX1(), 100);
@@ -119,8 +119,8 @@ TEST(Draw, ClippedFrameScissorsToItsRectangleAndRestores) {
 }
 
 TEST(Draw, ClippedFrameShowsOnlyItsClipRectangleOfALargerChild) {
-  ProbeFrame *probe = OpenWithProbe(640, 480);
-  auto *clipped = new ClippedFrame(new ColorFrame(kRed, 400, 300));
+  ProbeFrame* probe = OpenWithProbe(640, 480);
+  auto* clipped = new ClippedFrame(new ColorFrame(kRed, 400, 300));
   clipped->SetClipping(100, 50, 299, 149);
   window()->AddFrame(clipped, 0, 0, 0, 0, 0);
   ThinkFrames(1);
@@ -129,19 +129,19 @@ TEST(Draw, ClippedFrameShowsOnlyItsClipRectangleOfALargerChild) {
     unsigned pixel;
   } cases[] = {{100, 50, kRedPixel}, {299, 149, kRedPixel}, {99, 50, 0}, {100, 49, 0},
                {300, 149, 0},        {299, 150, 0},         {10, 10, 0}, {399, 299, 0}};
-  for (const Case &c : cases) EXPECT_EQ(probe->Pixel(c.x, c.y), c.pixel) << c.x << ", " << c.y;
+  for (const Case& c : cases) EXPECT_EQ(probe->Pixel(c.x, c.y), c.pixel) << c.x << ", " << c.y;
 }
 
 TEST(Draw, NestedClippedFramesGiveTheOuterBoxBack) {
   OpenFreshWindow(640, 480, KestWindowSettings());
-  auto *inner_recorder = new ScissorRecorder(50, 50);
-  auto *outer_recorder = new ScissorRecorder(50, 50);
-  auto *inner = new ClippedFrame(inner_recorder);
+  auto* inner_recorder = new ScissorRecorder(50, 50);
+  auto* outer_recorder = new ScissorRecorder(50, 50);
+  auto* inner = new ClippedFrame(inner_recorder);
   inner->SetClipping(10, 20, 29, 39);
-  auto *both = new MultiParentFrame;
+  auto* both = new MultiParentFrame;
   both->AddChild(inner);
   both->AddChild(outer_recorder);
-  auto *outer = new ClippedFrame(both);
+  auto* outer = new ClippedFrame(both);
   outer->SetClipping(0, 0, 99, 199);
   window()->AddFrame(outer, 0, 0, 0, 0, 0);
   ThinkFrames(1);
@@ -155,8 +155,8 @@ TEST(Draw, NestedClippedFramesGiveTheOuterBoxBack) {
 
 TEST(Draw, ClippedFrameOutsideItsParentsClipDrawsNothing) {
   OpenFreshWindow(640, 480, KestWindowSettings());
-  auto *recorder = new ScissorRecorder(20, 20);
-  auto *clipped = new ClippedFrame(recorder);
+  auto* recorder = new ScissorRecorder(20, 20);
+  auto* clipped = new ClippedFrame(recorder);
   clipped->SetClipping(1000, 1000, 1100, 1100);
   window()->AddFrame(clipped, 0, 0, 0, 0, 0);
   ThinkFrames(1);
@@ -168,7 +168,7 @@ TEST(Draw, ClippedFrameOutsideItsParentsClipDrawsNothing) {
 // objects collected by Lua do.
 class MeddlingFrame : public ColorFrame {
  public:
-  MeddlingFrame(TableauFrame *tableau) : ColorFrame(kBlue, 10, 10), tableau_(tableau) {}
+  MeddlingFrame(TableauFrame* tableau) : ColorFrame(kBlue, 10, 10), tableau_(tableau) {}
   void Render() override {
     ColorFrame::Render();
     if (detach_) detached_ = tableau_->DetachChild(*detach_);
@@ -184,21 +184,21 @@ class MeddlingFrame : public ColorFrame {
     remove_in_think_ = nullptr;
   }
 
-  TableauFrame *tableau_;
+  TableauFrame* tableau_;
   ListId *detach_ = nullptr, *remove_in_render_ = nullptr, *redepth_ = nullptr;
-  ListId *remove_in_think_ = nullptr;
-  KestFrame *detached_ = nullptr;
-  ColorFrame *added_ = nullptr;
+  ListId* remove_in_think_ = nullptr;
+  KestFrame* detached_ = nullptr;
+  ColorFrame* added_ = nullptr;
 };
 
 TEST(Draw, TreeChangedWhileDrawnAndThoughtDoesNotBreak) {
   OpenFreshWindow(320, 240, KestWindowSettings());
-  TableauFrame *root = window()->GetRootFrame();
-  auto *meddler = new MeddlingFrame(root);
+  TableauFrame* root = window()->GetRootFrame();
+  auto* meddler = new MeddlingFrame(root);
   window()->AddFrame(meddler, 0);
   ListId detach = window()->AddFrame(new ColorFrame(kRed, 10, 10), 1);
   ListId remove_render = window()->AddFrame(new ColorFrame(kRed, 10, 10), 2);
-  auto *redepthed = new ColorFrame(kRed, 10, 10);
+  auto* redepthed = new ColorFrame(kRed, 10, 10);
   ListId redepth = window()->AddFrame(redepthed, 3);
   ListId remove_think = window()->AddFrame(new ColorFrame(kRed, 10, 10), 4);
   meddler->detach_ = &detach;
@@ -210,10 +210,10 @@ TEST(Draw, TreeChangedWhileDrawnAndThoughtDoesNotBreak) {
   ASSERT_NE(meddler->detached_, nullptr);
   EXPECT_EQ(meddler->detached_->GetParent(), nullptr);
   EXPECT_EQ(meddler->detached_->GetWindow(), nullptr);
-  EXPECT_EQ(static_cast<ColorFrame *>(meddler->detached_)->renders_, 0);
+  EXPECT_EQ(static_cast<ColorFrame*>(meddler->detached_)->renders_, 0);
   EXPECT_EQ(redepthed->renders_, 0);  // moved behind the walk: drawn from the next frame on
   EXPECT_EQ(root->GetNumChildren(), 1 + 1 + 1);  // meddler, redepthed, one added
-  ColorFrame *first_added = meddler->added_;
+  ColorFrame* first_added = meddler->added_;
   ThinkFrames(2);
   EXPECT_EQ(redepthed->renders_, 2);
   EXPECT_GE(first_added->renders_, 1);
@@ -231,11 +231,11 @@ TEST(Draw, ContainerWalkSkipsSiblingsRemovedByAnEarlierChild) {
       if (victim_ != ListId(0)) container_->AddChild(new ColorFrame(kRed, 5, 5));
       victim_ = ListId(0);
     }
-    MultiParentFrame *container_ = nullptr;
+    MultiParentFrame* container_ = nullptr;
     ListId victim_;
   };
-  auto *container = new MultiParentFrame;
-  auto *remover = new Remover;
+  auto* container = new MultiParentFrame;
+  auto* remover = new Remover;
   remover->container_ = container;
   container->AddChild(remover);
   remover->victim_ = container->AddChild(new ColorFrame(kRed, 5, 5));
@@ -258,14 +258,14 @@ TEST(Draw, WalkNestedInAChildsThinkLeavesTheOuterWalkWhole) {
       container_->Think(dt);
       is_nesting_ = false;
     }
-    MultiParentFrame *container_ = nullptr;
+    MultiParentFrame* container_ = nullptr;
     bool is_nesting_ = false;
   };
-  auto *container = new MultiParentFrame;
-  auto *nester = new Nester;
+  auto* container = new MultiParentFrame;
+  auto* nester = new Nester;
   nester->container_ = container;
   container->AddChild(nester);
-  std::vector<ColorFrame *> others;
+  std::vector<ColorFrame*> others;
   for (int i = 0; i < 5; i++) {
     others.push_back(new ColorFrame(kRed, 5, 5));
     container->AddChild(others.back());
@@ -273,7 +273,7 @@ TEST(Draw, WalkNestedInAChildsThinkLeavesTheOuterWalkWhole) {
   window()->AddFrame(container, 0);
   ThinkFrames(2);
   EXPECT_EQ(nester->thinks_, 4);
-  for (ColorFrame *other : others) EXPECT_EQ(other->thinks_, 4);  // twice a frame
+  for (ColorFrame* other : others) EXPECT_EQ(other->thinks_, 4);  // twice a frame
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ namespace {
 enum class Answer { kEnter, kEscape, kClickOk };
 
 void AnswerBox(Window box, Answer answer) {
-  Display *d = TestDisplay();
+  Display* d = TestDisplay();
   XSetInputFocus(d, box, RevertToParent, CurrentTime);
   XSync(d, False);
   if (answer == Answer::kClickOk) {

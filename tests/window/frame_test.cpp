@@ -25,8 +25,8 @@ TEST(KestFrame, UpdateSizeRecomputesOnlyForANewRecommendation) {
 
 TEST(KestFrame, DirtySizeClimbsToTheRoot) {
   MultiParentFrame root;
-  auto *middle = new SingleParentFrame(nullptr);
-  auto *leaf = new RecordingFrame("leaf", nullptr, 7, 9);
+  auto* middle = new SingleParentFrame(nullptr);
+  auto* leaf = new RecordingFrame("leaf", nullptr, 7, 9);
   middle->SetChild(leaf);
   root.AddChild(middle);
   root.UpdateSize(100, 50);
@@ -51,7 +51,7 @@ TEST(KestFrame, PointVisibilityUsesTheFrameAndItsClip) {
     int x, y;
     bool visible;
   } cases[] = {{20, 30, true}, {29, 34, true}, {19, 30, false}, {30, 34, false}, {29, 35, false}};
-  for (const Case &c : cases)
+  for (const Case& c : cases)
     EXPECT_EQ(frame.IsPointVisible(c.x, c.y), c.visible) << c.x << "," << c.y;
 
   frame.SetPosition(20, 30, 25, 0, 26, 1000);
@@ -69,10 +69,10 @@ TEST(KestFrame, PointVisibilityUsesTheFrameAndItsClip) {
 
 TEST(KestFrame, DescribeDrawsTheTreeWithBarsAndPluses) {
   MultiParentFrame root;
-  auto *a = new MultiParentFrame;
-  auto *a1 = new RecordingFrame("a1", nullptr, 4, 3);
+  auto* a = new MultiParentFrame;
+  auto* a1 = new RecordingFrame("a1", nullptr, 4, 3);
   a->AddChild(a1);
-  auto *b = new SingleParentFrame(new RecordingFrame("b1", nullptr, 2, 2));
+  auto* b = new SingleParentFrame(new RecordingFrame("b1", nullptr, 2, 2));
   root.AddChild(a);
   root.AddChild(b);
   root.UpdateSize(100, 100);
@@ -92,8 +92,8 @@ TEST(KestFrame, DescribeDrawsTheTreeWithBarsAndPluses) {
 TEST(KestFrame, JoiningAWindowsTreeKnowsTheWindowBeforeTheNotice) {
   StartTestSystem();
   window()->ClearFrames();
-  auto *container = new MultiParentFrame;
-  auto *leaf = new RecordingFrame("leaf", nullptr);
+  auto* container = new MultiParentFrame;
+  auto* leaf = new RecordingFrame("leaf", nullptr);
   container->AddChild(leaf);
   EXPECT_EQ(leaf->GetWindow(), nullptr);
   EXPECT_FALSE(leaf->attached_with_window_);
@@ -102,7 +102,7 @@ TEST(KestFrame, JoiningAWindowsTreeKnowsTheWindowBeforeTheNotice) {
   EXPECT_TRUE(leaf->attached_with_window_);
   EXPECT_EQ(leaf->GetWindow(), window());
 
-  KestFrame *detached = window()->DetachFrame(id);
+  KestFrame* detached = window()->DetachFrame(id);
   EXPECT_TRUE(leaf->detached_with_window_);
   EXPECT_EQ(detached, container);
   EXPECT_EQ(container->GetParent(), nullptr);
@@ -112,9 +112,9 @@ TEST(KestFrame, JoiningAWindowsTreeKnowsTheWindowBeforeTheNotice) {
 }
 
 struct CountedFrame : RecordingFrame {
-  explicit CountedFrame(int *deaths) : RecordingFrame("c", nullptr), deaths_(deaths) {}
+  explicit CountedFrame(int* deaths) : RecordingFrame("c", nullptr), deaths_(deaths) {}
   ~CountedFrame() override { (*deaths_)++; }
-  int *deaths_;
+  int* deaths_;
 };
 
 TEST(SingleParentFrame, SetChildDeletesTheOldChildAndDetachKeepsIt) {
@@ -122,7 +122,7 @@ TEST(SingleParentFrame, SetChildDeletesTheOldChildAndDetachKeepsIt) {
   SingleParentFrame holder(new CountedFrame(&deaths));
   holder.SetChild(new CountedFrame(&deaths));
   EXPECT_EQ(deaths, 1);
-  KestFrame *child = holder.DetachChild();
+  KestFrame* child = holder.DetachChild();
   EXPECT_EQ(deaths, 1);
   EXPECT_EQ(child->GetParent(), nullptr);
   EXPECT_EQ(holder.GetChild(), nullptr);
@@ -147,9 +147,9 @@ TEST(MultiParentFrame, RemoveReturnsTheNextIdAndLeavesTheSizeAlone) {
 TEST(MultiParentFrame, DrawsOnlyChildrenThatMeetItsClip) {
   std::vector<std::string> log;
   MultiParentFrame container;
-  auto *inside = new RecordingFrame("inside", &log, 10, 10);
-  auto *outside = new RecordingFrame("outside", &log, 10, 10);
-  auto *hidden = new RecordingFrame("hidden", &log, 10, 10);
+  auto* inside = new RecordingFrame("inside", &log, 10, 10);
+  auto* outside = new RecordingFrame("outside", &log, 10, 10);
+  auto* hidden = new RecordingFrame("hidden", &log, 10, 10);
   container.AddChild(inside);
   container.AddChild(outside);
   container.AddChild(hidden);
@@ -173,7 +173,7 @@ TEST(ClippedFrame, NarrowsTheClipItPassesDown) {
   ClippedFrame clipped(new RecordingFrame("child", nullptr, 200, 100));
   clipped.UpdateSize(1000, 1000);
   clipped.SetPosition(100, 50, -1000000000, -1000000000, 1000000000, 1000000000);
-  const KestFrame *child = clipped.GetChild();
+  const KestFrame* child = clipped.GetChild();
   EXPECT_EQ(child->GetClipX1(), 100);
   EXPECT_EQ(child->GetClipY1(), 50);
   EXPECT_EQ(child->GetClipX2(), 299);

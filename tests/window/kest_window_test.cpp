@@ -24,18 +24,18 @@ KestWindowSettings FixedFourByThree() {
 }
 
 std::vector<unsigned long> IconProperty(Window window) {
-  Display *d = TestDisplay();
+  Display* d = TestDisplay();
   XSync(d, False);
   Atom type;
   int format;
   unsigned long count = 0, after;
-  unsigned char *data = nullptr;
+  unsigned char* data = nullptr;
   XGetWindowProperty(d, window, XInternAtom(d, "_NET_WM_ICON", False), 0, 1 << 20, False,
                      XA_CARDINAL, &type, &format, &count, &after, &data);
   std::vector<unsigned long> values;
   if (data && format == 32) {
     // Xlib hands 32-bit items back as sign-extended longs.
-    const unsigned long *longs = reinterpret_cast<const unsigned long *>(data);
+    const unsigned long* longs = reinterpret_cast<const unsigned long*>(data);
     for (unsigned long i = 0; i < count; i++) values.push_back(longs[i] & 0xFFFFFFFFul);
   }
   if (data) XFree(data);
@@ -93,7 +93,7 @@ TEST(KestWindow, NonResizableWindowGetsExactlyItsClientArea) {
   EXPECT_EQ(x, screen_x);
   EXPECT_EQ(y, screen_y);
 
-  char *title = nullptr;
+  char* title = nullptr;
   XFetchName(TestDisplay(), xwindow, &title);
   EXPECT_STREQ(title, window()->GetTitle().c_str());
   XFree(title);
@@ -102,10 +102,10 @@ TEST(KestWindow, NonResizableWindowGetsExactlyItsClientArea) {
 TEST(KestWindow, IconGoesToTheWindowManagerAsThirtyTwoSquare) {
   OpenFreshWindow(320, 240, KestWindowSettings());
   Image icon(32, 32, 32);
-  unsigned char *red = icon.GetPixel(1, 0);
+  unsigned char* red = icon.GetPixel(1, 0);
   red[0] = 255;
   red[3] = 255;
-  unsigned char *clear = icon.GetPixel(2, 0);
+  unsigned char* clear = icon.GetPixel(2, 0);
   clear[1] = 255;  // green but fully transparent
   window()->SetIcon(&icon);
   std::vector<unsigned long> property = IconProperty(XWindowOf(window()));
@@ -190,7 +190,7 @@ TEST(KestWindow, TitleSetBeforeCreationIsTheNewWindowsTitle) {
   window()->Destroy();
   window()->SetTitle("Plimsade");
   ASSERT_TRUE(window()->Create(320, 240, false, KestWindowSettings()));
-  char *title = nullptr;
+  char* title = nullptr;
   XFetchName(TestDisplay(), XWindowOf(window()), &title);
   EXPECT_STREQ(title, "Plimsade");
   XFree(title);
@@ -230,7 +230,7 @@ TEST(KestWindow, FirstCreationThatFailsLeavesTheWindowClosed) {
 TEST(KestWindow, FullScreenAtTheScreensOwnSize) {
   StartTestSystem();
   window()->Destroy();
-  Display *d = TestDisplay();
+  Display* d = TestDisplay();
   int screen_width = DisplayWidth(d, DefaultScreen(d));
   int screen_height = DisplayHeight(d, DefaultScreen(d));
   ASSERT_TRUE(window()->Create(screen_width, screen_height, true, KestWindowSettings()));
@@ -251,7 +251,7 @@ TEST(KestWindow, SizeLimitsKeepAspectAndMinimumWithoutShrinkingTheArea) {
                {100, 75, 171, 128},
                {1024, 768, 1024, 768},
                {0, 0, 171, 128}};  // no ratio: taken as square, then fitted
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     int width, height;
     window()->ApplySizeLimits(c.width, c.height, &width, &height);
     EXPECT_EQ(width, c.fitted_width) << c.width << "x" << c.height;
@@ -261,9 +261,9 @@ TEST(KestWindow, SizeLimitsKeepAspectAndMinimumWithoutShrinkingTheArea) {
 
 TEST(KestWindow, UserResizeIsFittedAndReachesEveryFrame) {
   OpenFreshWindow(1024, 768, FixedFourByThree());
-  auto *outer = new ColorFrame(kRed, 10, 10);
-  auto *inner = new ColorFrame(kGreen, 10, 10);
-  auto *holder = new SingleParentFrame(inner);
+  auto* outer = new ColorFrame(kRed, 10, 10);
+  auto* inner = new ColorFrame(kGreen, 10, 10);
+  auto* holder = new SingleParentFrame(inner);
   window()->AddFrame(outer, 0);
   window()->AddFrame(holder, 0);
   ThinkFrames(1);
@@ -271,7 +271,7 @@ TEST(KestWindow, UserResizeIsFittedAndReachesEveryFrame) {
   struct Case {
     int dragged_width, dragged_height, width, height;
   } cases[] = {{1000, 1000, 1155, 866}, {100, 75, 171, 128}};
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     XResizeWindow(TestDisplay(), XWindowOf(window()), c.dragged_width, c.dragged_height);
     XSync(TestDisplay(), False);
     EXPECT_TRUE(ThinkUntil([&] { return window()->GetWidth() == c.width; }));
@@ -307,7 +307,7 @@ TEST(KestWindow, FixedGlStateAfterCreation) {
                  {GL_FOG_HINT, GL_FASTEST},
                  {GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST},
                  {GL_FRONT_FACE, GL_CW}};
-  for (const Query &q : queries) {
+  for (const Query& q : queries) {
     GLint value = -1;
     glGetIntegerv(q.name, &value);
     EXPECT_EQ(value, q.value) << q.name;
@@ -332,7 +332,7 @@ TEST(KestWindow, FixedGlStateAfterCreation) {
 
 TEST(KestWindow, MinimisedWindowThinksButDoesNotDraw) {
   OpenFreshWindow(320, 240, KestWindowSettings());
-  auto *frame = new ColorFrame(kRed, 10, 10);
+  auto* frame = new ColorFrame(kRed, 10, 10);
   window()->AddFrame(frame, 0);
   ThinkFrames(1);
   EXPECT_EQ(frame->renders_, 1);
@@ -367,7 +367,7 @@ TEST(KestWindow, StencilIsClearedEveryFrameOnlyWhenAskedFor) {
         glReadPixels(1, 1, 1, 1, GL_STENCIL_INDEX, GL_UNSIGNED_BYTE, &value);
       }
     };
-    auto *probe = new StencilProbe;
+    auto* probe = new StencilProbe;
     window()->AddFrame(probe, 0);
     ThinkFrames(1);
     EXPECT_EQ(probe->value, 3);
@@ -394,8 +394,8 @@ class ClosingFrame : public ColorFrame {
 TEST(KestWindow, WindowDestroyedInsideItsOwnThinkIsNeitherDrawnNorSwapped) {
   for (bool in_render : {false, true}) {
     OpenFreshWindow(320, 240, KestWindowSettings());
-    auto *closing = new ClosingFrame(in_render);
-    auto *later = new ColorFrame(kRed, 10, 10);
+    auto* closing = new ClosingFrame(in_render);
+    auto* later = new ColorFrame(kRed, 10, 10);
     window()->AddFrame(closing, 0);
     window()->AddFrame(later, 1);
     EXPECT_EQ(window()->Think(16), 0);

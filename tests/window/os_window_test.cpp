@@ -16,7 +16,7 @@ namespace {
 
 TEST(OsWindow, ClientAreaLandsAtTheRequestedPosition) {
   StartTestSystem();
-  OsWindowData *data = Os::OpenWindow("pos", 50, 60, 300, 200, false, 0, nullptr, true);
+  OsWindowData* data = Os::OpenWindow("pos", 50, 60, 300, 200, false, 0, nullptr, true);
   ASSERT_NE(data, nullptr);
   int x, y, width, height;
   Os::GetWindowPosition(data, &x, &y);
@@ -40,7 +40,7 @@ TEST(OsWindow, ClientAreaLandsAtTheRequestedPosition) {
 
 TEST(OsWindow, RefusedFullScreenLeavesNoWindowAndTheDisplayAsItWas) {
   StartTestSystem();
-  Display *d = TestDisplay();
+  Display* d = TestDisplay();
   int width = DisplayWidth(d, DefaultScreen(d)), height = DisplayHeight(d, DefaultScreen(d));
   EXPECT_EQ(Os::OpenWindow("refused", -1, -1, 1000, 700, true, 0, nullptr, false), nullptr);
   XSync(d, False);

@@ -37,11 +37,11 @@ class FakeClock : public SystemClock {
 // Makes the next buffer swap take the given time on the fake clock.
 class SlowSwapFrame : public KestFrame {
  public:
-  SlowSwapFrame(FakeClock *clock, int swap_ms) : clock_(clock), swap_ms_(swap_ms) {}
+  SlowSwapFrame(FakeClock* clock, int swap_ms) : clock_(clock), swap_ms_(swap_ms) {}
   void Render() override { clock_->advance_after_read_ = swap_ms_; }
 
  private:
-  FakeClock *clock_;
+  FakeClock* clock_;
   int swap_ms_;
 };
 
@@ -122,7 +122,7 @@ TEST_F(SystemTest, FullRingSpansTheOldestToTheNewestSample) {
 TEST_F(SystemTest, ExtensionFilterIsExactAndCaseSensitive) {
   TempDir dir;
   std::string directory = dir.Path();
-  for (const char *name : {"a.png", "a.PNG", "png", "apng", "b.jpg", ".hidden.png", "c.tar.png"})
+  for (const char* name : {"a.png", "a.PNG", "png", "apng", "b.jpg", ".hidden.png", "c.tar.png"})
     WriteFile(dir.Path(name), "x");
   typedef std::vector<std::string> Names;
   EXPECT_EQ(system()->ListFiles(directory, {"png"}), (Names{"a.png", "c.tar.png"}));

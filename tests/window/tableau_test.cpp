@@ -7,7 +7,7 @@ namespace {
 
 typedef std::vector<std::string> Log;
 
-void Layout(TableauFrame &tableau, int width, int height) {
+void Layout(TableauFrame& tableau, int width, int height) {
   tableau.UpdateSize(width, height);
   tableau.SetPosition(0, 0, 0, 0, width - 1, height - 1);
 }
@@ -83,9 +83,9 @@ TEST(TableauFrame, PlacementAndRecommendationFollowPositionAndJustification) {
       {0, 0.5f, 0.5f, 0.5f, 101, 50, -50, 215, 1, 480},
       {1, 1, 1, 1, 40, 30, 600, 450, 640, 480},
   };
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     TableauFrame tableau;
-    auto *child = new RecordingFrame("c", nullptr, c.width, c.height);
+    auto* child = new RecordingFrame("c", nullptr, c.width, c.height);
     tableau.AddChild(child, c.rel_x, c.rel_y, c.horz, c.vert, 0);
     Layout(tableau, 640, 480);
     EXPECT_EQ(child->GetX(), c.x) << c.rel_x << " " << c.horz << " " << c.width;
@@ -99,8 +99,8 @@ TEST(TableauFrame, PlacementAndRecommendationFollowPositionAndJustification) {
 
 TEST(TableauFrame, MovingAChildLaysOutAgain) {
   TableauFrame tableau;
-  auto *moved = new RecordingFrame("moved", nullptr, 10, 10);
-  auto *still = new RecordingFrame("still", nullptr, 10, 10);
+  auto* moved = new RecordingFrame("moved", nullptr, 10, 10);
+  auto* still = new RecordingFrame("still", nullptr, 10, 10);
   ListId id = tableau.AddChild(moved, 0, 0, 0, 0, 0);
   tableau.AddChild(still, 0, 0, 0, 0, 0);
   Layout(tableau, 100, 100);

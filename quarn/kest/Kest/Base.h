@@ -9,34 +9,34 @@
 #define KEST_PRINTF(fmt_index, args_index) __attribute__((format(printf, fmt_index, args_index)))
 
 // printf-style formatting into a new string, of any length.
-std::string Format(const char *fmt, ...) KEST_PRINTF(1, 2);
-std::string FormatV(const char *fmt, va_list args) KEST_PRINTF(1, 0);
+std::string Format(const char* fmt, ...) KEST_PRINTF(1, 2);
+std::string FormatV(const char* fmt, va_list args) KEST_PRINTF(1, 0);
 
 // Formatter: one message to the whole written line (newline included); it gets the
 // file already cut to its base name. Function: an extra sink for every line.
 // Handler: shows a fatal error before the process exits.
-typedef std::string (*LogFormatter)(const char *file, int line, const std::string &message);
-typedef void (*LogFunction)(const std::string &line);
-typedef void (*FatalErrorHandler)(const std::string &message);
+typedef std::string (*LogFormatter)(const char* file, int line, const std::string& message);
+typedef void (*LogFunction)(const std::string& line);
+typedef void (*FatalErrorHandler)(const std::string& message);
 
 // The formatter may change at any time; the file and the sink only before the
 // first line is logged.
 void SetLogFormatter(LogFormatter formatter);
-void SetLogFile(const std::string &filename, bool echo_to_stderr);
+void SetLogFile(const std::string& filename, bool echo_to_stderr);
 void SetLogFunction(LogFunction function, bool echo_to_stderr);
-void Log(const char *file, int line, const std::string &message);
+void Log(const char* file, int line, const std::string& message);
 
-std::string DefaultLogFormatter(const char *file, int line, const std::string &message);
+std::string DefaultLogFormatter(const char* file, int line, const std::string& message);
 
 // The source location of one log call; built by LOG.
 class LogLocation {
  public:
-  LogLocation(const char *file, int line) : file_(file), line_(line) {}
-  void Printf(const char *fmt, ...) const KEST_PRINTF(2, 3);
+  LogLocation(const char* file, int line) : file_(file), line_(line) {}
+  void Printf(const char* fmt, ...) const KEST_PRINTF(2, 3);
   void OnError() const {}  // a hook for the engine's failed checks
 
  private:
-  const char *file_;
+  const char* file_;
   int line_;
 };
 
@@ -44,10 +44,10 @@ class LogLocation {
 
 // Fatal errors: the handler sees the message, then the process exits with -1.
 void SetFatalErrorHandler(FatalErrorHandler handler);
-void DefaultFatalErrorHandler(const std::string &message);
-[[noreturn]] void FatalError(const std::string &message);
-[[noreturn]] void FatalErrorf(const char *fmt, ...) KEST_PRINTF(1, 2);
-[[noreturn]] void AssertionFailed(const char *file, int line, const char *expression);
+void DefaultFatalErrorHandler(const std::string& message);
+[[noreturn]] void FatalError(const std::string& message);
+[[noreturn]] void FatalErrorf(const char* fmt, ...) KEST_PRINTF(1, 2);
+[[noreturn]] void AssertionFailed(const char* file, int line, const char* expression);
 
 // Active in every build; evaluates the expression once.
 #define ASSERT(expression)                                               \

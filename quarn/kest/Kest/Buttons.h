@@ -21,25 +21,25 @@ class PaddedFrame;
 class HotKeyTracker {
  public:
   HotKeyTracker() {}
-  HotKeyTracker(const HotKeyTracker &) = delete;
-  HotKeyTracker &operator=(const HotKeyTracker &) = delete;
+  HotKeyTracker(const HotKeyTracker&) = delete;
+  HotKeyTracker& operator=(const HotKeyTracker&) = delete;
 
-  static bool KeyMatches(const KeyId &hot_key, const KeyId &key);
+  static bool KeyMatches(const KeyId& hot_key, const KeyId& key);
 
   void StartFrame() { state_.StartFrame(); }
-  ListId AddHotKey(const KeyId &key);
+  ListId AddHotKey(const KeyId& key);
   // True when the state is down with no key left holding it: the caller releases it.
   bool RemoveHotKey(ListId id);
   // Whether the event concerned a hot key; *type_out is the event's type for a press,
   // repeat or double press of one, else KeyEvent::Nothing.
-  bool OnKeyEvent(const KeyEvent &event, int *type_out);
+  bool OnKeyEvent(const KeyEvent& event, int* type_out);
   // Forgets the held keys and goes up without recording a press.
   void Reset();
-  bool IsHotKeyEvent(const KeyEvent &event) const;
+  bool IsHotKeyEvent(const KeyEvent& event) const;
   bool IsDown() const { return state_.IsDownNow(); }
 
  private:
-  bool MatchesAnyHotKey(const KeyId &key) const;
+  bool MatchesAnyHotKey(const KeyId& key) const;
 
   KeyState state_;
   List<KeyId> hot_keys_;
@@ -50,7 +50,7 @@ class HotKeyTracker {
 // arrow), padded and drawn as the view says for the up or down look.
 class DummyButtonFrame : public SingleParentFrame {
  public:
-  DummyButtonFrame(KestFrame *inner, bool is_down, const ButtonView *view);
+  DummyButtonFrame(KestFrame* inner, bool is_down, const ButtonView* view);
 
   std::string GetType() const override { return "DummyButtonFrame"; }
   void Render() override;
@@ -58,11 +58,11 @@ class DummyButtonFrame : public SingleParentFrame {
 
   void SetIsDown(bool is_down);
   bool IsDown() const { return is_down_; }
-  PaddedFrame *GetPaddedFrame();
+  PaddedFrame* GetPaddedFrame();
 
  private:
   bool is_down_;
-  const ButtonView *view_;  // not owned
+  const ButtonView* view_;  // not owned
 };
 
 // A button's logic: held down by a hot key, by the confirm key while it is its focus
@@ -74,15 +74,15 @@ class ButtonFrame : public SingleParentFrame {
   // The argument of SetButtonState.
   enum { kDown = 0, kUpWithoutClick = 1, kUpWithClick = 2 };
 
-  ButtonFrame(KestFrame *inner, const ButtonView *view);
+  ButtonFrame(KestFrame* inner, const ButtonView* view);
 
   std::string GetType() const override { return "ButtonFrame"; }
-  bool OnKeyEvent(const KeyEvent &event, bool gained_focus) override;
+  bool OnKeyEvent(const KeyEvent& event, bool gained_focus) override;
   void Think(int dt) override;
-  bool IsHotKeyEvent(const KeyEvent &event) const override;
+  bool IsHotKeyEvent(const KeyEvent& event) const override;
   void OnFocusChange() override;
 
-  ListId AddHotKey(const KeyId &key) { return hot_key_tracker_.AddHotKey(key); }
+  ListId AddHotKey(const KeyId& key) { return hot_key_tracker_.AddHotKey(key); }
   // Whether going down pings the whole button, so that a scrolling frame shows it.
   void SetPingOnPress(bool ping_on_press) { ping_on_press_ = ping_on_press; }
   bool IsDown() const;
@@ -90,9 +90,9 @@ class ButtonFrame : public SingleParentFrame {
   bool WasPressed() const { return button_state_.WasPressed(true); }
   // Went up with a click during this frame.
   bool WasClicked() const { return was_clicked_; }
-  DummyButtonFrame *GetDummyFrame() { return static_cast<DummyButtonFrame *>(GetChild()); }
-  const DummyButtonFrame *GetDummyFrame() const {
-    return static_cast<const DummyButtonFrame *>(GetChild());
+  DummyButtonFrame* GetDummyFrame() { return static_cast<DummyButtonFrame*>(GetChild()); }
+  const DummyButtonFrame* GetDummyFrame() const {
+    return static_cast<const DummyButtonFrame*>(GetChild());
   }
 
  protected:
@@ -112,13 +112,13 @@ class ButtonFrame : public SingleParentFrame {
 // A focusable button with a text caption.
 class ButtonWidget : public FocusFrame {
  public:
-  ButtonWidget(const std::string &text, const GuiTextStyle &style, const ButtonView *view);
+  ButtonWidget(const std::string& text, const GuiTextStyle& style, const ButtonView* view);
 
   std::string GetType() const override { return "ButtonWidget"; }
 
-  ButtonFrame *GetButton() { return static_cast<ButtonFrame *>(GetChild()); }
-  const ButtonFrame *GetButton() const { return static_cast<const ButtonFrame *>(GetChild()); }
-  ListId AddHotKey(const KeyId &key) { return GetButton()->AddHotKey(key); }
+  ButtonFrame* GetButton() { return static_cast<ButtonFrame*>(GetChild()); }
+  const ButtonFrame* GetButton() const { return static_cast<const ButtonFrame*>(GetChild()); }
+  ListId AddHotKey(const KeyId& key) { return GetButton()->AddHotKey(key); }
   bool WasClicked() const { return GetButton()->WasClicked(); }
 };
 

@@ -7,10 +7,10 @@
 struct Color {
   Color() = default;  // components left unset
   constexpr Color(float r, float g, float b, float a) : r(r), g(g), b(b), a(a) {}
-  float &operator[](int i) { return (&r)[i]; }
+  float& operator[](int i) { return (&r)[i]; }
   float operator[](int i) const { return (&r)[i]; }
-  float *GetData() { return &r; }
-  const float *GetData() const { return &r; }
+  float* GetData() { return &r; }
+  const float* GetData() const { return &r; }
 
   float r, g, b, a;
 };

@@ -19,7 +19,7 @@ class ListId {
  public:
   explicit ListId(int index = 0) : index_(index) {}
   template <class Iterator, class = decltype(std::declval<Iterator>().id())>
-  ListId(const Iterator &it) : index_(it.id()) {}
+  ListId(const Iterator& it) : index_(it.id()) {}
   operator int() const { return index_; }
   bool operator==(ListId other) const { return index_ == other.index_; }
   bool operator!=(ListId other) const { return index_ != other.index_; }
@@ -33,15 +33,15 @@ class List {
   struct Node {
     alignas(T) unsigned char value[sizeof(T)];  // constructed only while in use
     int prev, next;
-    T *Value() { return reinterpret_cast<T *>(value); }
+    T* Value() { return reinterpret_cast<T*>(value); }
   };
 
   // Holds the list and a node index, not a node address, so it survives growth.
   template <class ListType, class Value>
   class Iter {
    public:
-    Iter(ListType *list, int index) : list_(list), index_(index) {}
-    Iter &operator++() {
+    Iter(ListType* list, int index) : list_(list), index_(index) {}
+    Iter& operator++() {
       index_ = list_->nodes_[index_].next;
       return *this;
     }
@@ -50,16 +50,16 @@ class List {
       ++*this;
       return old;
     }
-    Value &operator*() const { return (*list_)[ListId(index_)]; }
-    Value *operator->() const { return &**this; }
-    bool operator==(const Iter &other) const {
+    Value& operator*() const { return (*list_)[ListId(index_)]; }
+    Value* operator->() const { return &**this; }
+    bool operator==(const Iter& other) const {
       return list_ == other.list_ && index_ == other.index_;
     }
-    bool operator!=(const Iter &other) const { return !(*this == other); }
+    bool operator!=(const Iter& other) const { return !(*this == other); }
     int id() const { return index_; }
 
    private:
-    ListType *list_;
+    ListType* list_;
     int index_;
   };
 
@@ -69,8 +69,8 @@ class List {
 
   List() { init(0); }
   ~List() { destroy(); }
-  List(const List &) = delete;
-  List &operator=(const List &) = delete;
+  List(const List&) = delete;
+  List& operator=(const List&) = delete;
 
   void clear() {
     destroy();
@@ -86,11 +86,11 @@ class List {
   iterator last_iterator() { return iterator(this, nodes_[0].prev); }
   const_iterator last_iterator() const { return const_iterator(this, nodes_[0].prev); }
 
-  T &operator[](ListId id) { return *nodes_[id].Value(); }
-  const T &operator[](ListId id) const { return *nodes_[id].Value(); }
+  T& operator[](ListId id) { return *nodes_[id].Value(); }
+  const T& operator[](ListId id) const { return *nodes_[id].Value(); }
 
   // Inserts before the given element (end() appends); returns the new element.
-  iterator insert(ListId before, const T &value) {
+  iterator insert(ListId before, const T& value) {
     if (free_head_ == 0) grow(count_ <= 0 ? 10 : 2 * count_);
     int n = free_head_;
     free_head_ = nodes_[n].next;
@@ -103,7 +103,7 @@ class List {
     count_++;
     return iterator(this, n);
   }
-  iterator push_back(const T &value) { return insert(ListId(end()), value); }
+  iterator push_back(const T& value) { return insert(ListId(end()), value); }
 
   // Returns the element that followed the erased one.
   iterator erase(ListId id) {
@@ -134,7 +134,7 @@ class List {
   // Only called when every node is in use: nodes 1..count_ hold elements. Values are
   // moved into a new array, since not every T survives a byte copy.
   void grow(int capacity) {
-    Node *nodes = Allocate(capacity);
+    Node* nodes = Allocate(capacity);
     for (int i = 0; i <= count_; i++) {
       nodes[i].prev = nodes_[i].prev;
       nodes[i].next = nodes_[i].next;
@@ -148,13 +148,13 @@ class List {
     free_head_ = count_ + 1;
   }
 
-  static Node *Allocate(int capacity) {
-    Node *nodes = static_cast<Node *>(malloc((capacity + 1) * sizeof(Node)));
+  static Node* Allocate(int capacity) {
+    Node* nodes = static_cast<Node*>(malloc((capacity + 1) * sizeof(Node)));
     ASSERT(nodes != nullptr);
     return nodes;
   }
 
-  Node *nodes_;
+  Node* nodes_;
   int free_head_;
   int count_;
 };

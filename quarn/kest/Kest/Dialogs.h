@@ -20,29 +20,29 @@ class DialogView;
 // What a dialog answers: the button clicked.
 enum { kDialogYes = 0, kDialogNo = 1, kDialogOkay = 2, kDialogCancel = 3 };
 
-int DialogOkay(const std::string &title, const std::string &message,
-               const DialogView *view = nullptr);
-int DialogOkayCancel(const std::string &title, const std::string &message,
-                     const DialogView *view = nullptr);
-int DialogYesNo(const std::string &title, const std::string &message,
-                const DialogView *view = nullptr);
-int DialogYesNoCancel(const std::string &title, const std::string &message,
-                      const DialogView *view = nullptr);
+int DialogOkay(const std::string& title, const std::string& message,
+               const DialogView* view = nullptr);
+int DialogOkayCancel(const std::string& title, const std::string& message,
+                     const DialogView* view = nullptr);
+int DialogYesNo(const std::string& title, const std::string& message,
+                const DialogView* view = nullptr);
+int DialogYesNoCancel(const std::string& title, const std::string& message,
+                      const DialogView* view = nullptr);
 
 // The prompt is the caption in front of the field. The text, or the value, is what the
 // field held when the dialog closed, whichever button closed it; a value is always
 // inside min_value..max_value.
-std::string DialogStringPrompt(const std::string &title, const std::string &message,
-                               const std::string &prompt, const std::string &initial_text,
-                               int max_length, const DialogView *view = nullptr);
-int DialogStringPromptCancel(const std::string &title, const std::string &message,
-                             const std::string &prompt, const std::string &initial_text,
-                             int max_length, std::string *result, const DialogView *view = nullptr);
-int DialogIntegerPrompt(const std::string &title, const std::string &message,
-                        const std::string &prompt, int initial_value, int min_value, int max_value,
-                        const DialogView *view = nullptr);
-int DialogIntegerPromptCancel(const std::string &title, const std::string &message,
-                              const std::string &prompt, int initial_value, int min_value,
-                              int max_value, int *result, const DialogView *view = nullptr);
+std::string DialogStringPrompt(const std::string& title, const std::string& message,
+                               const std::string& prompt, const std::string& initial_text,
+                               int max_length, const DialogView* view = nullptr);
+int DialogStringPromptCancel(const std::string& title, const std::string& message,
+                             const std::string& prompt, const std::string& initial_text,
+                             int max_length, std::string* result, const DialogView* view = nullptr);
+int DialogIntegerPrompt(const std::string& title, const std::string& message,
+                        const std::string& prompt, int initial_value, int min_value, int max_value,
+                        const DialogView* view = nullptr);
+int DialogIntegerPromptCancel(const std::string& title, const std::string& message,
+                              const std::string& prompt, int initial_value, int min_value,
+                              int max_value, int* result, const DialogView* view = nullptr);
 
 #endif  // KEST_DIALOGS_H

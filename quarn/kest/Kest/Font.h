@@ -20,7 +20,7 @@ class TextRendererDisplayLists;
 
 // The process-wide FreeType handle: null while FreeType cannot start (the next call
 // tries again). Closing it releases every face still open; their outlines then hold none.
-FT_LibraryRec_ *GetFreeTypeLibrary();
+FT_LibraryRec_* GetFreeTypeLibrary();
 void CloseFreeTypeLibrary();
 
 // Style flags. Bitmaps depend on bold and italic; the renderer draws the underline.
@@ -48,7 +48,7 @@ class FontBitmap {
  public:
   // bitmaps[i] holds glyph i's coverage, (x2 - x1 + 1) x (y2 - y1 + 1) bytes row by row,
   // or null when the glyph was not rendered. The caller keeps the arrays.
-  FontBitmap(unsigned char *const bitmaps[kNumFontGlyphs], const int x1[kNumFontGlyphs],
+  FontBitmap(unsigned char* const bitmaps[kNumFontGlyphs], const int x1[kNumFontGlyphs],
              const int y1[kNumFontGlyphs], const int x2[kNumFontGlyphs],
              const int y2[kNumFontGlyphs], const int advance[kNumFontGlyphs]);
   ~FontBitmap();
@@ -62,7 +62,7 @@ class FontBitmap {
   int GetDescent() const { return descent_; }
   int GetUnderlinePos() const { return underline_pos_; }
   int GetUnderlineHeight() const { return underline_height_; }
-  void GetTexCoords(char ch, float *tu1, float *tv1, float *tu2, float *tv2) const;
+  void GetTexCoords(char ch, float* tu1, float* tv1, float* tu2, float* tv2) const;
 
   // The glyph's atlas pixel, -1 when it has none.
   int GetAtlasX(char ch) const { return x_[GlyphSlot(ch)]; }
@@ -70,20 +70,20 @@ class FontBitmap {
   bool HasGlyph(char ch) const { return x_[GlyphSlot(ch)] >= 0; }
   int GetAtlasWidth() const { return atlas_width_; }
   int GetAtlasHeight() const { return atlas_height_; }
-  const Image *GetImage() const { return image_; }
-  const Texture *GetTexture() const { return texture_; }
+  const Image* GetImage() const { return image_; }
+  const Texture* GetTexture() const { return texture_; }
   int GetRefCount() const { return ref_count_; }
 
  private:
   friend class FontOutline;
-  FontBitmap(const FontBitmap &);
-  FontBitmap &operator=(const FontBitmap &);
-  void ComputeMetrics(unsigned char *const bitmaps[]);
-  void PackAtlas(unsigned char *const bitmaps[]);
+  FontBitmap(const FontBitmap&);
+  FontBitmap& operator=(const FontBitmap&);
+  void ComputeMetrics(unsigned char* const bitmaps[]);
+  void PackAtlas(unsigned char* const bitmaps[]);
 
   int ref_count_;
-  Texture *texture_;
-  Image *image_;
+  Texture* texture_;
+  Image* image_;
   int atlas_width_, atlas_height_;
   int x_[kNumFontGlyphs], y_[kNumFontGlyphs];
   int x1_[kNumFontGlyphs], y1_[kNumFontGlyphs], x2_[kNumFontGlyphs], y2_[kNumFontGlyphs];
@@ -99,22 +99,22 @@ class FontOutline {
   typedef std::pair<int, int> Key;  // pixel size, flags without kFontUnderline
 
   // Null for an invalid stream, data FreeType cannot read, or a face that is not scalable.
-  static FontOutline *Load(InputStream input);
-  FontOutline(void *data, FT_FaceRec_ *face);
+  static FontOutline* Load(InputStream input);
+  FontOutline(void* data, FT_FaceRec_* face);
   ~FontOutline();
 
-  FontBitmap *AcquireBitmap(int size, int flags);
+  FontBitmap* AcquireBitmap(int size, int flags);
   void ReleaseBitmap(int size, int flags);
   int GetNumBitmaps() const { return (int)bm_map_.size(); }
   static Key MakeKey(int size, int flags);
 
  private:
-  FontOutline(const FontOutline &);
-  FontOutline &operator=(const FontOutline &);
+  FontOutline(const FontOutline&);
+  FontOutline& operator=(const FontOutline&);
 
-  std::map<Key, FontBitmap *> bm_map_;
-  FT_FaceRec_ *face_;
-  void *data_;
+  std::map<Key, FontBitmap*> bm_map_;
+  FT_FaceRec_* face_;
+  void* data_;
   int library_generation_;  // the FreeType handle the face belongs to
 };
 
@@ -124,52 +124,52 @@ class TextRenderer;
 // per size and style.
 class Font {
  public:
-  explicit Font(FontOutline *outline, bool is_outline_owned = false);
+  explicit Font(FontOutline* outline, bool is_outline_owned = false);
   virtual ~Font();
-  static Font *Load(InputStream input);
+  static Font* Load(InputStream input);
 
-  TextRenderer *AcquireRenderer(int size, int flags);
+  TextRenderer* AcquireRenderer(int size, int flags);
   void ReleaseRenderer(int size, int flags);
   int GetNumRenderers() const { return (int)rend_map_.size(); }
-  FontOutline *GetOutline() const { return outline_; }
+  FontOutline* GetOutline() const { return outline_; }
 
-  virtual int GetX1(const FontBitmap *bitmap, char ch) const;
-  virtual int GetX2(const FontBitmap *bitmap, char ch) const;
-  virtual int GetAdvance(const FontBitmap *bitmap, char ch) const;
-  virtual int GetAscent(const FontBitmap *bitmap) const;
-  virtual int GetDescent(const FontBitmap *bitmap) const;
-  virtual void RenderChar(const FontBitmap *bitmap, const Texture *texture, char ch) const;
-  virtual void RenderUnderline(const FontBitmap *bitmap, int x, int y, int width) const;
+  virtual int GetX1(const FontBitmap* bitmap, char ch) const;
+  virtual int GetX2(const FontBitmap* bitmap, char ch) const;
+  virtual int GetAdvance(const FontBitmap* bitmap, char ch) const;
+  virtual int GetAscent(const FontBitmap* bitmap) const;
+  virtual int GetDescent(const FontBitmap* bitmap) const;
+  virtual void RenderChar(const FontBitmap* bitmap, const Texture* texture, char ch) const;
+  virtual void RenderUnderline(const FontBitmap* bitmap, int x, int y, int width) const;
 
  private:
-  Font(const Font &);
-  Font &operator=(const Font &);
+  Font(const Font&);
+  Font& operator=(const Font&);
 
-  std::map<std::pair<int, int>, TextRenderer *> rend_map_;
-  FontOutline *outline_;
+  std::map<std::pair<int, int>, TextRenderer*> rend_map_;
+  FontOutline* outline_;
   bool is_outline_owned_;
 };
 
 // True while font is a live Font: lets text name a font without trusting a pointer.
-bool IsLiveFont(const Font *font);
+bool IsLiveFont(const Font* font);
 
 // Every glyph and underline a second time, offset and darkened, underneath.
 class ShadowFont : public Font {
  public:
-  ShadowFont(FontOutline *outline, bool is_outline_owned, float shadow_dx, float shadow_dy,
+  ShadowFont(FontOutline* outline, bool is_outline_owned, float shadow_dx, float shadow_dy,
              float shadow_brightness);
-  static ShadowFont *Load(InputStream input, float shadow_dx, float shadow_dy,
+  static ShadowFont* Load(InputStream input, float shadow_dx, float shadow_dy,
                           float shadow_brightness);
 
-  int GetShadowDx(const FontBitmap *bitmap) const;
-  int GetShadowDy(const FontBitmap *bitmap) const;
+  int GetShadowDx(const FontBitmap* bitmap) const;
+  int GetShadowDy(const FontBitmap* bitmap) const;
 
-  int GetX1(const FontBitmap *bitmap, char ch) const override;
-  int GetX2(const FontBitmap *bitmap, char ch) const override;
-  int GetAscent(const FontBitmap *bitmap) const override;
-  int GetDescent(const FontBitmap *bitmap) const override;
-  void RenderChar(const FontBitmap *bitmap, const Texture *texture, char ch) const override;
-  void RenderUnderline(const FontBitmap *bitmap, int x, int y, int width) const override;
+  int GetX1(const FontBitmap* bitmap, char ch) const override;
+  int GetX2(const FontBitmap* bitmap, char ch) const override;
+  int GetAscent(const FontBitmap* bitmap) const override;
+  int GetDescent(const FontBitmap* bitmap) const override;
+  void RenderChar(const FontBitmap* bitmap, const Texture* texture, char ch) const override;
+  void RenderUnderline(const FontBitmap* bitmap, int x, int y, int width) const override;
 
  private:
   float shadow_dx_, shadow_dy_;
@@ -180,27 +180,27 @@ class ShadowFont : public Font {
 // (the ascent above the baseline) through 0 (the baseline) to 1 (the descent below).
 class GradientFont : public Font {
  public:
-  GradientFont(FontOutline *outline, float top_brightness, float bottom_brightness);
-  GradientFont(FontOutline *outline, float top_brightness, float bottom_brightness, float mid_pos,
+  GradientFont(FontOutline* outline, float top_brightness, float bottom_brightness);
+  GradientFont(FontOutline* outline, float top_brightness, float bottom_brightness, float mid_pos,
                float mid_brightness);
-  GradientFont(FontOutline *outline, float top_brightness, float bottom_brightness,
-               const std::vector<float> &mid_pos, const std::vector<float> &mid_brightness);
-  GradientFont(FontOutline *outline, bool is_outline_owned, float top_brightness,
-               float bottom_brightness, const std::vector<float> &mid_pos,
-               const std::vector<float> &mid_brightness);
-  static GradientFont *Load(InputStream input, float top_brightness, float bottom_brightness,
-                            const std::vector<float> &mid_pos,
-                            const std::vector<float> &mid_brightness);
+  GradientFont(FontOutline* outline, float top_brightness, float bottom_brightness,
+               const std::vector<float>& mid_pos, const std::vector<float>& mid_brightness);
+  GradientFont(FontOutline* outline, bool is_outline_owned, float top_brightness,
+               float bottom_brightness, const std::vector<float>& mid_pos,
+               const std::vector<float>& mid_brightness);
+  static GradientFont* Load(InputStream input, float top_brightness, float bottom_brightness,
+                            const std::vector<float>& mid_pos,
+                            const std::vector<float>& mid_brightness);
 
-  void InitProfile(float top_brightness, float bottom_brightness, const std::vector<float> &mid_pos,
-                   const std::vector<float> &mid_brightness);
+  void InitProfile(float top_brightness, float bottom_brightness, const std::vector<float>& mid_pos,
+                   const std::vector<float>& mid_brightness);
   // Rows y1..y2 (relative to the baseline) as (row, brightness) entries: the first
   // entry's top edge, then each entry's bottom edge, bound one quad strip.
-  void GetProfile(const FontBitmap *bitmap, int y1, int y2, std::vector<int> *ys,
-                  std::vector<float> *brightness) const;
+  void GetProfile(const FontBitmap* bitmap, int y1, int y2, std::vector<int>* ys,
+                  std::vector<float>* brightness) const;
 
-  void RenderChar(const FontBitmap *bitmap, const Texture *texture, char ch) const override;
-  void RenderUnderline(const FontBitmap *bitmap, int x, int y, int width) const override;
+  void RenderChar(const FontBitmap* bitmap, const Texture* texture, char ch) const override;
+  void RenderUnderline(const FontBitmap* bitmap, int x, int y, int width) const override;
 
  private:
   std::vector<float> stop_pos_;
@@ -214,10 +214,10 @@ class TextRenderer {
   void Release();
 
   // Draws text with the first glyph's left edge at x and the top of the line at y.
-  void Print(int x, int y, const std::string &text, const Color &color);
+  void Print(int x, int y, const std::string& text, const Color& color);
 
   int GetCharWidth(char ch, bool is_first, bool is_last) const;
-  int GetTextWidth(const std::string &text, bool is_first_full, bool is_last_full) const;
+  int GetTextWidth(const std::string& text, bool is_first_full, bool is_last_full) const;
   int GetFullHeight() const { return GetAscent() + GetDescent() + 1; }
   int GetAscent() const { return font_->GetAscent(bitmap_); }
   int GetDescent() const { return font_->GetDescent(bitmap_); }
@@ -225,23 +225,23 @@ class TextRenderer {
   int GetX1(char ch) const { return font_->GetX1(bitmap_, ch); }
   int GetX2(char ch) const { return font_->GetX2(bitmap_, ch); }
 
-  Font *GetFont() const { return font_; }
-  const FontBitmap *GetBitmap() const { return bitmap_; }
+  Font* GetFont() const { return font_; }
+  const FontBitmap* GetBitmap() const { return bitmap_; }
   int GetSize() const { return size_; }
   int GetFlags() const { return flags_; }
   int GetRefCount() const { return ref_count_; }
 
  private:
   friend class Font;
-  TextRenderer(Font *font, FontBitmap *bitmap, int size, int flags);
+  TextRenderer(Font* font, FontBitmap* bitmap, int size, int flags);
   ~TextRenderer();
-  TextRenderer(const TextRenderer &);
-  TextRenderer &operator=(const TextRenderer &);
+  TextRenderer(const TextRenderer&);
+  TextRenderer& operator=(const TextRenderer&);
 
   int ref_count_;
-  TextRendererDisplayLists *display_lists_;
-  Font *font_;
-  FontBitmap *bitmap_;
+  TextRendererDisplayLists* display_lists_;
+  Font* font_;
+  FontBitmap* bitmap_;
   int size_;
   int flags_;
 };

@@ -8,7 +8,7 @@ class Font;
 
 // Clears the style first, so widgets built with the previous views must be gone; the
 // font may be null.
-void InitDefaultFrameStyle(Font *font);
+void InitDefaultFrameStyle(Font* font);
 // Deletes every view there is, default or not; the default-view globals become null.
 void ClearFrameStyle();
 

@@ -11,15 +11,15 @@ struct GuiTextStyle {
   // The shorter forms take the missing trailing fields from gDefaultTextStyle as it is
   // when they run.
   GuiTextStyle();
-  explicit GuiTextStyle(const Color &color);
-  GuiTextStyle(const Color &color, float size);
-  GuiTextStyle(const Color &color, float size, Font *font);
-  GuiTextStyle(const Color &color, float size, Font *font, int flags)
+  explicit GuiTextStyle(const Color& color);
+  GuiTextStyle(const Color& color, float size);
+  GuiTextStyle(const Color& color, float size, Font* font);
+  GuiTextStyle(const Color& color, float size, Font* font, int flags)
       : color(color), size(size), font(font), flags(flags) {}
 
   Color color;
   float size;
-  Font *font;  // not owned
+  Font* font;  // not owned
   int flags;   // kFontBold, kFontItalic, kFontUnderline
 };
 

@@ -19,35 +19,35 @@ class Image {
  public:
   Image(int width, int height, int bpp);  // all zero
   // data: width x height pixels in the format of bpp, rows packed top-down.
-  Image(const unsigned char *data, int width, int height, int bpp);
+  Image(const unsigned char* data, int width, int height, int bpp);
   ~Image();
-  Image(const Image &) = delete;
-  Image &operator=(const Image &) = delete;
+  Image(const Image&) = delete;
+  Image& operator=(const Image&) = delete;
 
   int GetWidth() const { return width_; }
   int GetHeight() const { return height_; }
   int GetInternalWidth() const { return internal_width_; }
   int GetInternalHeight() const { return internal_height_; }
   int GetBpp() const { return bpp_; }
-  unsigned char *GetPixels() { return pixels_; }
-  const unsigned char *GetPixels() const { return pixels_; }
+  unsigned char* GetPixels() { return pixels_; }
+  const unsigned char* GetPixels() const { return pixels_; }
   // No bounds check.
-  unsigned char *GetPixel(int x, int y) {
+  unsigned char* GetPixel(int x, int y) {
     return pixels_ + (x + (size_t)y * internal_width_) * (bpp_ / 8);
   }
-  const unsigned char *GetPixel(int x, int y) const {
+  const unsigned char* GetPixel(int x, int y) const {
     return pixels_ + (x + (size_t)y * internal_width_) * (bpp_ / 8);
   }
 
   // Recognises BMP, GIF, JPEG, TGA and PNG by content; null when the stream is not
   // open, the format is unknown or the reader refuses the file.
-  static Image *Load(InputStream input);
+  static Image* Load(InputStream input);
   // A 24-bit picture turned 32-bit, with every pixel within bg_tolerance (sum of the
   // channel distances) of bg_color transparent.
-  static Image *LoadWithColorKey(InputStream input, const Color &bg_color, int bg_tolerance);
+  static Image* LoadWithColorKey(InputStream input, const Color& bg_color, int bg_tolerance);
 
   // A new image resampled (nearest pixel) and converted; the caller owns it.
-  Image *Convert(int width, int height, int bpp) const;
+  Image* Convert(int width, int height, int bpp) const;
   // Gives every fully transparent pixel the average colour around it.
   void FillTransparentColors();
   // For code that writes the picture straight into the buffer: repeats the last
@@ -58,7 +58,7 @@ class Image {
   static int GetInternalSize(unsigned int n);
 
  private:
-  unsigned char *pixels_;
+  unsigned char* pixels_;
   int width_;
   int height_;
   int internal_width_;

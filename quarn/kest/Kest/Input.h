@@ -21,14 +21,14 @@ class KeyEvent {
  public:
   enum { Nothing = 0, Release = 1, Press = 2, RepeatPress = 3, DoublePress = 4 };
 
-  KeyEvent(const std::vector<KeyId> &keys, int type) : keys_(keys), type_(type), dt_(0) {}
+  KeyEvent(const std::vector<KeyId>& keys, int type) : keys_(keys), type_(type), dt_(0) {}
   explicit KeyEvent(int dt) : type_(Nothing), dt_(dt) {}
 
-  const std::vector<KeyId> &GetKeys() const { return keys_; }
+  const std::vector<KeyId>& GetKeys() const { return keys_; }
   int GetType() const { return type_; }
   int GetDt() const { return dt_; }
   KeyId GetMainKey() const { return keys_.empty() ? kNoKey : keys_[0]; }
-  bool HasKey(const KeyId &key) const;
+  bool HasKey(const KeyId& key) const;
 
   bool IsNothing() const { return type_ == Nothing; }
   bool IsRelease() const { return type_ == Release; }
@@ -49,13 +49,13 @@ class KeyListener {
  public:
   explicit KeyListener(bool start_listening);
   virtual ~KeyListener();
-  KeyListener(const KeyListener &) = delete;
-  KeyListener &operator=(const KeyListener &) = delete;
+  KeyListener(const KeyListener&) = delete;
+  KeyListener& operator=(const KeyListener&) = delete;
 
   void StartListening();
   void StopListening();
   bool IsListening() const { return listener_id_ != ListId(0); }
-  virtual void OnKeyEvent(const KeyEvent &event) = 0;
+  virtual void OnKeyEvent(const KeyEvent& event) = 0;
 
  private:
   ListId listener_id_;
@@ -100,8 +100,8 @@ class PhysicalKeyState {
     release_delay_ = release_delay_ms;
     repeats_on_event_ = repeats_on_event;
   }
-  KeyState *GetState() { return &state_; }
-  const KeyState *GetState() const { return &state_; }
+  KeyState* GetState() { return &state_; }
+  const KeyState* GetState() const { return &state_; }
   float GetPressAmount() const { return state_.GetPressAmountNow(); }
   void StartFrame() { state_.StartFrame(); }
 
@@ -126,12 +126,12 @@ class InputHost {
   virtual std::vector<OsKeyEvent> TakeEvents() = 0;  // never empty: ends in a timing event
   virtual void RefreshJoysticks() = 0;
   virtual int GetNumJoysticks() = 0;
-  virtual void GetWindowPosition(int *x, int *y) = 0;
-  virtual void GetWindowSize(int *width, int *height) = 0;
+  virtual void GetWindowPosition(int* x, int* y) = 0;
+  virtual void GetWindowSize(int* width, int* height) = 0;
   virtual bool IsWindowInFocus() = 0;
   virtual void ShowMouseCursor(bool is_shown) = 0;
   virtual void SetMousePosition(int x, int y) = 0;     // screen coordinates
-  virtual void OnKeyEvent(const KeyEvent &event) = 0;  // the window's focus frames
+  virtual void OnKeyEvent(const KeyEvent& event) = 0;  // the window's focus frames
   virtual bool RunFrame() = 0;  // one frame of the program; false once the window is gone
 };
 
@@ -143,25 +143,25 @@ struct DerivedKeyBinding {
 
 class Input {
  public:
-  explicit Input(KestWindow *window);
+  explicit Input(KestWindow* window);
   explicit Input(std::unique_ptr<InputHost> host);
   ~Input();
-  Input(const Input &) = delete;
-  Input &operator=(const Input &) = delete;
+  Input(const Input&) = delete;
+  Input& operator=(const Input&) = delete;
 
   // Once per frame: replays the polled events in 10 ms steps and dispatches key events.
   void Think(bool lost_focus, int dt);
-  void ApplyPressAmount(const KeyId &key, float amount);
+  void ApplyPressAmount(const KeyId& key, float amount);
 
-  KeyState *GetKeyState(const KeyId &key);
-  const KeyState *GetKeyState(const KeyId &key) const;
-  PhysicalKeyState *GetPhysicalKeyState(const KeyId &key);
+  KeyState* GetKeyState(const KeyId& key);
+  const KeyState* GetKeyState(const KeyId& key) const;
+  PhysicalKeyState* GetPhysicalKeyState(const KeyId& key);
 
-  bool IsKeyDownNow(const KeyId &key) const;
-  bool IsKeyDownFrame(const KeyId &key) const;
-  bool WasKeyPressed(const KeyId &key, bool count_repeats) const;
-  float GetKeyPressAmountNow(const KeyId &key) const;
-  char GetAsciiValue(const KeyId &key) const;
+  bool IsKeyDownNow(const KeyId& key) const;
+  bool IsKeyDownFrame(const KeyId& key) const;
+  bool WasKeyPressed(const KeyId& key, bool count_repeats) const;
+  float GetKeyPressAmountNow(const KeyId& key) const;
+  char GetAsciiValue(const KeyId& key) const;
 
   bool IsNumLockSet() const { return is_num_lock_set_; }
   bool IsCapsLockSet() const { return is_caps_lock_set_; }
@@ -179,31 +179,31 @@ class Input {
   KeyId WaitForKeyPress(bool allow_mouse_buttons, bool allow_modifiers, bool allow_motion);
 
   // Key events and listeners.
-  void HandleKeyEvent(const KeyId &key, int kind);
-  void DispatchKeyEvent(const KeyEvent &event);
-  ListId AddKeyListener(KeyListener *listener);
+  void HandleKeyEvent(const KeyId& key, int kind);
+  void DispatchKeyEvent(const KeyEvent& event);
+  ListId AddKeyListener(KeyListener* listener);
   void RemoveKeyListener(ListId id);
-  const std::vector<KeyId> &GetKeysPressedThisFrame() const { return keys_pressed_this_frame_; }
-  const std::vector<KeyId> &GetKeysDownThisFrame() const { return keys_down_this_frame_; }
+  const std::vector<KeyId>& GetKeysPressedThisFrame() const { return keys_pressed_this_frame_; }
+  const std::vector<KeyId>& GetKeysDownThisFrame() const { return keys_down_this_frame_; }
 
   // Derived keys: one process-wide table; each input object keeps its own states.
-  static KeyId AllocateDerivedKey(const std::string &name);
+  static KeyId AllocateDerivedKey(const std::string& name);
   static int GetNumDerivedKeys();
-  static std::string GetDerivedKeyName(const KeyId &derived_key);
-  static void UnbindDerivedKey(const KeyId &derived_key);
-  static void BindDerivedKey(const KeyId &derived_key, const KeyId &key,
-                             const std::vector<KeyId> &modifiers, const std::vector<bool> &down);
-  static void BindDerivedKey(const KeyId &derived_key, const KeyId &key);
-  static void BindDerivedKey(const KeyId &derived_key, const KeyId &key, const KeyId &modifier,
+  static std::string GetDerivedKeyName(const KeyId& derived_key);
+  static void UnbindDerivedKey(const KeyId& derived_key);
+  static void BindDerivedKey(const KeyId& derived_key, const KeyId& key,
+                             const std::vector<KeyId>& modifiers, const std::vector<bool>& down);
+  static void BindDerivedKey(const KeyId& derived_key, const KeyId& key);
+  static void BindDerivedKey(const KeyId& derived_key, const KeyId& key, const KeyId& modifier,
                              bool down);
-  static void BindDerivedKey(const KeyId &derived_key, const KeyId &key, const KeyId &modifier1,
-                             const KeyId &modifier2, bool down1, bool down2);
+  static void BindDerivedKey(const KeyId& derived_key, const KeyId& key, const KeyId& modifier1,
+                             const KeyId& modifier2, bool down1, bool down2);
   static void ClearExtraDerivedKeys();
   static void InitDerivedKeys();
   static void ConfigureGuiKeys(bool keyboard, bool mouse, bool joystick);
 
-  void RecomputeDerivedKey(const KeyId &key, std::vector<KeyId> *released);
-  bool IsDerivedKeyTriggeredBy(const KeyId &derived, const KeyId &key) const;
+  void RecomputeDerivedKey(const KeyId& key, std::vector<KeyId>* released);
+  bool IsDerivedKeyTriggeredBy(const KeyId& derived, const KeyId& key) const;
 
   // The longest stretch of time one frame replays; older time is skipped (a stalled or
   // suspended program must not spend minutes replaying the gap).
@@ -214,10 +214,10 @@ class Input {
   bool ThinkJoysticks(int dt);
   void ReleaseAllKeys();
   void StartFrame();
-  void ReplayEvents(const std::vector<OsKeyEvent> &os_events);
+  void ReplayEvents(const std::vector<OsKeyEvent>& os_events);
   void RunStep();
-  void FollowEvent(const OsKeyEvent &event);
-  bool BindingMatches(const DerivedKeyBinding &binding) const;
+  void FollowEvent(const OsKeyEvent& event);
+  bool BindingMatches(const DerivedKeyBinding& binding) const;
   template <class F>
   void ForEachKey(F f);  // every key of every device, -3 to the last joystick
 
@@ -234,7 +234,7 @@ class Input {
   int joystick_count_ = 0;
   int joystick_refresh_clock_ = 250;
   bool is_joystick_refresh_requested_ = true;
-  List<KeyListener *> key_listeners_;
+  List<KeyListener*> key_listeners_;
   int dispatch_depth_ = 0;  // listeners removed meanwhile are erased afterwards
   std::vector<ListId> removed_listeners_;
   std::vector<KeyId> keys_down_this_frame_;
@@ -246,8 +246,8 @@ class Input {
 };
 
 // The input object of the library's window.
-Input *input();
+Input* input();
 // Makes input() answer with another input object (null restores the window's).
-void SetCurrentInput(Input *in);
+void SetCurrentInput(Input* in);
 
 #endif  // KEST_INPUT_H

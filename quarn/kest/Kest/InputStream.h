@@ -13,16 +13,16 @@ class InputStreamController {
  public:
   InputStreamController() : ref_count_(0) {}
   virtual ~InputStreamController() {}
-  InputStreamController(const InputStreamController &) = delete;
-  InputStreamController &operator=(const InputStreamController &) = delete;
+  InputStreamController(const InputStreamController&) = delete;
+  InputStreamController& operator=(const InputStreamController&) = delete;
 
   virtual bool IsValid() const = 0;
   virtual int GetPosition() const = 0;
   virtual int GetLength() const = 0;  // -1 when unknown
   virtual bool SkipBytes(int offset) = 0;
   // Whole elements only; returns how many were read. Peeking leaves the position.
-  virtual int ReadData(int element_size, int count, void *data) = 0;
-  virtual int PeekData(int offset, int element_size, int count, void *data) = 0;
+  virtual int ReadData(int element_size, int count, void* data) = 0;
+  virtual int PeekData(int offset, int element_size, int count, void* data) = 0;
 
   void AddRef() { ref_count_++; }
   void Release() {
@@ -35,36 +35,36 @@ class InputStreamController {
 
 class FileInputStreamController : public InputStreamController {
  public:
-  explicit FileInputStreamController(const std::string &filename);
-  explicit FileInputStreamController(const char *filename);
+  explicit FileInputStreamController(const std::string& filename);
+  explicit FileInputStreamController(const char* filename);
   ~FileInputStreamController() override;
 
   bool IsValid() const override { return file_ != nullptr; }
   int GetPosition() const override;
   int GetLength() const override;
   bool SkipBytes(int offset) override;
-  int ReadData(int element_size, int count, void *data) override;
-  int PeekData(int offset, int element_size, int count, void *data) override;
+  int ReadData(int element_size, int count, void* data) override;
+  int PeekData(int offset, int element_size, int count, void* data) override;
 
  private:
-  FILE *file_;
+  FILE* file_;
 };
 
 // Frees the data with free() when it owns it.
 class MemoryInputStreamController : public InputStreamController {
  public:
-  MemoryInputStreamController(void *data, int length, bool owns_data);
+  MemoryInputStreamController(void* data, int length, bool owns_data);
   ~MemoryInputStreamController() override;
 
   bool IsValid() const override { return data_ != nullptr; }
   int GetPosition() const override { return position_; }
   int GetLength() const override { return length_; }
   bool SkipBytes(int offset) override;  // clamps to the block's ends and then fails
-  int ReadData(int element_size, int count, void *data) override;
-  int PeekData(int offset, int element_size, int count, void *data) override;
+  int ReadData(int element_size, int count, void* data) override;
+  int PeekData(int offset, int element_size, int count, void* data) override;
 
  private:
-  const char *data_;
+  const char* data_;
   int position_;
   int length_;
   bool owns_data_;
@@ -73,11 +73,11 @@ class MemoryInputStreamController : public InputStreamController {
 // Copies share the source and its position; the source goes with the last copy.
 class InputStream {
  public:
-  explicit InputStream(const std::string &filename);
-  explicit InputStream(const char *filename);
-  explicit InputStream(InputStreamController *controller);  // takes a reference
-  InputStream(const InputStream &other);
-  InputStream &operator=(const InputStream &other);
+  explicit InputStream(const std::string& filename);
+  explicit InputStream(const char* filename);
+  explicit InputStream(InputStreamController* controller);  // takes a reference
+  InputStream(const InputStream& other);
+  InputStream& operator=(const InputStream& other);
   ~InputStream();
 
   bool IsValid() const { return controller_->IsValid(); }
@@ -86,12 +86,12 @@ class InputStream {
   bool SkipBytes(int offset) { return controller_->SkipBytes(offset); }
 
   template <class T>
-  int ReadData(int count, T *data) {
+  int ReadData(int count, T* data) {
     static_assert(std::is_arithmetic<T>::value, "streams read plain values");
     return count > 0 ? Normalize(controller_->ReadData(sizeof(T), count, data), data) : 0;
   }
   template <class T>
-  int PeekData(int offset, int count, T *data) {
+  int PeekData(int offset, int count, T* data) {
     static_assert(std::is_arithmetic<T>::value, "streams read plain values");
     return count > 0 ? Normalize(controller_->PeekData(offset, sizeof(T), count, data), data) : 0;
   }
@@ -114,21 +114,21 @@ class InputStream {
   double PeekDouble(int offset);
   std::string PeekString(int offset);
 
-  bool TryReadString(std::string *result);
-  bool TryPeekString(int offset, std::string *result);
+  bool TryReadString(std::string* result);
+  bool TryPeekString(int offset, std::string* result);
 
   // Copies the rest of the stream into one malloc'ed block, which the caller frees;
   // returns its byte count (0 with a null block when memory runs out).
-  int ReadAllData(void **data);
+  int ReadAllData(void** data);
 
  private:
   template <class T>
-  static int Normalize(int count, T *) {
+  static int Normalize(int count, T*) {
     return count;
   }
-  static int Normalize(int count, bool *data);  // raw bytes to valid bools
+  static int Normalize(int count, bool* data);  // raw bytes to valid bools
 
-  InputStreamController *controller_;
+  InputStreamController* controller_;
 };
 
 #endif  // KEST_INPUT_STREAM_H

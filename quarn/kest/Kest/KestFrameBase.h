@@ -28,27 +28,27 @@ class KestFrame {
 
   KestFrame();
   virtual ~KestFrame();
-  KestFrame(const KestFrame &) = delete;
-  KestFrame &operator=(const KestFrame &) = delete;
+  KestFrame(const KestFrame&) = delete;
+  KestFrame& operator=(const KestFrame&) = delete;
 
   virtual std::string GetType() const { return "KestFrame"; }
   virtual void Render() = 0;
-  virtual bool OnKeyEvent(const KeyEvent &event, bool gained_focus) { return false; }
+  virtual bool OnKeyEvent(const KeyEvent& event, bool gained_focus) { return false; }
   virtual void Think(int dt) {}
   virtual void SetPosition(int x, int y, int clip_x1, int clip_y1, int clip_x2, int clip_y2);
-  virtual bool IsHotKeyEvent(const KeyEvent &event) const { return false; }
+  virtual bool IsHotKeyEvent(const KeyEvent& event) const { return false; }
   virtual bool IsPointVisible(int x, int y) const;
   virtual bool IsPointVisibleInFocusFrame(int x, int y) const;
   virtual void RecomputeSize(int rec_width, int rec_height) { SetSize(rec_width, rec_height); }
-  virtual void OnChildPing(KestFrame *child, int x1, int y1, int x2, int y2, bool center);
+  virtual void OnChildPing(KestFrame* child, int x1, int y1, int x2, int y2, bool center);
   virtual void OnFocusChange() {}
   virtual void OnWindowResize(int width, int height) { DirtySize(); }
   virtual std::string DescribeTree(bool include_children, bool include_ancestors,
-                                   const std::string &prefix) const;
-  virtual void SetWindow(KestWindow *window) { window_ = window; }
+                                   const std::string& prefix) const;
+  virtual void SetWindow(KestWindow* window) { window_ = window; }
   virtual void OnWindowAttach() {}
   virtual void OnWindowDetach() {}
-  virtual void SetFocusFrame(FocusFrame *focus_frame) { focus_frame_ = focus_frame; }
+  virtual void SetFocusFrame(FocusFrame* focus_frame) { focus_frame_ = focus_frame; }
   virtual void PropagateFocusChange() { OnFocusChange(); }
 
   void Show() { is_visible_ = true; }
@@ -65,12 +65,12 @@ class KestFrame {
   int GetClipY1() const { return clip_y1_; }
   int GetClipX2() const { return clip_x2_; }
   int GetClipY2() const { return clip_y2_; }
-  KestFrame *GetParent() { return parent_; }
-  const KestFrame *GetParent() const { return parent_; }
-  KestWindow *GetWindow() { return window_; }
-  const KestWindow *GetWindow() const { return window_; }
-  FocusFrame *GetFocusFrame() { return focus_frame_; }
-  const FocusFrame *GetFocusFrame() const { return focus_frame_; }
+  KestFrame* GetParent() { return parent_; }
+  const KestFrame* GetParent() const { return parent_; }
+  KestWindow* GetWindow() { return window_; }
+  const KestWindow* GetWindow() const { return window_; }
+  FocusFrame* GetFocusFrame() { return focus_frame_; }
+  const FocusFrame* GetFocusFrame() const { return focus_frame_; }
   int GetOldRecWidth() const { return old_rec_width_; }
   int GetOldRecHeight() const { return old_rec_height_; }
   // The client size of the frame's window; 0 x 0 while the frame is in no window's tree,
@@ -89,10 +89,10 @@ class KestFrame {
   void UpdateSize(int rec_width, int rec_height);
 
   // Joins (a container) or leaves (null) a tree; only containers call it.
-  void SetParent(KestFrame *parent);
+  void SetParent(KestFrame* parent);
 
   // Pings: ask that a rectangle of this frame (its own coordinates) be scrolled into view.
-  void NewPing(Ping *ping);  // takes ownership
+  void NewPing(Ping* ping);  // takes ownership
   void NewAbsolutePing(int x1, int y1, int x2, int y2, bool center);
   void NewRelativePing(float x1, float y1, float x2, float y2, bool center);
 
@@ -109,47 +109,47 @@ class KestFrame {
  private:
   friend class KestWindow;  // sets its root's window directly
 
-  KestFrame *parent_;
-  KestWindow *window_;
+  KestFrame* parent_;
+  KestWindow* window_;
   int old_rec_width_, old_rec_height_;
   int width_, height_;
   int x_, y_;
   int clip_x1_, clip_y1_, clip_x2_, clip_y2_;
-  FocusFrame *focus_frame_;
+  FocusFrame* focus_frame_;
   bool is_visible_;
 };
 
 // At most one owned child, which may be null.
 class SingleParentFrame : public KestFrame {
  public:
-  explicit SingleParentFrame(KestFrame *child);
+  explicit SingleParentFrame(KestFrame* child);
   ~SingleParentFrame() override;
 
   std::string GetType() const override { return "SingleParentFrame"; }
   void Render() override;
-  bool OnKeyEvent(const KeyEvent &event, bool gained_focus) override;
+  bool OnKeyEvent(const KeyEvent& event, bool gained_focus) override;
   void Think(int dt) override;
   void SetPosition(int x, int y, int clip_x1, int clip_y1, int clip_x2, int clip_y2) override;
-  bool IsHotKeyEvent(const KeyEvent &event) const override;
+  bool IsHotKeyEvent(const KeyEvent& event) const override;
   void RecomputeSize(int rec_width, int rec_height) override;
   void OnWindowResize(int width, int height) override;
   std::string DescribeTree(bool include_children, bool include_ancestors,
-                           const std::string &prefix) const override;
-  void SetWindow(KestWindow *window) override;
+                           const std::string& prefix) const override;
+  void SetWindow(KestWindow* window) override;
   void OnWindowAttach() override;
   void OnWindowDetach() override;
-  void SetFocusFrame(FocusFrame *focus_frame) override;
+  void SetFocusFrame(FocusFrame* focus_frame) override;
   void PropagateFocusChange() override;
 
   // Replaces the child, deleting the old one.
-  void SetChild(KestFrame *frame);
+  void SetChild(KestFrame* frame);
   // Takes the child out without deleting it; the caller owns it.
-  KestFrame *DetachChild();
-  KestFrame *GetChild() { return child_; }
-  const KestFrame *GetChild() const { return child_; }
+  KestFrame* DetachChild();
+  KestFrame* GetChild() { return child_; }
+  const KestFrame* GetChild() const { return child_; }
 
  private:
-  KestFrame *child_;
+  KestFrame* child_;
 };
 
 // A list of owned children, kept in insertion order. The children's own operations may
@@ -157,33 +157,33 @@ class SingleParentFrame : public KestFrame {
 // children present at its start that are still present when their turn comes.
 class MultiParentFrame : public KestFrame {
  public:
-  typedef List<KestFrame *>::const_iterator ChildIterator;
+  typedef List<KestFrame*>::const_iterator ChildIterator;
 
   MultiParentFrame() {}
   ~MultiParentFrame() override;
 
   std::string GetType() const override { return "MultiParentFrame"; }
   void Render() override;
-  bool OnKeyEvent(const KeyEvent &event, bool gained_focus) override;
+  bool OnKeyEvent(const KeyEvent& event, bool gained_focus) override;
   void Think(int dt) override;
   void SetPosition(int x, int y, int clip_x1, int clip_y1, int clip_x2, int clip_y2) override;
-  bool IsHotKeyEvent(const KeyEvent &event) const override;
+  bool IsHotKeyEvent(const KeyEvent& event) const override;
   void RecomputeSize(int rec_width, int rec_height) override;
   void OnWindowResize(int width, int height) override;
   std::string DescribeTree(bool include_children, bool include_ancestors,
-                           const std::string &prefix) const override;
-  void SetWindow(KestWindow *window) override;
+                           const std::string& prefix) const override;
+  void SetWindow(KestWindow* window) override;
   void OnWindowAttach() override;
   void OnWindowDetach() override;
-  void SetFocusFrame(FocusFrame *focus_frame) override;
+  void SetFocusFrame(FocusFrame* focus_frame) override;
   void PropagateFocusChange() override;
 
-  ListId AddChild(KestFrame *frame);
+  ListId AddChild(KestFrame* frame);
   ListId RemoveChild(ListId id);  // deletes the child; returns the next child's id
-  KestFrame *DetachChild(ListId id);
+  KestFrame* DetachChild(ListId id);
   void ClearChildren();
-  KestFrame *GetChild(ListId id) { return children_[id]; }
-  const KestFrame *GetChild(ListId id) const { return children_[id]; }
+  KestFrame* GetChild(ListId id) { return children_[id]; }
+  const KestFrame* GetChild(ListId id) const { return children_[id]; }
   int GetNumChildren() const { return children_.size(); }
   ChildIterator ChildrenBegin() const { return children_.begin(); }
   ChildIterator ChildrenEnd() const { return children_.end(); }
@@ -194,25 +194,25 @@ class MultiParentFrame : public KestFrame {
   void ForEachChild(Function function) const;
 
  private:
-  typedef std::vector<std::pair<ListId, KestFrame *>> Snapshot;
+  typedef std::vector<std::pair<ListId, KestFrame*>> Snapshot;
   // A walk's snapshot storage, kept for later walks; a nested walk takes its own.
   class SnapshotLease {
    public:
     SnapshotLease();
     ~SnapshotLease();
-    SnapshotLease(const SnapshotLease &) = delete;
-    SnapshotLease &operator=(const SnapshotLease &) = delete;
-    Snapshot &Get() { return *snapshot_; }
+    SnapshotLease(const SnapshotLease&) = delete;
+    SnapshotLease& operator=(const SnapshotLease&) = delete;
+    Snapshot& Get() { return *snapshot_; }
 
    private:
-    Snapshot *snapshot_;
+    Snapshot* snapshot_;
   };
 
-  void NoteLeaving(KestFrame *child) const;
+  void NoteLeaving(KestFrame* child) const;
 
-  List<KestFrame *> children_;
+  List<KestFrame*> children_;
   mutable int walk_depth_ = 0;
-  mutable std::vector<KestFrame *> left_during_walk_;  // children gone while walking
+  mutable std::vector<KestFrame*> left_during_walk_;  // children gone while walking
 };
 
 // Places each child at a relative position with a justification, and draws in
@@ -234,16 +234,16 @@ class TableauFrame : public MultiParentFrame {
   void SetPosition(int x, int y, int clip_x1, int clip_y1, int clip_x2, int clip_y2) override;
   void RecomputeSize(int rec_width, int rec_height) override;
 
-  ListId AddChild(KestFrame *frame, float rel_x, float rel_y, float horz_justify,
+  ListId AddChild(KestFrame* frame, float rel_x, float rel_y, float horz_justify,
                   float vert_justify, int depth);
-  ListId AddChild(KestFrame *frame, int depth) {
+  ListId AddChild(KestFrame* frame, int depth) {
     return AddChild(frame, 0.5, 0.5, 0.5, 0.5, depth);
   }
   void SetChildDepth(ListId id, int depth);
   void SetChildPosition(ListId id, float rel_x, float rel_y);
   void SetChildJustify(ListId id, float horz_justify, float vert_justify);
   void MoveChild(ListId id, float rel_x, float rel_y, int depth);
-  KestFrame *DetachChild(ListId id);
+  KestFrame* DetachChild(ListId id);
   ListId RemoveChild(ListId id);
   void ClearChildren();
 
@@ -267,7 +267,7 @@ class TableauFrame : public MultiParentFrame {
 // clip rectangle it passes down to the same area.
 class ClippedFrame : public SingleParentFrame {
  public:
-  explicit ClippedFrame(KestFrame *child) : SingleParentFrame(child) {}
+  explicit ClippedFrame(KestFrame* child) : SingleParentFrame(child) {}
 
   std::string GetType() const override { return "ClippedFrame"; }
   void Render() override;
@@ -285,23 +285,23 @@ class ClippedFrame : public SingleParentFrame {
 
 class KestFrame::Ping {
  public:
-  Ping(KestFrame *frame, bool center) : frame_(frame), is_centered_(center) {}
+  Ping(KestFrame* frame, bool center) : frame_(frame), is_centered_(center) {}
   virtual ~Ping() {}
-  KestFrame *GetFrame() const { return frame_; }
+  KestFrame* GetFrame() const { return frame_; }
   bool IsCentered() const { return is_centered_; }
   // The rectangle in the frame's own coordinates, corners included.
-  virtual void GetCoords(int *x1, int *y1, int *x2, int *y2) const = 0;
+  virtual void GetCoords(int* x1, int* y1, int* x2, int* y2) const = 0;
 
  private:
-  KestFrame *frame_;
+  KestFrame* frame_;
   bool is_centered_;
 };
 
 class KestFrame::AbsolutePing : public KestFrame::Ping {
  public:
-  AbsolutePing(KestFrame *frame, int x1, int y1, int x2, int y2, bool center)
+  AbsolutePing(KestFrame* frame, int x1, int y1, int x2, int y2, bool center)
       : Ping(frame, center), x1_(x1), y1_(y1), x2_(x2), y2_(y2) {}
-  void GetCoords(int *x1, int *y1, int *x2, int *y2) const override;
+  void GetCoords(int* x1, int* y1, int* x2, int* y2) const override;
 
  private:
   int x1_, y1_, x2_, y2_;
@@ -310,9 +310,9 @@ class KestFrame::AbsolutePing : public KestFrame::Ping {
 // Fractions of the frame's size when the ping is read.
 class KestFrame::RelativePing : public KestFrame::Ping {
  public:
-  RelativePing(KestFrame *frame, float x1, float y1, float x2, float y2, bool center)
+  RelativePing(KestFrame* frame, float x1, float y1, float x2, float y2, bool center)
       : Ping(frame, center), x1_(x1), y1_(y1), x2_(x2), y2_(y2) {}
-  void GetCoords(int *x1, int *y1, int *x2, int *y2) const override;
+  void GetCoords(int* x1, int* y1, int* x2, int* y2) const override;
 
  private:
   float x1_, y1_, x2_, y2_;
@@ -325,23 +325,23 @@ class KestFrame::RelativePing : public KestFrame::Ping {
 // focus.
 class FocusFrame : public SingleParentFrame {
  public:
-  explicit FocusFrame(KestFrame *child);
+  explicit FocusFrame(KestFrame* child);
   // The child goes while this is still a focus frame: it asks this whether it is focused.
   ~FocusFrame() override { SetChild(nullptr); }
   std::string GetType() const override { return "FocusFrame"; }
   void OnWindowAttach() override;
   void OnWindowDetach() override;
-  void SetFocusFrame(FocusFrame *focus_frame) override {}  // always its own
+  void SetFocusFrame(FocusFrame* focus_frame) override {}  // always its own
   void PropagateFocusChange() override {}  // nested focus frames keep their own state
 
   bool IsFocused() const { return is_in_focus_; }
   bool CanBePrimaryFocus() const { return focus_child_count_ == 0; }
-  bool IsDescendantOf(const FocusFrame *other) const;
+  bool IsDescendantOf(const FocusFrame* other) const;
   void DemandFocus();
   void SetIsInFocus(bool is_in_focus);  // only the window calls it
   int GetLayer() const { return layer_; }
   // The enclosing focus frame: the parent's, null at the top.
-  FocusFrame *GetEnclosingFocusFrame() const;
+  FocusFrame* GetEnclosingFocusFrame() const;
 
  private:
   friend class KestWindow;
@@ -357,14 +357,14 @@ template <class Function>
 void MultiParentFrame::ForEachChild(Function function) const {
   if (children_.size() == 0) return;
   SnapshotLease lease;
-  Snapshot &snapshot = lease.Get();
+  Snapshot& snapshot = lease.Get();
   snapshot.reserve(children_.size());
   for (auto it = children_.begin(); it != children_.end(); ++it)
     snapshot.push_back({ListId(it), *it});
   walk_depth_++;
-  for (auto &entry : snapshot) {
+  for (auto& entry : snapshot) {
     bool has_left = false;
-    for (KestFrame *gone : left_during_walk_) has_left = has_left || gone == entry.second;
+    for (KestFrame* gone : left_during_walk_) has_left = has_left || gone == entry.second;
     if (!has_left) function(entry.first, entry.second);
   }
   if (--walk_depth_ == 0) left_during_walk_.clear();

@@ -22,8 +22,8 @@ struct KeyId {
   constexpr KeyId() : index(-2), device(-1) {}  // kNoKey
   constexpr KeyId(short index_, short device_) : index(index_), device(device_) {}
 
-  constexpr bool operator==(const KeyId &o) const { return index == o.index && device == o.device; }
-  constexpr bool operator!=(const KeyId &o) const { return !(*this == o); }
+  constexpr bool operator==(const KeyId& o) const { return index == o.index && device == o.device; }
+  constexpr bool operator!=(const KeyId& o) const { return !(*this == o); }
 
   bool IsDerivedKey() const { return device == kDeviceAnyJoystick || device == kDeviceDerived; }
   bool IsKeyboardKey() const { return device == kDeviceKeyboard && index >= 0 && index < 300; }

@@ -34,27 +34,27 @@ enum {
 // menu puts it in and deletes the old one once the call returns.
 class GuiMenuItem {
  public:
-  GuiMenuItem(KestFrame *frame, const std::string &name) : frame_(frame), name_(name) {}
+  GuiMenuItem(KestFrame* frame, const std::string& name) : frame_(frame), name_(name) {}
   // The frame belongs to the menu's tree once the item is in a menu.
   virtual ~GuiMenuItem() {}
-  GuiMenuItem(const GuiMenuItem &) = delete;
-  GuiMenuItem &operator=(const GuiMenuItem &) = delete;
+  GuiMenuItem(const GuiMenuItem&) = delete;
+  GuiMenuItem& operator=(const GuiMenuItem&) = delete;
 
-  virtual void Think(bool is_selected, bool is_confirmed, int dt, int *action) {}
-  virtual bool OnKeyEvent(bool is_selected, bool is_confirmed, const KeyEvent &event, int *action) {
+  virtual void Think(bool is_selected, bool is_confirmed, int dt, int* action) {}
+  virtual bool OnKeyEvent(bool is_selected, bool is_confirmed, const KeyEvent& event, int* action) {
     return false;
   }
-  virtual void OnConfirmationChange(bool is_selected, bool is_confirmed, int *action) {}
-  virtual void OnSelectionChange(bool is_selected, int *action) {}
+  virtual void OnConfirmationChange(bool is_selected, bool is_confirmed, int* action) {}
+  virtual void OnSelectionChange(bool is_selected, int* action) {}
 
-  KestFrame *GetFrame() { return frame_; }
-  const std::string &GetName() const { return name_; }
+  KestFrame* GetFrame() { return frame_; }
+  const std::string& GetName() const { return name_; }
 
  protected:
-  void SetFrame(KestFrame *frame) { frame_ = frame; }
+  void SetFrame(KestFrame* frame) { frame_ = frame; }
 
  private:
-  KestFrame *frame_;
+  KestFrame* frame_;
   std::string name_;
 };
 
@@ -67,7 +67,7 @@ class DummyMenuFrame : public MultiParentFrame {
   class ItemPing;
 
   // A line length below 1 is taken as 1.
-  DummyMenuFrame(int line_length, bool is_horizontal, const MenuView *view);
+  DummyMenuFrame(int line_length, bool is_horizontal, const MenuView* view);
 
   std::string GetType() const override { return "DummyMenuFrame"; }
   void Render() override;
@@ -89,16 +89,16 @@ class DummyMenuFrame : public MultiParentFrame {
   bool HasCells() const { return cell_width_ > 0 && cell_height_ > 0; }
 
   void SetSelection(int index);  // clamped to the items; 0 without any
-  KestFrame *GetItem(int index) { return GetChild(ListId(item_ids_[index])); }
-  void InsertItem(KestFrame *frame, int index);
-  void AddItem(KestFrame *frame) { InsertItem(frame, GetNumItems()); }
-  KestFrame *DetachItem(int index);  // the caller owns it
+  KestFrame* GetItem(int index) { return GetChild(ListId(item_ids_[index])); }
+  void InsertItem(KestFrame* frame, int index);
+  void AddItem(KestFrame* frame) { InsertItem(frame, GetNumItems()); }
+  KestFrame* DetachItem(int index);  // the caller owns it
   void RemoveItem(int index);
-  void SetItem(int item, KestFrame *frame);  // deletes the old frame
-  KestFrame *SwapItem(int item, KestFrame *frame);
+  void SetItem(int item, KestFrame* frame);  // deletes the old frame
+  KestFrame* SwapItem(int item, KestFrame* frame);
   void ClearItems();
 
-  void GetItemCoords(int item, int *x1, int *y1, int *x2, int *y2) const;
+  void GetItemCoords(int item, int* x1, int* y1, int* x2, int* y2) const;
   // The index of the cell under a point, which may lie past the last item; -1 while the
   // cells have no area.
   int GetItemAt(int x, int y) const;
@@ -111,13 +111,13 @@ class DummyMenuFrame : public MultiParentFrame {
   bool is_horizontal_;
   int left_padding_ = 0, top_padding_ = 0, right_padding_ = 0, bottom_padding_ = 0;
   int cell_width_ = 0, cell_height_ = 0;
-  const MenuView *view_;  // not owned
+  const MenuView* view_;  // not owned
 };
 
 class DummyMenuFrame::ItemPing : public KestFrame::Ping {
  public:
-  ItemPing(DummyMenuFrame *menu, int item, bool center) : Ping(menu, center), item_(item) {}
-  void GetCoords(int *x1, int *y1, int *x2, int *y2) const override;
+  ItemPing(DummyMenuFrame* menu, int item, bool center) : Ping(menu, center), item_(item) {}
+  void GetCoords(int* x1, int* y1, int* x2, int* y2) const override;
 
  private:
   int item_;
@@ -130,7 +130,7 @@ class MenuFrame : public SingleParentFrame {
   class ItemBorderFactory {
    public:
     virtual ~ItemBorderFactory() {}
-    virtual KestFrame *AddBorder(SingleParentFrame *holder) = 0;
+    virtual KestFrame* AddBorder(SingleParentFrame* holder) = 0;
   };
   class BasicItemBorderFactory;
 
@@ -142,31 +142,31 @@ class MenuFrame : public SingleParentFrame {
   };
 
   // Takes the factory (null: each holder goes in bare).
-  MenuFrame(int line_length, bool is_horizontal, const MenuView *view,
-            ItemBorderFactory *item_border_factory, int mouse_mode);
+  MenuFrame(int line_length, bool is_horizontal, const MenuView* view,
+            ItemBorderFactory* item_border_factory, int mouse_mode);
   ~MenuFrame() override;
 
   std::string GetType() const override { return "MenuFrame"; }
-  bool OnKeyEvent(const KeyEvent &event, bool gained_focus) override;
+  bool OnKeyEvent(const KeyEvent& event, bool gained_focus) override;
   void Think(int dt) override;
 
   int GetNumItems() const { return int(items_.size()); }
   int GetSelection() const { return GetDummyFrame()->GetSelection(); }
   bool IsConfirmed() const { return is_confirmed_; }
-  GuiMenuItem *GetItem(int index) { return items_[index].item; }
-  DummyMenuFrame *GetDummyFrame() { return static_cast<DummyMenuFrame *>(GetChild()); }
-  const DummyMenuFrame *GetDummyFrame() const {
-    return static_cast<const DummyMenuFrame *>(GetChild());
+  GuiMenuItem* GetItem(int index) { return items_[index].item; }
+  DummyMenuFrame* GetDummyFrame() { return static_cast<DummyMenuFrame*>(GetChild()); }
+  const DummyMenuFrame* GetDummyFrame() const {
+    return static_cast<const DummyMenuFrame*>(GetChild());
   }
 
   // Takes the item; index in 0..GetNumItems(). Returns the index.
-  int InsertItem(GuiMenuItem *item, int index);
-  int AddItem(GuiMenuItem *item) { return InsertItem(item, GetNumItems()); }
+  int InsertItem(GuiMenuItem* item, int index);
+  int AddItem(GuiMenuItem* item) { return InsertItem(item, GetNumItems()); }
   // Deletes the item and its frames; the confirmed item cannot be removed.
   void RemoveItem(int index);
   void ClearItems();
   // Deletes the old factory and wraps every item's frame anew.
-  void SetItemBorderFactory(ItemBorderFactory *factory);
+  void SetItemBorderFactory(ItemBorderFactory* factory);
 
   // The menu must not be confirmed. Every item hears of it, changed or not.
   void SetSelection(int index);
@@ -189,8 +189,8 @@ class MenuFrame : public SingleParentFrame {
 
  private:
   struct ItemInfo {
-    GuiMenuItem *item;                  // owned
-    EditableSingleParentFrame *holder;  // shows the item's frame; in the dummy's tree
+    GuiMenuItem* item;                  // owned
+    EditableSingleParentFrame* holder;  // shows the item's frame; in the dummy's tree
   };
   struct QueuedAction {
     int item, action;
@@ -198,9 +198,9 @@ class MenuFrame : public SingleParentFrame {
   // Gathers the actions of one round of item calls, then applies them.
   class ActionBatch;
 
-  EditableSingleParentFrame *NewHolder(GuiMenuItem *item);
-  KestFrame *AddBorder(EditableSingleParentFrame *holder);
-  void ApplyItemActions(const std::vector<QueuedAction> &actions);
+  EditableSingleParentFrame* NewHolder(GuiMenuItem* item);
+  KestFrame* AddBorder(EditableSingleParentFrame* holder);
+  void ApplyItemActions(const std::vector<QueuedAction>& actions);
   bool CanConfirm();
   bool MoveTo(int index, bool ping, bool can_move);
   bool MoveBy(int rows, int cols, bool ping);
@@ -208,7 +208,7 @@ class MenuFrame : public SingleParentFrame {
   int HoveredItem();
   bool OnTypeAhead(char ch);
 
-  ItemBorderFactory *item_border_factory_;  // owned; may be null
+  ItemBorderFactory* item_border_factory_;  // owned; may be null
   std::vector<ItemInfo> items_;
   int mouse_mode_;
   bool is_confirmed_ = false;
@@ -228,7 +228,7 @@ class MenuFrame::BasicItemBorderFactory : public MenuFrame::ItemBorderFactory {
         scaling_padding_(scaling_padding),
         horz_mode_(horz_mode),
         vert_mode_(vert_mode) {}
-  KestFrame *AddBorder(SingleParentFrame *holder) override;
+  KestFrame* AddBorder(SingleParentFrame* holder) override;
 
  private:
   int padding_;

@@ -18,14 +18,14 @@ class InputStream;
 class Texture {
  public:
   // Does not own the image, which must outlive it. Uploads at once when a context exists.
-  Texture(const Image *image, int mag_filter, int min_filter);
+  Texture(const Image* image, int mag_filter, int min_filter);
   ~Texture();
-  Texture(const Texture &) = delete;
-  Texture &operator=(const Texture &) = delete;
+  Texture(const Texture&) = delete;
+  Texture& operator=(const Texture&) = delete;
 
   // Null when the picture cannot be read; the texture owns the image it loaded.
-  static Texture *Load(InputStream input, int mag_filter, int min_filter);
-  static Texture *LoadWithColorKey(InputStream input, const Color &bg_color, int bg_tolerance,
+  static Texture* Load(InputStream input, int mag_filter, int min_filter);
+  static Texture* LoadWithColorKey(InputStream input, const Color& bg_color, int bg_tolerance,
                                    int mag_filter, int min_filter);
 
   void Upload();
@@ -38,13 +38,13 @@ class Texture {
   int GetInternalHeight() const;
   int GetBpp() const;
   GLuint GetGlId() const { return gl_id_; }
-  const Image *GetImage() const { return image_; }
+  const Image* GetImage() const { return image_; }
 
  private:
-  friend void EnableTexture(const Texture *texture);
+  friend void EnableTexture(const Texture* texture);
 
   GLuint gl_id_;  // 0 while not uploaded
-  const Image *image_;
+  const Image* image_;
   bool owns_image_;
   int mag_filter_;
   int min_filter_;
@@ -56,8 +56,8 @@ class DisplayList {
  public:
   DisplayList();
   virtual ~DisplayList();
-  DisplayList(const DisplayList &) = delete;
-  DisplayList &operator=(const DisplayList &) = delete;
+  DisplayList(const DisplayList&) = delete;
+  DisplayList& operator=(const DisplayList&) = delete;
 
   virtual void Render() = 0;  // the commands the list records
   void Call();
@@ -74,12 +74,12 @@ class DisplayLists {
  public:
   explicit DisplayLists(int count);
   virtual ~DisplayLists();
-  DisplayLists(const DisplayLists &) = delete;
-  DisplayLists &operator=(const DisplayLists &) = delete;
+  DisplayLists(const DisplayLists&) = delete;
+  DisplayLists& operator=(const DisplayLists&) = delete;
 
   virtual void Render(int index) = 0;  // the commands of list index
   // Calls n lists given as offsets into the block; the list base stays set.
-  void Call(int n, GLenum type, const void *lists);
+  void Call(int n, GLenum type, const void* lists);
   void Unload();
   bool IsCompiled() const { return base_id_ != 0; }
   int GetCount() const { return count_; }
@@ -90,11 +90,11 @@ class DisplayLists {
   ListId registry_id_;
 };
 
-ListId RegisterTexture(Texture *texture);
+ListId RegisterTexture(Texture* texture);
 void UnregisterTexture(ListId id);
-ListId RegisterDisplayList(DisplayList *list);
+ListId RegisterDisplayList(DisplayList* list);
 void UnregisterDisplayList(ListId id);
-ListId RegisterDisplayLists(DisplayLists *lists);
+ListId RegisterDisplayLists(DisplayLists* lists);
 void UnregisterDisplayLists(ListId id);
 
 // The window calls these: the first once a new context and its state exist, the
@@ -103,8 +103,8 @@ void UploadAllTextures();
 void UnloadAllGlObjects();
 
 // 2D drawing. Rectangles are given by two corner pixels and include both.
-void SetDrawColor(const Color &color);
-inline void EnableTexture(const Texture *texture) {
+void SetDrawColor(const Color& color);
+inline void EnableTexture(const Texture* texture) {
   ASSERT(texture->gl_id_);
   glEnable(GL_TEXTURE_2D);
   glBindTexture(GL_TEXTURE_2D, texture->gl_id_);
@@ -112,21 +112,21 @@ inline void EnableTexture(const Texture *texture) {
 void DisableTexture();
 void DrawLine(int x1, int y1, int x2, int y2);
 void DrawRectangle(int x1, int y1, int x2, int y2);
-void DrawRectangle(int x1, int y1, int x2, int y2, const Color &color);
+void DrawRectangle(int x1, int y1, int x2, int y2, const Color& color);
 void DrawFilledRectangle(int x1, int y1, int x2, int y2);
-void DrawFilledRectangle(int x1, int y1, int x2, int y2, const Color &color);
+void DrawFilledRectangle(int x1, int y1, int x2, int y2, const Color& color);
 // The colour modulates the texture; clamp keeps edge texels from wrapping around.
 void DrawTexturedRectangle(int x1, int y1, int x2, int y2, float tu1, float tv1, float tu2,
-                           float tv2, bool clamp, const Texture *texture, const Color &color);
+                           float tv2, bool clamp, const Texture* texture, const Color& color);
 // The whole picture stretched over the rectangle.
-void DrawTexture(int x1, int y1, int x2, int y2, const Texture *texture, const Color &color);
+void DrawTexture(int x1, int y1, int x2, int y2, const Texture* texture, const Color& color);
 // The texture repeated once per GetWidth() x GetHeight() pixels.
-void DrawTiledTexture(int x1, int y1, int x2, int y2, const Texture *texture, const Color &color);
+void DrawTiledTexture(int x1, int y1, int x2, int y2, const Texture* texture, const Color& color);
 // Turned clockwise by degrees about the rectangle's centre; mirrored swaps left and right.
 void DrawRotatedTexture(int x1, int y1, int x2, int y2, float degrees, bool mirrored,
-                        const Texture *texture, const Color &color);
+                        const Texture* texture, const Color& color);
 // Turned so that the picture's top faces (up_x, up_y), a unit vector; (0, -1) is upright.
 void DrawRotatedTexture(int x1, int y1, int x2, int y2, float up_x, float up_y, bool mirrored,
-                        const Texture *texture, const Color &color);
+                        const Texture* texture, const Color& color);
 
 #endif  // KEST_OPENGL_H

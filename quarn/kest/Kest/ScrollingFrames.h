@@ -22,12 +22,12 @@ class UnfocusableScrollingFrame : public MultiParentFrame {
     bool center;
   };
 
-  UnfocusableScrollingFrame(KestFrame *content, const SliderView *view);
+  UnfocusableScrollingFrame(KestFrame* content, const SliderView* view);
 
   std::string GetType() const override { return "UnfocusableScrollingFrame"; }
   void SetPosition(int x, int y, int clip_x1, int clip_y1, int clip_x2, int clip_y2) override;
   void RecomputeSize(int rec_width, int rec_height) override;
-  void OnChildPing(KestFrame *child, int x1, int y1, int x2, int y2, bool center) override;
+  void OnChildPing(KestFrame* child, int x1, int y1, int x2, int y2, bool center) override;
 
   // Shows the content rectangle (corners included, from the content's top-left corner),
   // centred or by the least movement.
@@ -44,10 +44,10 @@ class UnfocusableScrollingFrame : public MultiParentFrame {
   void PageDown();
   void PageLeft();
 
-  KestFrame *GetContent() { return content_; }
-  ClippedFrame *GetClippedFrame() { return clipped_frame_; }
-  SliderFrame *GetHorzSlider() { return horz_slider_; }
-  SliderFrame *GetVertSlider() { return vert_slider_; }
+  KestFrame* GetContent() { return content_; }
+  ClippedFrame* GetClippedFrame() { return clipped_frame_; }
+  SliderFrame* GetHorzSlider() { return horz_slider_; }
+  SliderFrame* GetVertSlider() { return vert_slider_; }
   int GetViewWidth() const { return view_width_; }
   int GetViewHeight() const { return view_height_; }
   // The first content column and row in view.
@@ -55,24 +55,24 @@ class UnfocusableScrollingFrame : public MultiParentFrame {
   int GetScrollY() const;
 
  private:
-  SliderFrame *NewBar(bool is_vertical);
-  static int PositionOf(const SliderFrame *bar);
+  SliderFrame* NewBar(bool is_vertical);
+  static int PositionOf(const SliderFrame* bar);
 
   std::vector<ScrollRequest> scroll_requests_;
-  KestFrame *content_;           // owned through clipped_frame_
-  ClippedFrame *clipped_frame_;  // the first child
-  SliderFrame *horz_slider_ = nullptr;
-  SliderFrame *vert_slider_ = nullptr;
+  KestFrame* content_;           // owned through clipped_frame_
+  ClippedFrame* clipped_frame_;  // the first child
+  SliderFrame* horz_slider_ = nullptr;
+  SliderFrame* vert_slider_ = nullptr;
   ListId horz_slider_id_, vert_slider_id_;
   int view_width_ = 0, view_height_ = 0;
-  const SliderView *view_;  // not owned
+  const SliderView* view_;  // not owned
 };
 
 // A focus frame around the scrolling, so the bars' keys (the wheel, the page keys) act
 // only while it is in focus.
 class ScrollingFrame : public FocusFrame {
  public:
-  ScrollingFrame(KestFrame *content, const SliderView *view);
+  ScrollingFrame(KestFrame* content, const SliderView* view);
 
   std::string GetType() const override { return "ScrollingFrame"; }
 
@@ -90,17 +90,17 @@ class ScrollingFrame : public FocusFrame {
   void PageRight() { unfocusable_frame_->PageRight(); }
   void PageDown() { unfocusable_frame_->PageDown(); }
   void PageLeft() { unfocusable_frame_->PageLeft(); }
-  UnfocusableScrollingFrame *GetUnfocusableFrame() { return unfocusable_frame_; }
+  UnfocusableScrollingFrame* GetUnfocusableFrame() { return unfocusable_frame_; }
 
  private:
-  UnfocusableScrollingFrame *unfocusable_frame_;  // the child
+  UnfocusableScrollingFrame* unfocusable_frame_;  // the child
 };
 
 // A one-child holder whose child can be replaced (SetChild deletes the old one) or taken
 // out undeleted (DetachChild).
 class EditableSingleParentFrame : public SingleParentFrame {
  public:
-  explicit EditableSingleParentFrame(KestFrame *child) : SingleParentFrame(child) {}
+  explicit EditableSingleParentFrame(KestFrame* child) : SingleParentFrame(child) {}
 
   std::string GetType() const override { return "EditableSingleParentFrame"; }
 };

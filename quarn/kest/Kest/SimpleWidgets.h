@@ -17,7 +17,7 @@ class Texture;
 // A one-pixel outline around its child, which is inset by a pixel on every side.
 class HollowBoxFrame : public SingleParentFrame {
  public:
-  HollowBoxFrame(KestFrame *child, const Color &color);
+  HollowBoxFrame(KestFrame* child, const Color& color);
 
   void Render() override;
   void SetPosition(int x, int y, int clip_x1, int clip_y1, int clip_x2, int clip_y2) override;
@@ -31,39 +31,39 @@ class HollowBoxFrame : public SingleParentFrame {
 // padded as the view says.
 class InputBoxFrame : public SingleParentFrame {
  public:
-  InputBoxFrame(KestFrame *inner, const InputBoxView *view);
+  InputBoxFrame(KestFrame* inner, const InputBoxView* view);
 
   std::string GetType() const override { return "InputBoxFrame"; }
   void Render() override;
   void RecomputeSize(int rec_width, int rec_height) override;
 
-  PaddedFrame *GetPaddedFrame();
+  PaddedFrame* GetPaddedFrame();
 
  private:
-  const InputBoxView *view_;
+  const InputBoxView* view_;
 };
 
 // A texture and its tint. A texture the frame loads or makes itself is its own and goes
 // with it; a picture that cannot be read is a failed check.
 class TexturedFrame : public KestFrame {
  public:
-  TexturedFrame(InputStream input, const Color &bg_color, int bg_tolerance, const Color &color);
-  TexturedFrame(InputStream input, const Color &color);
+  TexturedFrame(InputStream input, const Color& bg_color, int bg_tolerance, const Color& color);
+  TexturedFrame(InputStream input, const Color& color);
   // The image must outlive the frame.
-  TexturedFrame(const Image *image, const Color &color);
+  TexturedFrame(const Image* image, const Color& color);
   // Not owned.
-  TexturedFrame(const Texture *texture, const Color &color);
+  TexturedFrame(const Texture* texture, const Color& color);
   ~TexturedFrame() override;
 
-  const Texture *GetTexture() const { return texture_; }
-  const Color &GetColor() const { return color_; }
-  void SetColor(const Color &color) { color_ = color; }
+  const Texture* GetTexture() const { return texture_; }
+  const Color& GetColor() const { return color_; }
+  void SetColor(const Color& color) { color_ = color; }
 
  private:
-  TexturedFrame(const Texture *texture, bool is_owned, const Color &color);
+  TexturedFrame(const Texture* texture, bool is_owned, const Color& color);
 
   bool is_texture_owned_;
-  const Texture *texture_;
+  const Texture* texture_;
   Color color_;
 };
 
@@ -90,7 +90,7 @@ class TiledTextureFrame : public TexturedFrame {
 // An arrow pointing one of the ArrowDirection ways.
 class ArrowFrame : public KestFrame {
  public:
-  ArrowFrame(int direction, const ArrowView *view);
+  ArrowFrame(int direction, const ArrowView* view);
 
   std::string GetType() const override { return "ArrowFrame"; }
   void Render() override;
@@ -100,7 +100,7 @@ class ArrowFrame : public KestFrame {
 
  private:
   int direction_;
-  const ArrowView *view_;
+  const ArrowView* view_;
 };
 
 #endif  // KEST_SIMPLE_WIDGETS_H

@@ -20,8 +20,8 @@ const float kUnlimitedSize = -1e10f;
 // Pads its child by whole pixels on each side.
 class PaddedFrame : public SingleParentFrame {
  public:
-  PaddedFrame(KestFrame *child, int padding);
-  PaddedFrame(KestFrame *child, int left, int top, int right, int bottom);
+  PaddedFrame(KestFrame* child, int padding);
+  PaddedFrame(KestFrame* child, int left, int top, int right, int bottom);
 
   std::string GetType() const override { return "PaddedFrame"; }
   void SetPosition(int x, int y, int clip_x1, int clip_y1, int clip_x2, int clip_y2) override;
@@ -45,8 +45,8 @@ class PaddedFrame : public SingleParentFrame {
 // Pads its child by fractions of the window's smaller side, on each side.
 class ScalingPaddedFrame : public PaddedFrame {
  public:
-  ScalingPaddedFrame(KestFrame *child, float padding);
-  ScalingPaddedFrame(KestFrame *child, float left, float top, float right, float bottom);
+  ScalingPaddedFrame(KestFrame* child, float padding);
+  ScalingPaddedFrame(KestFrame* child, float left, float top, float right, float bottom);
 
   std::string GetType() const override { return "ScalingPaddedFrame"; }
   void RecomputeSize(int rec_width, int rec_height) override;
@@ -61,7 +61,7 @@ class ScalingPaddedFrame : public PaddedFrame {
 // or follows from the width by an aspect ratio (width / height; -1 for none).
 class RecWidthFrame : public SingleParentFrame {
  public:
-  RecWidthFrame(KestFrame *child, float rec_width, float aspect_ratio = -1);
+  RecWidthFrame(KestFrame* child, float rec_width, float aspect_ratio = -1);
   std::string GetType() const override { return "RecWidthFrame"; }
   void RecomputeSize(int rec_width, int rec_height) override;
 
@@ -72,7 +72,7 @@ class RecWidthFrame : public SingleParentFrame {
 
 class RecHeightFrame : public SingleParentFrame {
  public:
-  RecHeightFrame(KestFrame *child, float rec_height, float aspect_ratio = -1);
+  RecHeightFrame(KestFrame* child, float rec_height, float aspect_ratio = -1);
   std::string GetType() const override { return "RecHeightFrame"; }
   void RecomputeSize(int rec_width, int rec_height) override;
 
@@ -83,7 +83,7 @@ class RecHeightFrame : public SingleParentFrame {
 
 class RecSizeFrame : public SingleParentFrame {
  public:
-  RecSizeFrame(KestFrame *child, float rec_width, float rec_height);
+  RecSizeFrame(KestFrame* child, float rec_width, float rec_height);
   std::string GetType() const override { return "RecSizeFrame"; }
   void RecomputeSize(int rec_width, int rec_height) override;
 
@@ -95,7 +95,7 @@ class RecSizeFrame : public SingleParentFrame {
 // inside the extra room.
 class MinSizeFrame : public SingleParentFrame {
  public:
-  MinSizeFrame(KestFrame *child, float min_width, float min_height, float horz_justify,
+  MinSizeFrame(KestFrame* child, float min_width, float min_height, float horz_justify,
                float vert_justify);
   std::string GetType() const override { return "MinSizeFrame"; }
   void SetPosition(int x, int y, int clip_x1, int clip_y1, int clip_x2, int clip_y2) override;
@@ -110,14 +110,14 @@ class MinSizeFrame : public SingleParentFrame {
 // A minimum along one axis only.
 class MinWidthFrame : public MinSizeFrame {
  public:
-  MinWidthFrame(KestFrame *child, float min_width, float horz_justify)
+  MinWidthFrame(KestFrame* child, float min_width, float horz_justify)
       : MinSizeFrame(child, min_width, 0, horz_justify, 0) {}
   std::string GetType() const override { return "MinWidthFrame"; }
 };
 
 class MinHeightFrame : public MinSizeFrame {
  public:
-  MinHeightFrame(KestFrame *child, float min_height, float vert_justify)
+  MinHeightFrame(KestFrame* child, float min_height, float vert_justify)
       : MinSizeFrame(child, 0, min_height, 0, vert_justify) {}
   std::string GetType() const override { return "MinHeightFrame"; }
 };
@@ -132,12 +132,12 @@ class MaxSizeFrame : public SingleParentFrame {
     bool center;
   };
 
-  MaxSizeFrame(KestFrame *child, float max_width, float max_height);
+  MaxSizeFrame(KestFrame* child, float max_width, float max_height);
 
   std::string GetType() const override { return "MaxSizeFrame"; }
   void SetPosition(int x, int y, int clip_x1, int clip_y1, int clip_x2, int clip_y2) override;
   void RecomputeSize(int rec_width, int rec_height) override;
-  void OnChildPing(KestFrame *child, int x1, int y1, int x2, int y2, bool center) override;
+  void OnChildPing(KestFrame* child, int x1, int y1, int x2, int y2, bool center) override;
 
   // Brings content pixels (x1, y1)..(x2, y2), relative to the content's corner, into view.
   void ScrollTo(int x1, int y1, int x2, int y2, bool center);
@@ -147,8 +147,8 @@ class MaxSizeFrame : public SingleParentFrame {
   // The first content column and row in view.
   int GetScrollX() const { return -x_offset_; }
   int GetScrollY() const { return -y_offset_; }
-  ClippedFrame *GetClippedFrame() { return static_cast<ClippedFrame *>(GetChild()); }
-  KestFrame *GetContent() { return GetClippedFrame()->GetChild(); }
+  ClippedFrame* GetClippedFrame() { return static_cast<ClippedFrame*>(GetChild()); }
+  KestFrame* GetContent() { return GetClippedFrame()->GetChild(); }
 
  private:
   int LimitWidth(int rec_width) const;
@@ -163,34 +163,34 @@ class MaxSizeFrame : public SingleParentFrame {
 // A maximum along one axis; the other is unlimited and never scrolls.
 class MaxWidthFrame : public SingleParentFrame {
  public:
-  MaxWidthFrame(KestFrame *child, float max_width);
+  MaxWidthFrame(KestFrame* child, float max_width);
   std::string GetType() const override { return "MaxWidthFrame"; }
 
   void ScrollTo(int x1, int x2, bool center);
   void ScrollToRelative(float x1, float x2, bool center);
-  MaxSizeFrame *GetMaxSizeFrame() { return static_cast<MaxSizeFrame *>(GetChild()); }
+  MaxSizeFrame* GetMaxSizeFrame() { return static_cast<MaxSizeFrame*>(GetChild()); }
 };
 
 class MaxHeightFrame : public SingleParentFrame {
  public:
-  MaxHeightFrame(KestFrame *child, float max_height);
+  MaxHeightFrame(KestFrame* child, float max_height);
   std::string GetType() const override { return "MaxHeightFrame"; }
 
   void ScrollTo(int y1, int y2, bool center);
   void ScrollToRelative(float y1, float y2, bool center);
-  MaxSizeFrame *GetMaxSizeFrame() { return static_cast<MaxSizeFrame *>(GetChild()); }
+  MaxSizeFrame* GetMaxSizeFrame() { return static_cast<MaxSizeFrame*>(GetChild()); }
 };
 
 // Exactly a width (or height): at least and at most it, the child justified inside.
 class ExactWidthFrame : public MaxWidthFrame {
  public:
-  ExactWidthFrame(KestFrame *child, float width, float horz_justify);
+  ExactWidthFrame(KestFrame* child, float width, float horz_justify);
   std::string GetType() const override { return "ExactWidthFrame"; }
 };
 
 class ExactHeightFrame : public MaxHeightFrame {
  public:
-  ExactHeightFrame(KestFrame *child, float height, float vert_justify);
+  ExactHeightFrame(KestFrame* child, float height, float vert_justify);
   std::string GetType() const override { return "ExactHeightFrame"; }
 };
 

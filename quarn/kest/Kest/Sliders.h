@@ -18,10 +18,10 @@ class SliderView;
 // as handled, and pings, only while the slider can move that way.
 class SliderButtonFrame : public ButtonFrame {
  public:
-  SliderButtonFrame(int direction, const ArrowView *arrow_view, const ButtonView *button_view);
+  SliderButtonFrame(int direction, const ArrowView* arrow_view, const ButtonView* button_view);
 
   std::string GetType() const override { return "SliderButtonFrame"; }
-  bool OnKeyEvent(const KeyEvent &event, bool gained_focus) override;
+  bool OnKeyEvent(const KeyEvent& event, bool gained_focus) override;
 
   // Whether the parent slider's tab can move the way this button points.
   bool CanMove() const;
@@ -30,19 +30,19 @@ class SliderButtonFrame : public ButtonFrame {
   bool is_towards_start_;  // up or left
 };
 
-SliderButtonFrame *NewSliderButton(int direction, const ArrowView *arrow_view,
-                                   const ButtonView *button_view);
+SliderButtonFrame* NewSliderButton(int direction, const ArrowView* arrow_view,
+                                   const ButtonView* button_view);
 
 // The drawn part of a slider: the two arrow buttons (its children), the track between
 // them and the tab, laid out in pixels from the logical range and drawn by the view.
 class DummySliderFrame : public MultiParentFrame {
  public:
-  typedef SliderButtonFrame *(*ButtonFactory)(int direction, const ArrowView *arrow_view,
-                                              const ButtonView *button_view);
+  typedef SliderButtonFrame* (*ButtonFactory)(int direction, const ArrowView* arrow_view,
+                                              const ButtonView* button_view);
 
   // The values are taken as they are; the first SetTabPosition clamps.
   DummySliderFrame(bool is_vertical, int tab_size, int total_size, int tab_position,
-                   ButtonFactory button_factory, const SliderView *view);
+                   ButtonFactory button_factory, const SliderView* view);
 
   std::string GetType() const override { return "DummySliderFrame"; }
   void Render() override;
@@ -57,11 +57,11 @@ class DummySliderFrame : public MultiParentFrame {
   int GetTotalSize() const { return total_size_; }
   int GetTabPosition() const { return tab_position_; }
   bool IsVertical() const { return is_vertical_; }
-  SliderButtonFrame *GetBackButton() { return back_button_; }
-  SliderButtonFrame *GetForwardButton() { return forward_button_; }
+  SliderButtonFrame* GetBackButton() { return back_button_; }
+  SliderButtonFrame* GetForwardButton() { return forward_button_; }
 
   // The tab rectangle in the frame's own coordinates, corners included.
-  void GetTabCoords(int *x1, int *y1, int *x2, int *y2) const;
+  void GetTabCoords(int* x1, int* y1, int* x2, int* y2) const;
   int GetTabLength() const { return tab_length_; }
   int GetTrackLength() const { return track_length_; }
   // A point's distance along the track, in the frame's own coordinates.
@@ -77,15 +77,15 @@ class DummySliderFrame : public MultiParentFrame {
   int BackButtonLength() const;
 
   bool is_vertical_;
-  SliderButtonFrame *back_button_;     // a child
-  SliderButtonFrame *forward_button_;  // a child
+  SliderButtonFrame* back_button_;     // a child
+  SliderButtonFrame* forward_button_;  // a child
   int tab_size_;
   int total_size_;
   int tab_position_;
   int tab_x1_ = 0, tab_y1_ = 0, tab_x2_ = 0, tab_y2_ = 0;
   int tab_length_ = 0;
   int track_length_ = 0;
-  const SliderView *view_;  // not owned
+  const SliderView* view_;  // not owned
 };
 
 // A slider's logic: steps from the arrow buttons and the page keys, paging from clicks
@@ -94,10 +94,10 @@ class DummySliderFrame : public MultiParentFrame {
 class SliderFrame : public SingleParentFrame {
  public:
   SliderFrame(bool is_vertical, int tab_size, int total_size, int tab_position,
-              const SliderView *view);
+              const SliderView* view);
 
   std::string GetType() const override { return "SliderFrame"; }
-  bool OnKeyEvent(const KeyEvent &event, bool gained_focus) override;
+  bool OnKeyEvent(const KeyEvent& event, bool gained_focus) override;
   void Think(int dt) override;
   void OnFocusChange() override;
 
@@ -115,23 +115,23 @@ class SliderFrame : public SingleParentFrame {
   void PageBack() { SetTabPosition(GetTabPosition() - GetPageStep()); }
   void PageForward() { SetTabPosition(GetTabPosition() + GetPageStep()); }
 
-  ListId AddBackButtonHotKey(const KeyId &key) { return GetBackButton()->AddHotKey(key); }
-  ListId AddForwardButtonHotKey(const KeyId &key) { return GetForwardButton()->AddHotKey(key); }
-  ListId AddPageBackHotKey(const KeyId &key) { return page_back_keys_.AddHotKey(key); }
-  ListId AddPageForwardHotKey(const KeyId &key) { return page_forward_keys_.AddHotKey(key); }
+  ListId AddBackButtonHotKey(const KeyId& key) { return GetBackButton()->AddHotKey(key); }
+  ListId AddForwardButtonHotKey(const KeyId& key) { return GetForwardButton()->AddHotKey(key); }
+  ListId AddPageBackHotKey(const KeyId& key) { return page_back_keys_.AddHotKey(key); }
+  ListId AddPageForwardHotKey(const KeyId& key) { return page_forward_keys_.AddHotKey(key); }
 
-  SliderButtonFrame *GetBackButton() { return GetDummyFrame()->GetBackButton(); }
-  SliderButtonFrame *GetForwardButton() { return GetDummyFrame()->GetForwardButton(); }
-  DummySliderFrame *GetDummyFrame() { return static_cast<DummySliderFrame *>(GetChild()); }
-  const DummySliderFrame *GetDummyFrame() const {
-    return static_cast<const DummySliderFrame *>(GetChild());
+  SliderButtonFrame* GetBackButton() { return GetDummyFrame()->GetBackButton(); }
+  SliderButtonFrame* GetForwardButton() { return GetDummyFrame()->GetForwardButton(); }
+  DummySliderFrame* GetDummyFrame() { return static_cast<DummySliderFrame*>(GetChild()); }
+  const DummySliderFrame* GetDummyFrame() const {
+    return static_cast<const DummySliderFrame*>(GetChild());
   }
 
  private:
   enum { kNoDrag = 0, kPaging = 1, kDraggingTab = 2 };
 
-  bool OnPageKey(const KeyEvent &event, HotKeyTracker *keys, bool can_move, bool is_back);
-  bool OnPrimaryClick(const KeyEvent &event, int r);
+  bool OnPageKey(const KeyEvent& event, HotKeyTracker* keys, bool can_move, bool is_back);
+  bool OnPrimaryClick(const KeyEvent& event, int r);
 
   int drag_mode_ = kNoDrag;
   int grab_offset_ = 0;

@@ -14,11 +14,11 @@ class SoundManager {
   // Starts the sound system with 128 channels, or leaves sound off; never fails outwardly.
   SoundManager();
   ~SoundManager();
-  SoundManager(const SoundManager &) = delete;
-  SoundManager &operator=(const SoundManager &) = delete;
+  SoundManager(const SoundManager&) = delete;
+  SoundManager& operator=(const SoundManager&) = delete;
 
   bool IsInitialized() const { return system_ != nullptr; }
-  SoundSystem *GetSystem() const { return system_; }
+  SoundSystem* GetSystem() const { return system_; }
   float GetVolume() const { return volume_; }
 
   void Think();  // once a frame
@@ -28,7 +28,7 @@ class SoundManager {
   void StopAll();
 
  private:
-  SoundSystem *system_;
+  SoundSystem* system_;
   float volume_;
 };
 
@@ -55,10 +55,10 @@ class SoundSample {
  public:
   // Reads the rest of the stream (Ogg Vorbis or WAV); null on a bad stream, a file
   // that is not a sound, or with sound off.
-  static SoundSample *Load(InputStream &input, bool keep_compressed, float volume);
+  static SoundSample* Load(InputStream& input, bool keep_compressed, float volume);
   ~SoundSample();
-  SoundSample(const SoundSample &) = delete;
-  SoundSample &operator=(const SoundSample &) = delete;
+  SoundSample(const SoundSample&) = delete;
+  SoundSample& operator=(const SoundSample&) = delete;
 
   SoundSource Play(bool looped, bool start_paused);
   float GetVolume() const { return volume_; }
@@ -70,6 +70,6 @@ class SoundSample {
 };
 
 // The System's sound manager; null before the System makes it and after it is gone.
-SoundManager *sound_manager();
+SoundManager* sound_manager();
 
 #endif  // KEST_SOUND_H

@@ -41,30 +41,30 @@ class System {
   int64_t GetTimeMicro() const;
   float GetFps() const { return fps_; }
   int GetFrameCount() const { return frame_count_; }
-  KestWindow *GetWindow() { return window_.get(); }
-  SoundManager *GetSoundManager() { return sound_manager_.get(); }  // exists even with sound off
+  KestWindow* GetWindow() { return window_.get(); }
+  SoundManager* GetSoundManager() { return sound_manager_.get(); }  // exists even with sound off
 
   void Sleep(int ms);
   void Sleep() { Sleep(0); }  // only yields the processor
 
-  void ShowMessageBox(const std::string &title, const std::string &message);
-  void ShowMessageBoxf(const std::string &title, const char *fmt, ...) KEST_PRINTF(3, 4);
+  void ShowMessageBox(const std::string& title, const std::string& message);
+  void ShowMessageBoxf(const std::string& title, const char* fmt, ...) KEST_PRINTF(3, 4);
 
   std::vector<std::pair<int, int>> GetFullScreenModes(int min_width, int min_height);
   // The directory's files whose names end in "." and one of the extensions (any file
   // when there are none).
-  std::vector<std::string> ListFiles(const std::string &directory,
-                                     const std::vector<std::string> &extensions);
-  std::vector<std::string> ListSubdirectories(const std::string &directory);
+  std::vector<std::string> ListFiles(const std::string& directory,
+                                     const std::vector<std::string>& extensions);
+  std::vector<std::string> ListSubdirectories(const std::string& directory);
 
   // Replaces the clock (null: the OS's again) and starts timing afresh from its present.
-  void SetClock(SystemClock *clock);
+  void SetClock(SystemClock* clock);
 
  private:
   System();
   ~System();
-  System(const System &) = delete;
-  System &operator=(const System &) = delete;
+  System(const System&) = delete;
+  System& operator=(const System&) = delete;
 
   void ResetTiming();
   void SampleFrameRate(int now);
@@ -83,15 +83,15 @@ class System {
   int history_index_ = 0;
   int sample_frames_[kFpsSamples] = {};
   int sample_times_[kFpsSamples] = {};
-  SystemClock *clock_;
+  SystemClock* clock_;
 };
 
 // The instance; null before System::Init.
-System *system();
+System* system();
 
 // "[frame seconds file:line] message", the log line format after start-up.
-std::string TimedLogFormatter(const char *file, int line, const std::string &message);
+std::string TimedLogFormatter(const char* file, int line, const std::string& message);
 // Shows a fatal error in a message box titled "Fatal Error".
-void FatalErrorMessageBox(const std::string &message);
+void FatalErrorMessageBox(const std::string& message);
 
 #endif  // KEST_SYSTEM_H

@@ -46,15 +46,15 @@ class TableFrame : public MultiParentFrame {
 
   // Deletes the cell's previous child. A null frame leaves the cell empty with its old
   // sizes and justifications.
-  void SetCell(int column, int row, KestFrame *frame, const CellSize &width, const CellSize &height,
+  void SetCell(int column, int row, KestFrame* frame, const CellSize& width, const CellSize& height,
                float horz_justify, float vert_justify);
-  void SetCell(int column, int row, KestFrame *frame);
-  void SetCell(int column, int row, KestFrame *frame, const CellSize &width,
-               const CellSize &height);
-  void SetCell(int column, int row, KestFrame *frame, float horz_justify, float vert_justify);
+  void SetCell(int column, int row, KestFrame* frame);
+  void SetCell(int column, int row, KestFrame* frame, const CellSize& width,
+               const CellSize& height);
+  void SetCell(int column, int row, KestFrame* frame, float horz_justify, float vert_justify);
   // Takes the child out without deleting it; null for an empty cell.
-  KestFrame *ClearCell(int column, int row);
-  KestFrame *GetCellFrame(int column, int row);
+  KestFrame* ClearCell(int column, int row);
+  KestFrame* GetCellFrame(int column, int row);
 
   // Cells inside both grids keep their place; the children of dropped cells are
   // deleted; new cells are empty, with default sizes and justifications.
@@ -75,11 +75,11 @@ class TableFrame : public MultiParentFrame {
   };
 
   Cell NewCell() const;
-  Cell &At(int column, int row) { return cells_[row * num_columns_ + column]; }
+  Cell& At(int column, int row) { return cells_[row * num_columns_ + column]; }
   std::vector<bool> RaiseFlags(bool is_column, int avail) const;
   void SizeCell(int column, int row, int rec_width, int rec_height, int avail_width,
-                int avail_height, const std::vector<bool> &raise_columns,
-                const std::vector<bool> &raise_rows, int *used_width, int *used_height);
+                int avail_height, const std::vector<bool>& raise_columns,
+                const std::vector<bool>& raise_rows, int* used_width, int* used_height);
 
   int num_columns_ = 0, num_rows_ = 0;
   float horz_padding_ = 0, vert_padding_ = 0;
@@ -92,38 +92,38 @@ class TableFrame : public MultiParentFrame {
 class ColFrame : public SingleParentFrame {
  public:
   ColFrame(int num_cells, float horz_justify);
-  ColFrame(KestFrame *top, const CellSize &top_width, const CellSize &top_height, KestFrame *bottom,
-           const CellSize &bottom_width, const CellSize &bottom_height, float horz_justify);
+  ColFrame(KestFrame* top, const CellSize& top_width, const CellSize& top_height, KestFrame* bottom,
+           const CellSize& bottom_width, const CellSize& bottom_height, float horz_justify);
 
   std::string GetType() const override { return "ColFrame"; }
 
-  void SetCell(int row, KestFrame *frame, const CellSize &width, const CellSize &height);
-  void SetCell(int row, KestFrame *frame, float horz_justify);
+  void SetCell(int row, KestFrame* frame, const CellSize& width, const CellSize& height);
+  void SetCell(int row, KestFrame* frame, float horz_justify);
   // The gap between rows, a fraction of the window's client height.
   void SetPadding(float gap);
   int GetNumCells() const { return GetTable()->GetNumRows(); }
-  TableFrame *GetTable() { return static_cast<TableFrame *>(GetChild()); }
-  const TableFrame *GetTable() const { return static_cast<const TableFrame *>(GetChild()); }
+  TableFrame* GetTable() { return static_cast<TableFrame*>(GetChild()); }
+  const TableFrame* GetTable() const { return static_cast<const TableFrame*>(GetChild()); }
 };
 
 // A row of cells: a one-row table in a one-child shell.
 class RowFrame : public SingleParentFrame {
  public:
   RowFrame(int num_cells, float vert_justify);
-  RowFrame(KestFrame *left, KestFrame *right, float vert_justify);
-  RowFrame(KestFrame *left, const CellSize &left_width, const CellSize &left_height,
-           KestFrame *right, const CellSize &right_width, const CellSize &right_height,
+  RowFrame(KestFrame* left, KestFrame* right, float vert_justify);
+  RowFrame(KestFrame* left, const CellSize& left_width, const CellSize& left_height,
+           KestFrame* right, const CellSize& right_width, const CellSize& right_height,
            float vert_justify);
 
   std::string GetType() const override { return "RowFrame"; }
 
-  void SetCell(int column, KestFrame *frame);
-  void SetCell(int column, KestFrame *frame, const CellSize &width, const CellSize &height);
+  void SetCell(int column, KestFrame* frame);
+  void SetCell(int column, KestFrame* frame, const CellSize& width, const CellSize& height);
   // The gap between columns, a fraction of the window's client height.
   void SetPadding(float gap);
   int GetNumCells() const { return GetTable()->GetNumColumns(); }
-  TableFrame *GetTable() { return static_cast<TableFrame *>(GetChild()); }
-  const TableFrame *GetTable() const { return static_cast<const TableFrame *>(GetChild()); }
+  TableFrame* GetTable() { return static_cast<TableFrame*>(GetChild()); }
+  const TableFrame* GetTable() const { return static_cast<const TableFrame*>(GetChild()); }
 };
 
 #endif  // KEST_TABLE_FRAME_H

@@ -33,7 +33,7 @@ enum {
 
 class DummyTextPromptFrame : public SingleParentFrame {
  public:
-  DummyTextPromptFrame(const std::string &text, const TextPromptView *view);
+  DummyTextPromptFrame(const std::string& text, const TextPromptView* view);
 
   std::string GetType() const override { return "DummyTextPromptFrame"; }
   void Render() override;
@@ -42,17 +42,17 @@ class DummyTextPromptFrame : public SingleParentFrame {
   void RecomputeSize(int rec_width, int rec_height) override;
   void OnFocusChange() override;
 
-  const std::string &GetText() const;
-  TextFrame *GetTextFrame();
-  const TextFrame *GetTextFrame() const;
+  const std::string& GetText() const;
+  TextFrame* GetTextFrame();
+  const TextFrame* GetTextFrame() const;
   int GetCursorPos() const { return cursor_pos_; }
   int GetCursorTimer() const { return cursor_timer_; }
   bool HasSelection() const { return selection_start_ != selection_end_; }
-  void GetSelection(int *start, int *end) const;
+  void GetSelection(int* start, int* end) const;
 
   // A different text puts the cursor at its end and drops the selection; the same
   // text changes nothing.
-  void SetText(const std::string &text);
+  void SetText(const std::string& text);
   void SetCursorPos(int pos);  // clamped to the text; restarts the blink
   void SetSelection(int a, int b);
 
@@ -63,8 +63,8 @@ class DummyTextPromptFrame : public SingleParentFrame {
   int GetCharAt(int x) const;       // the character under x; 0 for an empty text
   // Where the view draws the cursor glyph for a boundary: it begins the left padding
   // before the boundary.
-  void GetCursorCell(int pos, int *x1, int *x2) const;
-  void GetCharCell(int index, int *x1, int *x2) const;
+  void GetCursorCell(int pos, int* x1, int* x2) const;
+  void GetCharCell(int index, int* x1, int* x2) const;
 
  private:
   int MeasureChar(int index, bool is_first, bool is_last) const;
@@ -77,7 +77,7 @@ class DummyTextPromptFrame : public SingleParentFrame {
   int selection_start_ = 0;
   int selection_end_ = 0;  // one past the last selected character
   int left_padding_ = 0, top_padding_ = 0, right_padding_ = 0;
-  const TextPromptView *view_;
+  const TextPromptView* view_;
 };
 
 class BaseTextPromptFrame : public SingleParentFrame {
@@ -86,11 +86,11 @@ class BaseTextPromptFrame : public SingleParentFrame {
   // it into view.
   class CharacterPing;
 
-  BaseTextPromptFrame(const std::string &text, const TextPromptView *view);
+  BaseTextPromptFrame(const std::string& text, const TextPromptView* view);
 
   std::string GetType() const override { return "BaseTextPromptFrame"; }
   // The child never sees key events.
-  bool OnKeyEvent(const KeyEvent &event, bool gained_focus) override;
+  bool OnKeyEvent(const KeyEvent& event, bool gained_focus) override;
   void OnFocusChange() override;
 
   // Whether ch may be typed: first whether it is a character of this prompt at all,
@@ -101,14 +101,14 @@ class BaseTextPromptFrame : public SingleParentFrame {
 
   void SetFocusGainMode(int mode) { focus_gain_mode_ = mode; }
   int GetFocusGainMode() const { return focus_gain_mode_; }
-  const std::string &GetText() const { return GetDummyFrame()->GetText(); }
+  const std::string& GetText() const { return GetDummyFrame()->GetText(); }
   int GetCursorPos() const { return GetDummyFrame()->GetCursorPos(); }
-  DummyTextPromptFrame *GetDummyFrame();
-  const DummyTextPromptFrame *GetDummyFrame() const;
+  DummyTextPromptFrame* GetDummyFrame();
+  const DummyTextPromptFrame* GetDummyFrame() const;
 
  protected:
   // A new text without a selection; the anchor goes to the cursor.
-  void SetText(const std::string &text);
+  void SetText(const std::string& text);
   void SetCursorPos(int pos, bool move_anchor);
   void DeleteSelection();
   void DeleteCharacter(bool after_cursor);
@@ -119,13 +119,13 @@ class BaseTextPromptFrame : public SingleParentFrame {
   void ScrollToCursor();
 
  private:
-  bool FollowMouse(const KeyEvent &event);
+  bool FollowMouse(const KeyEvent& event);
   void SelectWordAt(int x);
   void DragTo(int x, bool widen);
   void Erase(bool after_cursor);
   void Type(char ch);
   void ReplaceSelection(char ch);
-  bool MoveCursor(const KeyId &key);
+  bool MoveCursor(const KeyId& key);
 
   int focus_gain_mode_ = kPromptFocusSelectAll;
   bool is_dragging_ = false;   // a primary click began in the prompt and is held
@@ -134,9 +134,9 @@ class BaseTextPromptFrame : public SingleParentFrame {
 
 class BaseTextPromptFrame::CharacterPing : public KestFrame::Ping {
  public:
-  CharacterPing(BaseTextPromptFrame *prompt, int position)
+  CharacterPing(BaseTextPromptFrame* prompt, int position)
       : Ping(prompt, false), position_(position) {}
-  void GetCoords(int *x1, int *y1, int *x2, int *y2) const override;
+  void GetCoords(int* x1, int* y1, int* x2, int* y2) const override;
 
  private:
   int position_;
@@ -146,14 +146,14 @@ class BaseTextPromptFrame::CharacterPing : public KestFrame::Ping {
 class StringPromptFrame : public BaseTextPromptFrame {
  public:
   // The initial text is kept whole, even beyond the maximum length.
-  StringPromptFrame(const std::string &text, int max_length, const TextPromptView *view);
+  StringPromptFrame(const std::string& text, int max_length, const TextPromptView* view);
 
   std::string GetType() const override { return "StringPromptFrame"; }
   bool CanInsertCharacter(char ch, bool is_first_check) const override;
   void ReformatText() override {}
 
-  const std::string &Get() const { return GetText(); }
-  void Set(const std::string &text);  // cut to the maximum length
+  const std::string& Get() const { return GetText(); }
+  void Set(const std::string& text);  // cut to the maximum length
   int GetMaxLength() const { return max_length_; }
 
  private:
@@ -165,7 +165,7 @@ class StringPromptFrame : public BaseTextPromptFrame {
 // of a positive minimum can stand as typed; Get always answers inside the range.
 class IntegerPromptFrame : public BaseTextPromptFrame {
  public:
-  IntegerPromptFrame(int value, int min_value, int max_value, const TextPromptView *view);
+  IntegerPromptFrame(int value, int min_value, int max_value, const TextPromptView* view);
 
   std::string GetType() const override { return "IntegerPromptFrame"; }
   bool CanInsertCharacter(char ch, bool is_first_check) const override;
@@ -188,32 +188,32 @@ class IntegerPromptFrame : public BaseTextPromptFrame {
 // or kRecommendedSize for the width the widget is offered.
 class StringPromptWidget : public FocusFrame {
  public:
-  StringPromptWidget(const std::string &text, int max_length, float width,
-                     const TextPromptView *prompt_view, const InputBoxView *box_view);
+  StringPromptWidget(const std::string& text, int max_length, float width,
+                     const TextPromptView* prompt_view, const InputBoxView* box_view);
 
   std::string GetType() const override { return "StringPromptWidget"; }
-  const std::string &Get() const { return prompt_->Get(); }
-  StringPromptFrame *GetPrompt() { return prompt_; }
-  ExactWidthFrame *GetSizer() { return sizer_; }
+  const std::string& Get() const { return prompt_->Get(); }
+  StringPromptFrame* GetPrompt() { return prompt_; }
+  ExactWidthFrame* GetSizer() { return sizer_; }
 
  private:
-  ExactWidthFrame *sizer_;
-  StringPromptFrame *prompt_;
+  ExactWidthFrame* sizer_;
+  StringPromptFrame* prompt_;
 };
 
 class IntegerPromptWidget : public FocusFrame {
  public:
   IntegerPromptWidget(int value, int min_value, int max_value, float width,
-                      const TextPromptView *prompt_view, const InputBoxView *box_view);
+                      const TextPromptView* prompt_view, const InputBoxView* box_view);
 
   std::string GetType() const override { return "IntegerPromptWidget"; }
   int Get() const { return prompt_->Get(); }
-  IntegerPromptFrame *GetPrompt() { return prompt_; }
-  ExactWidthFrame *GetSizer() { return sizer_; }
+  IntegerPromptFrame* GetPrompt() { return prompt_; }
+  ExactWidthFrame* GetSizer() { return sizer_; }
 
  private:
-  ExactWidthFrame *sizer_;
-  IntegerPromptFrame *prompt_;
+  ExactWidthFrame* sizer_;
+  IntegerPromptFrame* prompt_;
 };
 
 #endif  // KEST_TEXT_PROMPTS_H

@@ -13,8 +13,8 @@ class Thread {
  public:
   Thread() : is_exit_requested_(false), is_running_(false) {}
   virtual ~Thread();
-  Thread(const Thread &) = delete;
-  Thread &operator=(const Thread &) = delete;
+  Thread(const Thread&) = delete;
+  Thread& operator=(const Thread&) = delete;
 
   void Start();
   void RequestExit() { is_exit_requested_.store(true, std::memory_order_release); }
@@ -26,7 +26,7 @@ class Thread {
   virtual void Run() = 0;
 
  private:
-  static void EntryPoint(void *thread);
+  static void EntryPoint(void* thread);
 
   std::atomic<bool> is_exit_requested_;
   std::atomic<bool> is_running_;
@@ -37,14 +37,14 @@ class Mutex {
  public:
   Mutex();
   ~Mutex();
-  Mutex(const Mutex &) = delete;
-  Mutex &operator=(const Mutex &) = delete;
+  Mutex(const Mutex&) = delete;
+  Mutex& operator=(const Mutex&) = delete;
 
   void Acquire();
   void Release();
 
  private:
-  OsMutex *os_data_;
+  OsMutex* os_data_;
 };
 
 // Holds up to the requested size in bytes. Write and Read wait (yielding) for room
@@ -53,16 +53,16 @@ class RingBuffer {
  public:
   explicit RingBuffer(int size);
   ~RingBuffer();
-  RingBuffer(const RingBuffer &) = delete;
-  RingBuffer &operator=(const RingBuffer &) = delete;
+  RingBuffer(const RingBuffer&) = delete;
+  RingBuffer& operator=(const RingBuffer&) = delete;
 
   int GetCapacity() const { return capacity_ - 1; }
   int GetSize() const;
-  void Write(const void *data, int length);
-  void Read(void *data, int length);
+  void Write(const void* data, int length);
+  void Read(void* data, int length);
 
  private:
-  char *data_;
+  char* data_;
   std::atomic<int> write_position_;  // changed by the writer only
   std::atomic<int> read_position_;   // changed by the reader only
   int capacity_;                     // one slot stays empty: equal positions mean empty

@@ -11,14 +11,14 @@
 static bool gLoggingStarted = false;
 static time_t gProgramStartTime = time(nullptr);
 static std::string gLogFilename;
-static FILE *gLogFile = nullptr;
+static FILE* gLogFile = nullptr;
 static LogFunction gLogFunction = nullptr;
 static bool gLogToStderr = true;
 static LogFormatter gLogFormatter = DefaultLogFormatter;
 static FatalErrorHandler gFatalErrorHandler = DefaultFatalErrorHandler;
 static std::atomic<bool> gInFatalError(false);
 
-std::string FormatV(const char *fmt, va_list args) {
+std::string FormatV(const char* fmt, va_list args) {
   char buffer[1024];
   va_list again;
   va_copy(again, args);  // a va_list may be walked only once
@@ -34,7 +34,7 @@ std::string FormatV(const char *fmt, va_list args) {
   return result;
 }
 
-std::string Format(const char *fmt, ...) {
+std::string Format(const char* fmt, ...) {
   va_list args;
   va_start(args, fmt);
   std::string result = FormatV(fmt, args);
@@ -46,7 +46,7 @@ void SetLogFormatter(LogFormatter formatter) {
   gLogFormatter = formatter ? formatter : DefaultLogFormatter;
 }
 
-void SetLogFile(const std::string &filename, bool echo_to_stderr) {
+void SetLogFile(const std::string& filename, bool echo_to_stderr) {
   ASSERT(gLoggingStarted == false);
   gLogFilename = filename;
   gLogToStderr = echo_to_stderr;
@@ -69,14 +69,14 @@ static void StartLogging() {
   gLoggingStarted = true;
 }
 
-static const char *BaseName(const char *path) {
-  const char *base = path;
-  for (const char *c = path; *c; c++)
+static const char* BaseName(const char* path) {
+  const char* base = path;
+  for (const char* c = path; *c; c++)
     if (*c == '/' || *c == '\\') base = c + 1;
   return base;
 }
 
-void Log(const char *file, int line, const std::string &message) {
+void Log(const char* file, int line, const std::string& message) {
   if (!gLoggingStarted) StartLogging();
   std::string text = gLogFormatter(BaseName(file), line, message);
   if (gLogFile) fputs(text.c_str(), gLogFile);
@@ -85,11 +85,11 @@ void Log(const char *file, int line, const std::string &message) {
   fflush(gLogFile);  // with no file: every output stream
 }
 
-std::string DefaultLogFormatter(const char *file, int line, const std::string &message) {
+std::string DefaultLogFormatter(const char* file, int line, const std::string& message) {
   return Format("[%s:%d] %s\n", file, line, message.c_str());
 }
 
-void LogLocation::Printf(const char *fmt, ...) const {
+void LogLocation::Printf(const char* fmt, ...) const {
   va_list args;
   va_start(args, fmt);
   std::string message = FormatV(fmt, args);
@@ -101,13 +101,13 @@ void SetFatalErrorHandler(FatalErrorHandler handler) {
   gFatalErrorHandler = handler ? handler : DefaultFatalErrorHandler;
 }
 
-void DefaultFatalErrorHandler(const std::string &message) {
+void DefaultFatalErrorHandler(const std::string& message) {
   fprintf(stderr, "%s\n", message.c_str());
 }
 
 // exit() runs the at-exit shutdown, which may fail a check of its own: that second
 // failure must not call the handler or exit() again.
-void FatalError(const std::string &message) {
+void FatalError(const std::string& message) {
   if (gInFatalError.exchange(true)) {
     fprintf(stderr, "%s\n", message.c_str());
     fflush(nullptr);
@@ -117,7 +117,7 @@ void FatalError(const std::string &message) {
   exit(-1);
 }
 
-void FatalErrorf(const char *fmt, ...) {
+void FatalErrorf(const char* fmt, ...) {
   va_list args;
   va_start(args, fmt);
   std::string message = FormatV(fmt, args);
@@ -125,6 +125,6 @@ void FatalErrorf(const char *fmt, ...) {
   FatalError(message);
 }
 
-void AssertionFailed(const char *file, int line, const char *expression) {
+void AssertionFailed(const char* file, int line, const char* expression) {
   FatalError(Format("Assertion failed on line #%d of file %s:\n\n%s.", line, file, expression));
 }

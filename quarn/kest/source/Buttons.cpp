@@ -8,10 +8,10 @@
 
 // ---- DummyButtonFrame ------------------------------------------------------------
 
-DummyButtonFrame::DummyButtonFrame(KestFrame *inner, bool is_down, const ButtonView *view)
+DummyButtonFrame::DummyButtonFrame(KestFrame* inner, bool is_down, const ButtonView* view)
     : SingleParentFrame(new PaddedFrame(inner, 0)), is_down_(is_down), view_(view) {}
 
-PaddedFrame *DummyButtonFrame::GetPaddedFrame() { return static_cast<PaddedFrame *>(GetChild()); }
+PaddedFrame* DummyButtonFrame::GetPaddedFrame() { return static_cast<PaddedFrame*>(GetChild()); }
 
 // The pressed look may pad differently; the padded frame dirties the size only when a
 // side's sum changes.
@@ -36,18 +36,18 @@ void DummyButtonFrame::Render() {
 
 // ---- ButtonFrame -----------------------------------------------------------------
 
-ButtonFrame::ButtonFrame(KestFrame *inner, const ButtonView *view)
+ButtonFrame::ButtonFrame(KestFrame* inner, const ButtonView* view)
     : SingleParentFrame(new DummyButtonFrame(inner, false, view)) {}
 
 bool ButtonFrame::IsDown() const { return GetDummyFrame()->IsDown(); }
 
 // Without an input object (no system yet) there is no pointer to be over anything.
 bool ButtonFrame::IsPointerOver() const {
-  const Input *in = input();
+  const Input* in = input();
   return in && IsPointVisible(in->GetMouseX(), in->GetMouseY());
 }
 
-bool ButtonFrame::OnKeyEvent(const KeyEvent &event, bool gained_focus) {
+bool ButtonFrame::OnKeyEvent(const KeyEvent& event, bool gained_focus) {
   bool is_pressed = false;
   if (event.GetDt() > 0) button_state_.Think(event.GetDt());
 
@@ -92,7 +92,7 @@ bool ButtonFrame::OnKeyEvent(const KeyEvent &event, bool gained_focus) {
 }
 
 void ButtonFrame::SetButtonState(int mode) {
-  DummyButtonFrame *dummy = GetDummyFrame();
+  DummyButtonFrame* dummy = GetDummyFrame();
   if (dummy->IsDown() == (mode == kDown)) return;
   dummy->SetIsDown(mode == kDown);
   button_state_.SetIsDown(mode == kDown, true);
@@ -108,7 +108,7 @@ void ButtonFrame::Think(int dt) {
   was_clicked_ = false;
 }
 
-bool ButtonFrame::IsHotKeyEvent(const KeyEvent &event) const {
+bool ButtonFrame::IsHotKeyEvent(const KeyEvent& event) const {
   return hot_key_tracker_.IsHotKeyEvent(event);
 }
 
@@ -124,6 +124,6 @@ void ButtonFrame::OnFocusChange() {
 
 // ---- ButtonWidget ----------------------------------------------------------------
 
-ButtonWidget::ButtonWidget(const std::string &text, const GuiTextStyle &style,
-                           const ButtonView *view)
+ButtonWidget::ButtonWidget(const std::string& text, const GuiTextStyle& style,
+                           const ButtonView* view)
     : FocusFrame(new ButtonFrame(new TextFrame(text, style), view)) {}

@@ -15,18 +15,18 @@ namespace {
 
 // No window (a view used before start-up or in a detached test) has no size.
 int MinWindowSide() {
-  KestWindow *w = window();
+  KestWindow* w = window();
   return w ? std::min(w->GetWidth(), w->GetHeight()) : 0;
 }
 
 int FractionOfMinSide(float fraction) { return TruncToPixels(MinWindowSide() * fraction); }
 
-void RenderFrame(KestFrame *frame) {
+void RenderFrame(KestFrame* frame) {
   if (frame && frame->IsVisible()) frame->Render();
 }
 
 // A band that has no pixels (its far corner before its near one) draws nothing.
-void FillBand(int x1, int y1, int x2, int y2, const Color &color) {
+void FillBand(int x1, int y1, int x2, int y2, const Color& color) {
   if (x2 >= x1 && y2 >= y1) DrawFilledRectangle(x1, y1, x2, y2, color);
 }
 
@@ -44,7 +44,7 @@ struct BevelColors {
 
 // A raised box: outline, light interior, the bottom and right bands in shadow with
 // mitred corners, and the face inside lp (left and top) and rp (right and bottom).
-void DrawRaisedBevel(int x1, int y1, int x2, int y2, int lp, int rp, const BevelColors &colors) {
+void DrawRaisedBevel(int x1, int y1, int x2, int y2, int lp, int rp, const BevelColors& colors) {
   DrawRectangle(x1, y1, x2, y2, colors.border);
   FillBand(x1 + 1, y1 + 1, x2 - 1, y2 - 1, colors.highlight);
   if (rp > 1) {
@@ -67,12 +67,12 @@ DefaultInputBoxView::~DefaultInputBoxView() {
   if (gDefaultInputBoxView == this) gDefaultInputBoxView = nullptr;
 }
 
-void DefaultInputBoxView::OnResize(int rec_width, int rec_height, int *left, int *top, int *right,
-                                   int *bottom) const {
+void DefaultInputBoxView::OnResize(int rec_width, int rec_height, int* left, int* top, int* right,
+                                   int* bottom) const {
   *left = *top = *right = *bottom = 1;
 }
 
-void DefaultInputBoxView::Render(int x1, int y1, int x2, int y2, KestFrame *inner) const {
+void DefaultInputBoxView::Render(int x1, int y1, int x2, int y2, KestFrame* inner) const {
   DrawRectangle(x1, y1, x2, y2, border_color_);
   FillBand(x1 + 1, y1 + 1, x2 - 1, y2 - 1, background_color_);
   RenderFrame(inner);
@@ -80,7 +80,7 @@ void DefaultInputBoxView::Render(int x1, int y1, int x2, int y2, KestFrame *inne
 
 // ---- Text prompt ----------------------------------------------------------------
 
-DefaultTextPromptView::DefaultTextPromptView(Font *font)
+DefaultTextPromptView::DefaultTextPromptView(Font* font)
     : selection_color_(0.6f, 0.6f, 1, 1),
       cursor_color_(0, 0, 0.75f, 1),
       text_style_(Color(0, 0, 0.5f, 1), 0.025f, font, 0) {}
@@ -90,9 +90,9 @@ DefaultTextPromptView::~DefaultTextPromptView() {
 }
 
 // Room for the cursor glyph after the last character.
-void DefaultTextPromptView::OnResize(int rec_width, int rec_height, const TextFrame *text,
-                                     int *left, int *top, int *right, int *bottom) const {
-  TextRenderer *renderer = text ? text->GetRenderer() : nullptr;
+void DefaultTextPromptView::OnResize(int rec_width, int rec_height, const TextFrame* text,
+                                     int* left, int* top, int* right, int* bottom) const {
+  TextRenderer* renderer = text ? text->GetRenderer() : nullptr;
   *left = 1;
   *top = *bottom = 0;
   *right = renderer ? std::max(renderer->GetCharWidth('|', true, true) - 1, 0) : 0;
@@ -107,12 +107,12 @@ float DefaultTextPromptView::CursorAlpha(int timer) {
 }
 
 void DefaultTextPromptView::Render(int x1, int y1, int x2, int y2, int cursor_pos,
-                                   int *cursor_timer, int selection_start, int selection_end,
-                                   bool show_cursor, TextFrame *text) const {
+                                   int* cursor_timer, int selection_start, int selection_end,
+                                   bool show_cursor, TextFrame* text) const {
   *cursor_timer %= 1000;
-  TextRenderer *renderer = text->GetRenderer();
+  TextRenderer* renderer = text->GetRenderer();
   if (!renderer) return;  // not laid out yet
-  const std::string &chars = text->GetText();
+  const std::string& chars = text->GetText();
   int n = int(chars.size());
   std::vector<int> offset(n + 1, 0);
   for (int i = 0; i < n; i++)
@@ -138,8 +138,8 @@ DefaultArrowView::~DefaultArrowView() {
   if (gDefaultArrowView == this) gDefaultArrowView = nullptr;
 }
 
-void DefaultArrowView::OnResize(int rec_width, int rec_height, int direction, int *width,
-                                int *height) const {
+void DefaultArrowView::OnResize(int rec_width, int rec_height, int direction, int* width,
+                                int* height) const {
   *width = *height = std::min(rec_width, rec_height);
 }
 
@@ -181,8 +181,8 @@ DefaultButtonView::~DefaultButtonView() {
 }
 
 // A pressed button's content moves one pixel right and down.
-void DefaultButtonView::OnResize(int rec_width, int rec_height, bool is_down, int *left, int *top,
-                                 int *right, int *bottom) const {
+void DefaultButtonView::OnResize(int rec_width, int rec_height, bool is_down, int* left, int* top,
+                                 int* right, int* bottom) const {
   int b = FractionOfMinSide(border_size_) + 2;
   int d = is_down ? 1 : 0;
   *left = *top = b + d - 1;
@@ -190,7 +190,7 @@ void DefaultButtonView::OnResize(int rec_width, int rec_height, bool is_down, in
 }
 
 void DefaultButtonView::Render(int x1, int y1, int x2, int y2, bool is_down, bool is_primary_focus,
-                               PaddedFrame *inner) const {
+                               PaddedFrame* inner) const {
   int lp = inner ? inner->GetLeftPadding() : 0;
   int rp = inner ? inner->GetRightPadding() : 0;
   if (is_down) {
@@ -213,7 +213,7 @@ void DefaultButtonView::Render(int x1, int y1, int x2, int y2, bool is_down, boo
 
 // ---- Slider -------------------------------------------------------------------------
 
-DefaultSliderView::DefaultSliderView(const ArrowView *arrow_view, const ButtonView *button_view)
+DefaultSliderView::DefaultSliderView(const ArrowView* arrow_view, const ButtonView* button_view)
     : arrow_view_(arrow_view),
       button_view_(button_view),
       bar_thickness_(0.03f),
@@ -242,8 +242,8 @@ int DefaultSliderView::GetMinTabLength(int width, int height, bool is_horizontal
 // short to have an inside).
 void DefaultSliderView::Render(int x1, int y1, int x2, int y2, bool is_horizontal,
                                bool is_primary_focus, int tab_x1, int tab_y1, int tab_x2,
-                               int tab_y2, KestFrame *back_button,
-                               KestFrame *forward_button) const {
+                               int tab_y2, KestFrame* back_button,
+                               KestFrame* forward_button) const {
   RenderFrame(back_button);
   RenderFrame(forward_button);
   int back = 0, forward = 0;
@@ -282,7 +282,7 @@ void DefaultSliderView::Render(int x1, int y1, int x2, int y2, bool is_horizonta
 
 // ---- Window -----------------------------------------------------------------------
 
-DefaultWindowView::DefaultWindowView(Font *font)
+DefaultWindowView::DefaultWindowView(Font* font)
     : title_light_color_(0.9f, 0.9f, 0.95f, 1),
       title_dark_color_(0.6f, 0.6f, 0.7f, 1),
       background_color_(0.8f, 0.8f, 0.8f, 1),
@@ -292,10 +292,10 @@ DefaultWindowView::~DefaultWindowView() {
   if (gDefaultWindowView == this) gDefaultWindowView = nullptr;
 }
 
-void DefaultWindowView::OnResize(int rec_width, int rec_height, bool has_title, int *title_left,
-                                 int *title_top, int *title_right, int *title_bottom,
-                                 int *content_left, int *content_top, int *content_right,
-                                 int *content_bottom) const {
+void DefaultWindowView::OnResize(int rec_width, int rec_height, bool has_title, int* title_left,
+                                 int* title_top, int* title_right, int* title_bottom,
+                                 int* content_left, int* content_top, int* content_right,
+                                 int* content_bottom) const {
   *title_left = *title_top = 2;
   *title_right = *title_bottom = 0;
   *content_left = *content_top = *content_right = *content_bottom = 3;
@@ -303,8 +303,8 @@ void DefaultWindowView::OnResize(int rec_width, int rec_height, bool has_title, 
 
 // The title bar shades from light at its top to dark a quarter down and back to light
 // at the content's edge; the content has a double border.
-void DefaultWindowView::Render(int x1, int y1, int x2, int y2, KestFrame *title,
-                               KestFrame *inner) const {
+void DefaultWindowView::Render(int x1, int y1, int x2, int y2, KestFrame* title,
+                               KestFrame* inner) const {
   int th = title ? title->GetHeight() : 0;
   int ty = y1 + th;
   if (title) {
@@ -333,7 +333,7 @@ void DefaultWindowView::Render(int x1, int y1, int x2, int y2, KestFrame *title,
 
 // ---- Menu -----------------------------------------------------------------------------
 
-DefaultMenuView::DefaultMenuView(Font *font, const TextPromptView *text_prompt_view)
+DefaultMenuView::DefaultMenuView(Font* font, const TextPromptView* text_prompt_view)
     : text_style_(Color(0, 0, 0, 1), 0.025f, font, 0),
       text_prompt_view_(text_prompt_view),
       focus_selection_color_(0.55f, 0.55f, 0.9f, 1),
@@ -343,25 +343,25 @@ DefaultMenuView::~DefaultMenuView() {
   if (gDefaultMenuView == this) gDefaultMenuView = nullptr;
 }
 
-void DefaultMenuView::OnResize(int rec_width, int rec_height, int *left, int *top, int *right,
-                               int *bottom) const {
+void DefaultMenuView::OnResize(int rec_width, int rec_height, int* left, int* top, int* right,
+                               int* bottom) const {
   *left = *top = *right = *bottom = 1;
 }
 
 void DefaultMenuView::Render(int x1, int y1, int x2, int y2, int selection_x1, int selection_y1,
                              int selection_x2, int selection_y2, bool is_in_focus,
-                             const List<KestFrame *> &items) const {
+                             const List<KestFrame*>& items) const {
   DrawFilledRectangle(selection_x1, selection_y1, selection_x2, selection_y2,
                       is_in_focus ? focus_selection_color_ : selection_color_);
-  for (KestFrame *item : items) RenderFrame(item);
+  for (KestFrame* item : items) RenderFrame(item);
 }
 
 // ---- Dialog ---------------------------------------------------------------------------
 
-DefaultDialogView::DefaultDialogView(const InputBoxView *input_box_view,
-                                     const TextPromptView *text_prompt_view,
-                                     const WindowView *window_view, const ButtonView *button_view,
-                                     const SliderView *slider_view, Font *font)
+DefaultDialogView::DefaultDialogView(const InputBoxView* input_box_view,
+                                     const TextPromptView* text_prompt_view,
+                                     const WindowView* window_view, const ButtonView* button_view,
+                                     const SliderView* slider_view, Font* font)
     : input_box_view_(input_box_view),
       button_view_(button_view),
       slider_view_(slider_view),
@@ -385,7 +385,7 @@ DefaultDialogView::~DefaultDialogView() {
   if (gDefaultDialogView == this) gDefaultDialogView = nullptr;
 }
 
-void DefaultDialogView::GetPadding(float *left, float *top, float *right, float *bottom) const {
+void DefaultDialogView::GetPadding(float* left, float* top, float* right, float* bottom) const {
   *left = left_padding_;
   *top = top_padding_;
   *right = right_padding_;

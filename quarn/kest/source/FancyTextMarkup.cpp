@@ -13,7 +13,7 @@
 // ---- Reading ------------------------------------------------------------------------
 
 // Positions at or past the end read as the terminating 0: nothing reads past it.
-static char CharAt(const std::string &text, int pos) {
+static char CharAt(const std::string& text, int pos) {
   return pos >= 0 && pos < (int)text.size() ? text[pos] : 0;
 }
 
@@ -21,7 +21,7 @@ static bool IsTagHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' &
 static bool IsTagValueChar(char c) { return (c >= '0' && c <= '9') || c == '.'; }
 
 // The longest run from pos of characters that pass the test.
-static std::string ScanRun(const std::string &text, int pos, bool (*test)(char)) {
+static std::string ScanRun(const std::string& text, int pos, bool (*test)(char)) {
   int end = pos;
   while (test(CharAt(text, end))) end++;
   return text.substr(std::min(pos, (int)text.size()), end - pos);
@@ -39,7 +39,7 @@ static int FlagOfTag(char c) {
   return 0;
 }
 
-static bool ReadColorTag(const std::string &digits, Color *color) {
+static bool ReadColorTag(const std::string& digits, Color* color) {
   if (digits.size() != 6 && digits.size() != 8) return false;
   float c[4] = {1, 1, 1, 1};
   for (size_t i = 0; i < digits.size() / 2; i++) {
@@ -53,16 +53,16 @@ static bool ReadColorTag(const std::string &digits, Color *color) {
 
 // Only the address of a live font names a font: script text never becomes a pointer
 // that is followed.
-static bool ReadFontTag(const std::string &digits, Font **font) {
-  void *address = 0;
+static bool ReadFontTag(const std::string& digits, Font** font) {
+  void* address = 0;
   if (digits.empty() || !ToPointer(digits, &address)) return false;
-  if (!IsLiveFont((const Font *)address)) return false;
-  *font = (Font *)address;
+  if (!IsLiveFont((const Font*)address)) return false;
+  *font = (Font*)address;
   return true;
 }
 
 // Applies the tag at state->pos and steps past it; false on a markup error.
-static bool ReadTag(const std::string &text, float base_size, MarkupState *state) {
+static bool ReadTag(const std::string& text, float base_size, MarkupState* state) {
   char c = CharAt(text, state->pos);
   if (FlagOfTag(c) != 0) {
     state->style.flags |= FlagOfTag(c);
@@ -96,7 +96,7 @@ static bool ReadTag(const std::string &text, float base_size, MarkupState *state
   return false;
 }
 
-MarkupRead ReadMarkupChar(const std::string &text, float base_size, MarkupState *state, char *ch) {
+MarkupRead ReadMarkupChar(const std::string& text, float base_size, MarkupState* state, char* ch) {
   bool had_tags = false;
   while (CharAt(text, state->pos) == kMarkupTagByte) {
     had_tags = true;
@@ -110,7 +110,7 @@ MarkupRead ReadMarkupChar(const std::string &text, float base_size, MarkupState 
   return had_tags ? kMarkupAfterTags : kMarkupPlain;
 }
 
-std::string FontTag(const Font *font) {
+std::string FontTag(const Font* font) {
   char digits[32];
   snprintf(digits, sizeof digits, "F%llx", (unsigned long long)(uintptr_t)font);
   return digits;
@@ -118,12 +118,12 @@ std::string FontTag(const Font *font) {
 
 // ---- Wrapping -----------------------------------------------------------------------
 
-int CountMarkupLines(const std::string &text) {
+int CountMarkupLines(const std::string& text) {
   return 1 + (int)std::count(text.begin(), text.end(), '\n');
 }
 
 // The text from a to b, cut at its end.
-static std::string Range(const std::string &text, int a, int b) {
+static std::string Range(const std::string& text, int a, int b) {
   int n = (int)text.size();
   a = std::min(a, n);
   return text.substr(a, std::max(std::min(b, n) - a, 0));
@@ -134,9 +134,9 @@ enum LineEnd { kEndOfText, kHardReturn, kSoftReturn };
 // Reads one line's characters while they fit. last_space is the state before the last
 // blank, last_fit the state after the last character after which a hyphen still fits,
 // next the state after the character that ended the line.
-static bool ScanLine(const std::string &text, float base_size, int rec_width,
-                     MarkupMeasure *measure, MarkupState *cur, MarkupState *last_space,
-                     MarkupState *last_fit, MarkupState *next, LineEnd *end) {
+static bool ScanLine(const std::string& text, float base_size, int rec_width,
+                     MarkupMeasure* measure, MarkupState* cur, MarkupState* last_space,
+                     MarkupState* last_fit, MarkupState* next, LineEnd* end) {
   int width = 0;
   *last_space = *last_fit = *cur;
   for (;;) {
@@ -148,7 +148,7 @@ static bool ScanLine(const std::string &text, float base_size, int rec_width,
       *end = ch == 0 ? kEndOfText : kHardReturn;
       return true;
     }
-    const GuiTextStyle &style = next->style;
+    const GuiTextStyle& style = next->style;
     if (ch == ' ') *last_space = *cur;
     if (width + measure->GetCharWidth(style, '-', false, true) <= rec_width) *last_fit = *next;
     if (width + measure->GetCharWidth(style, ch, width == 0, true) > rec_width) {
@@ -160,8 +160,8 @@ static bool ScanLine(const std::string &text, float base_size, int rec_width,
   }
 }
 
-bool WrapMarkup(const std::string &text, const MarkupState &start, float base_size, int rec_width,
-                MarkupMeasure *measure, std::string *wrapped, int *line_count) {
+bool WrapMarkup(const std::string& text, const MarkupState& start, float base_size, int rec_width,
+                MarkupMeasure* measure, std::string* wrapped, int* line_count) {
   wrapped->clear();
   *line_count = 0;
   MarkupState cur = start, last_space = start, last_fit = start, next = start;
@@ -195,13 +195,13 @@ bool WrapMarkup(const std::string &text, const MarkupState &start, float base_si
 
 // ---- Runs ---------------------------------------------------------------------------
 
-bool SplitMarkupRuns(const std::string &wrapped, int line_count, const MarkupState &start,
-                     float base_size, std::vector<MarkupLine> *lines) {
+bool SplitMarkupRuns(const std::string& wrapped, int line_count, const MarkupState& start,
+                     float base_size, std::vector<MarkupLine>* lines) {
   lines->assign(line_count, MarkupLine());
   MarkupState cur = start;
   std::string run;
   for (int l = 0; l < line_count; l++) {
-    MarkupLine &line = (*lines)[l];
+    MarkupLine& line = (*lines)[l];
     line.horz_justify = 0;
     bool started = false;
     for (;;) {
@@ -239,11 +239,11 @@ static int LineOffset(int free_space, float horz_justify) {
   return (int)std::max(-kMaxLineOffset, std::min(offset, kMaxLineOffset));
 }
 
-void PlaceMarkupLines(std::vector<MarkupLineBox> *lines, int *width, int *height) {
+void PlaceMarkupLines(std::vector<MarkupLineBox>* lines, int* width, int* height) {
   std::vector<int> line_width(lines->size(), 0), line_ascent(lines->size(), 0);
   int max_width = 0;
   for (size_t l = 0; l < lines->size(); l++) {
-    for (const MarkupRunBox &run : (*lines)[l].runs) {
+    for (const MarkupRunBox& run : (*lines)[l].runs) {
       line_width[l] += run.width;
       line_ascent[l] = std::max(line_ascent[l], run.ascent);
     }
@@ -251,10 +251,10 @@ void PlaceMarkupLines(std::vector<MarkupLineBox> *lines, int *width, int *height
   }
   int y = 0;
   for (size_t l = 0; l < lines->size(); l++) {
-    MarkupLineBox &line = (*lines)[l];
+    MarkupLineBox& line = (*lines)[l];
     int x = LineOffset(max_width - line_width[l], line.horz_justify);
     int bottom = y;
-    for (MarkupRunBox &run : line.runs) {
+    for (MarkupRunBox& run : line.runs) {
       run.x = x;
       run.y = y + line_ascent[l] - run.ascent;
       x += run.width;

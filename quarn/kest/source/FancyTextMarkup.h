@@ -25,25 +25,25 @@ enum MarkupRead {
 
 // Reads the character at state->pos, applying the tag blocks before it. The end of the
 // text reads as 0. base_size is the frame's own text size, which "S" scales.
-MarkupRead ReadMarkupChar(const std::string &text, float base_size, MarkupState *state, char *ch);
+MarkupRead ReadMarkupChar(const std::string& text, float base_size, MarkupState* state, char* ch);
 
 // The tag that names a live font in markup ("F" and its address in lower-case hex).
-std::string FontTag(const Font *font);
+std::string FontTag(const Font* font);
 
 // The layout's view of fonts: a character's width in a style (TextRenderer rules).
 class MarkupMeasure {
  public:
   virtual ~MarkupMeasure() {}
-  virtual int GetCharWidth(const GuiTextStyle &style, char ch, bool is_first, bool is_last) = 0;
+  virtual int GetCharWidth(const GuiTextStyle& style, char ch, bool is_first, bool is_last) = 0;
 };
 
 // Lines of a text without soft returns: 1 plus its line ends.
-int CountMarkupLines(const std::string &text);
+int CountMarkupLines(const std::string& text);
 
 // Inserts soft returns so that every line fits rec_width: at the last blank, else
 // inside a word with a hyphen, else after one character. Tag blocks stay in place.
-bool WrapMarkup(const std::string &text, const MarkupState &start, float base_size, int rec_width,
-                MarkupMeasure *measure, std::string *wrapped, int *line_count);
+bool WrapMarkup(const std::string& text, const MarkupState& start, float base_size, int rec_width,
+                MarkupMeasure* measure, std::string* wrapped, int* line_count);
 
 struct MarkupRun {
   std::string text;
@@ -57,8 +57,8 @@ struct MarkupLine {
 
 // Cuts the (wrapped) text into runs of one style: a run ends at every tag block and at
 // every line end; a line end always yields a run, possibly empty.
-bool SplitMarkupRuns(const std::string &wrapped, int line_count, const MarkupState &start,
-                     float base_size, std::vector<MarkupLine> *lines);
+bool SplitMarkupRuns(const std::string& wrapped, int line_count, const MarkupState& start,
+                     float base_size, std::vector<MarkupLine>* lines);
 
 struct MarkupRunBox {
   int width, ascent, full_height;  // in
@@ -72,6 +72,6 @@ struct MarkupLineBox {
 
 // Lines one below the other, each run on its line's shared baseline, each line justified
 // inside the widest one. Returns the text's size.
-void PlaceMarkupLines(std::vector<MarkupLineBox> *lines, int *width, int *height);
+void PlaceMarkupLines(std::vector<MarkupLineBox>* lines, int* width, int* height);
 
 #endif

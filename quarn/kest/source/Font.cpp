@@ -11,16 +11,16 @@
 // ---- Live fonts ---------------------------------------------------------------------
 
 // Never destroyed, so fonts that outlive static destruction can still leave it.
-static std::set<const Font *> &LiveFonts() {
-  static std::set<const Font *> *fonts = new std::set<const Font *>;
+static std::set<const Font*>& LiveFonts() {
+  static std::set<const Font*>* fonts = new std::set<const Font*>;
   return *fonts;
 }
 
-bool IsLiveFont(const Font *font) { return font != 0 && LiveFonts().count(font) > 0; }
+bool IsLiveFont(const Font* font) { return font != 0 && LiveFonts().count(font) > 0; }
 
 // ---- Font ---------------------------------------------------------------------------
 
-Font::Font(FontOutline *outline, bool is_outline_owned)
+Font::Font(FontOutline* outline, bool is_outline_owned)
     : outline_(outline), is_outline_owned_(is_outline_owned) {
   LiveFonts().insert(this);
 }
@@ -28,33 +28,33 @@ Font::Font(FontOutline *outline, bool is_outline_owned)
 Font::~Font() {
   LiveFonts().erase(this);
   if (is_outline_owned_) delete outline_;
-  const std::map<std::pair<int, int>, TextRenderer *> *rend_map = &rend_map_;
+  const std::map<std::pair<int, int>, TextRenderer*>* rend_map = &rend_map_;
   ASSERT(rend_map->size() == 0);
 }
 
-Font *Font::Load(InputStream input) {
-  FontOutline *outline = FontOutline::Load(input);
+Font* Font::Load(InputStream input) {
+  FontOutline* outline = FontOutline::Load(input);
   return outline == 0 ? 0 : new Font(outline, true);
 }
 
-TextRenderer *Font::AcquireRenderer(int size, int flags) {
+TextRenderer* Font::AcquireRenderer(int size, int flags) {
   std::pair<int, int> key(size, flags);
-  std::map<std::pair<int, int>, TextRenderer *>::iterator it = rend_map_.find(key);
+  std::map<std::pair<int, int>, TextRenderer*>::iterator it = rend_map_.find(key);
   if (it != rend_map_.end()) {
     it->second->ref_count_++;
     return it->second;
   }
-  FontBitmap *bitmap = outline_->AcquireBitmap(size, flags);
-  TextRenderer *renderer = new TextRenderer(this, bitmap, size, flags);
+  FontBitmap* bitmap = outline_->AcquireBitmap(size, flags);
+  TextRenderer* renderer = new TextRenderer(this, bitmap, size, flags);
   rend_map_[key] = renderer;
   return renderer;
 }
 
 void Font::ReleaseRenderer(int size, int flags) {
   std::pair<int, int> key(size, flags);
-  std::map<std::pair<int, int>, TextRenderer *> *rend_map = &rend_map_;
+  std::map<std::pair<int, int>, TextRenderer*>* rend_map = &rend_map_;
   ASSERT(rend_map->count(key) > 0);
-  TextRenderer *renderer = (*rend_map)[key];
+  TextRenderer* renderer = (*rend_map)[key];
   if (--renderer->ref_count_ == 0) {
     delete renderer;
     outline_->ReleaseBitmap(size, flags);
@@ -62,15 +62,15 @@ void Font::ReleaseRenderer(int size, int flags) {
   }
 }
 
-int Font::GetX1(const FontBitmap *bitmap, char ch) const { return bitmap->GetX1(ch); }
-int Font::GetX2(const FontBitmap *bitmap, char ch) const { return bitmap->GetX2(ch); }
-int Font::GetAdvance(const FontBitmap *bitmap, char ch) const { return bitmap->GetAdvance(ch); }
-int Font::GetAscent(const FontBitmap *bitmap) const { return bitmap->GetAscent(); }
-int Font::GetDescent(const FontBitmap *bitmap) const { return bitmap->GetDescent(); }
+int Font::GetX1(const FontBitmap* bitmap, char ch) const { return bitmap->GetX1(ch); }
+int Font::GetX2(const FontBitmap* bitmap, char ch) const { return bitmap->GetX2(ch); }
+int Font::GetAdvance(const FontBitmap* bitmap, char ch) const { return bitmap->GetAdvance(ch); }
+int Font::GetAscent(const FontBitmap* bitmap) const { return bitmap->GetAscent(); }
+int Font::GetDescent(const FontBitmap* bitmap) const { return bitmap->GetDescent(); }
 
 // The glyph quad, corners clockwise from the top left; a glyph without an atlas place
 // draws nothing.
-void Font::RenderChar(const FontBitmap *bitmap, const Texture *texture, char ch) const {
+void Font::RenderChar(const FontBitmap* bitmap, const Texture* texture, char ch) const {
   if (!bitmap->HasGlyph(ch)) return;
   float tu1, tv1, tu2, tv2;
   bitmap->GetTexCoords(ch, &tu1, &tv1, &tu2, &tv2);
@@ -88,7 +88,7 @@ void Font::RenderChar(const FontBitmap *bitmap, const Texture *texture, char ch)
   glEnd();
 }
 
-void Font::RenderUnderline(const FontBitmap *bitmap, int x, int y, int width) const {
+void Font::RenderUnderline(const FontBitmap* bitmap, int x, int y, int width) const {
   if (width <= 0) return;
   int p = bitmap->GetUnderlinePos(), h = bitmap->GetUnderlineHeight();
   DrawFilledRectangle(x, y + p, x + width - 1, y + p + h - 1);
@@ -96,16 +96,16 @@ void Font::RenderUnderline(const FontBitmap *bitmap, int x, int y, int width) co
 
 // ---- ShadowFont ---------------------------------------------------------------------
 
-ShadowFont::ShadowFont(FontOutline *outline, bool is_outline_owned, float shadow_dx,
+ShadowFont::ShadowFont(FontOutline* outline, bool is_outline_owned, float shadow_dx,
                        float shadow_dy, float shadow_brightness)
     : Font(outline, is_outline_owned),
       shadow_dx_(shadow_dx),
       shadow_dy_(shadow_dy),
       shadow_brightness_(shadow_brightness) {}
 
-ShadowFont *ShadowFont::Load(InputStream input, float shadow_dx, float shadow_dy,
+ShadowFont* ShadowFont::Load(InputStream input, float shadow_dx, float shadow_dy,
                              float shadow_brightness) {
-  FontOutline *outline = FontOutline::Load(input);
+  FontOutline* outline = FontOutline::Load(input);
   if (outline == 0) return 0;
   return new ShadowFont(outline, true, shadow_dx, shadow_dy, shadow_brightness);
 }
@@ -116,33 +116,33 @@ static int ShadowOffset(int ascent, float factor) {
   return v < 0 ? (int)(v - 1) : (int)(v + 1);
 }
 
-int ShadowFont::GetShadowDx(const FontBitmap *bitmap) const {
+int ShadowFont::GetShadowDx(const FontBitmap* bitmap) const {
   return ShadowOffset(bitmap->GetAscent(), shadow_dx_);
 }
 
-int ShadowFont::GetShadowDy(const FontBitmap *bitmap) const {
+int ShadowFont::GetShadowDy(const FontBitmap* bitmap) const {
   return ShadowOffset(bitmap->GetAscent(), shadow_dy_);
 }
 
-int ShadowFont::GetX1(const FontBitmap *bitmap, char ch) const {
+int ShadowFont::GetX1(const FontBitmap* bitmap, char ch) const {
   return Font::GetX1(bitmap, ch) + std::min(GetShadowDx(bitmap), 0);
 }
 
-int ShadowFont::GetX2(const FontBitmap *bitmap, char ch) const {
+int ShadowFont::GetX2(const FontBitmap* bitmap, char ch) const {
   return Font::GetX2(bitmap, ch) + std::max(GetShadowDx(bitmap), 0);
 }
 
-int ShadowFont::GetAscent(const FontBitmap *bitmap) const {
+int ShadowFont::GetAscent(const FontBitmap* bitmap) const {
   return Font::GetAscent(bitmap) + std::max(-GetShadowDy(bitmap), 0);
 }
 
-int ShadowFont::GetDescent(const FontBitmap *bitmap) const {
+int ShadowFont::GetDescent(const FontBitmap* bitmap) const {
   return Font::GetDescent(bitmap) + std::max(GetShadowDy(bitmap), 0);
 }
 
 // Quad corners clockwise from the top left at depth z, which the renderer's fog
 // darkens to 1 - z of the colour.
-static void EmitQuad(float x1, float y1, float x2, float y2, float z, const float *tex) {
+static void EmitQuad(float x1, float y1, float x2, float y2, float z, const float* tex) {
   if (tex) glTexCoord2f(tex[0], tex[1]);
   glVertex3f(x1, y1, z);
   if (tex) glTexCoord2f(tex[2], tex[1]);
@@ -153,7 +153,7 @@ static void EmitQuad(float x1, float y1, float x2, float y2, float z, const floa
   glVertex3f(x1, y2, z);
 }
 
-void ShadowFont::RenderChar(const FontBitmap *bitmap, const Texture *texture, char ch) const {
+void ShadowFont::RenderChar(const FontBitmap* bitmap, const Texture* texture, char ch) const {
   if (!bitmap->HasGlyph(ch)) return;
   float tex[4];
   bitmap->GetTexCoords(ch, &tex[0], &tex[1], &tex[2], &tex[3]);
@@ -166,7 +166,7 @@ void ShadowFont::RenderChar(const FontBitmap *bitmap, const Texture *texture, ch
   glEnd();
 }
 
-void ShadowFont::RenderUnderline(const FontBitmap *bitmap, int x, int y, int width) const {
+void ShadowFont::RenderUnderline(const FontBitmap* bitmap, int x, int y, int width) const {
   if (width <= 0) return;
   float p = (float)bitmap->GetUnderlinePos(), h = (float)bitmap->GetUnderlineHeight();
   float dx = (float)GetShadowDx(bitmap), dy = (float)GetShadowDy(bitmap);

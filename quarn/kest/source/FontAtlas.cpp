@@ -13,7 +13,7 @@ static const int kFirstAtlasSize = 64;
 // texture coordinates over the atlas size stay those of the uploaded texture.
 static const int kMinAtlasHeight = 4;
 
-FontBitmap::FontBitmap(unsigned char *const bitmaps[kNumFontGlyphs], const int x1[kNumFontGlyphs],
+FontBitmap::FontBitmap(unsigned char* const bitmaps[kNumFontGlyphs], const int x1[kNumFontGlyphs],
                        const int y1[kNumFontGlyphs], const int x2[kNumFontGlyphs],
                        const int y2[kNumFontGlyphs], const int advance[kNumFontGlyphs])
     : ref_count_(1), texture_(0), image_(0) {
@@ -35,7 +35,7 @@ FontBitmap::~FontBitmap() {
   delete image_;
 }
 
-void FontBitmap::ComputeMetrics(unsigned char *const bitmaps[]) {
+void FontBitmap::ComputeMetrics(unsigned char* const bitmaps[]) {
   ascent_ = descent_ = 0;
   for (int i = 0; i < kNumFontGlyphs; i++) {
     if (bitmaps[i] == 0) continue;
@@ -48,7 +48,7 @@ void FontBitmap::ComputeMetrics(unsigned char *const bitmaps[]) {
 
 // Shelves left to right, top to bottom, in code order. Pass 0 finds the atlas size
 // (doubling and restarting whenever a glyph does not fit); pass 1 places and copies.
-void FontBitmap::PackAtlas(unsigned char *const bitmaps[]) {
+void FontBitmap::PackAtlas(unsigned char* const bitmaps[]) {
   atlas_width_ = atlas_height_ = kFirstAtlasSize;
   for (int pass = 0; pass < 2; pass++) {
     int cx = 0, cy = 0, rh = 0;
@@ -83,7 +83,7 @@ void FontBitmap::PackAtlas(unsigned char *const bitmaps[]) {
   }
 }
 
-void FontBitmap::GetTexCoords(char ch, float *tu1, float *tv1, float *tu2, float *tv2) const {
+void FontBitmap::GetTexCoords(char ch, float* tu1, float* tv1, float* tu2, float* tv2) const {
   int i = GlyphSlot(ch);
   *tu1 = x_[i] / (float)atlas_width_;
   *tv1 = y_[i] / (float)atlas_height_;

@@ -7,7 +7,7 @@
 
 // One glyph table being built: boxes relative to the pen point on the baseline, y down.
 struct GlyphSet {
-  unsigned char *bitmaps[kNumFontGlyphs];  // null: not rendered
+  unsigned char* bitmaps[kNumFontGlyphs];  // null: not rendered
   int x1[kNumFontGlyphs], y1[kNumFontGlyphs], x2[kNumFontGlyphs], y2[kNumFontGlyphs];
   int advance[kNumFontGlyphs];
 
@@ -15,17 +15,17 @@ struct GlyphSet {
   ~GlyphSet();
 
  private:
-  GlyphSet(const GlyphSet &);
-  GlyphSet &operator=(const GlyphSet &);
+  GlyphSet(const GlyphSet&);
+  GlyphSet& operator=(const GlyphSet&);
 };
 
 // Renders every slot of the face at the pixel size, sheared when flags has kFontItalic.
-void RasterizeGlyphs(FT_FaceRec_ *face, int size, int flags, GlyphSet *glyphs);
+void RasterizeGlyphs(FT_FaceRec_* face, int size, int flags, GlyphSet* glyphs);
 
 // Widens every rendered glyph alike by a running box sum (kFontBold).
-void WidenGlyphs(GlyphSet *glyphs);
+void WidenGlyphs(GlyphSet* glyphs);
 
 // The widening amount for a set: 1 for glyphs up to 30 rows high, 2 up to 60, ...
-int GetBoldWidening(const GlyphSet &glyphs);
+int GetBoldWidening(const GlyphSet& glyphs);
 
 #endif

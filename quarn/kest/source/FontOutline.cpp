@@ -52,17 +52,17 @@ GlyphSet::~GlyphSet() {
 
 // Copies FreeType's bitmap row by row through its pitch (negative for bottom-up
 // bitmaps), expanding 1-bit coverage. Other pixel modes are refused.
-static unsigned char *CopyGlyphBitmap(const FT_Bitmap &bitmap) {
+static unsigned char* CopyGlyphBitmap(const FT_Bitmap& bitmap) {
   int w = (int)bitmap.width, h = (int)bitmap.rows;
   bool is_gray = bitmap.pixel_mode == FT_PIXEL_MODE_GRAY;
   if (!is_gray && bitmap.pixel_mode != FT_PIXEL_MODE_MONO) return 0;
   if (w > 0 && h > 0 && bitmap.buffer == 0) return 0;
-  unsigned char *pixels = new unsigned char[w * h];
-  const unsigned char *row = bitmap.buffer;
+  unsigned char* pixels = new unsigned char[w * h];
+  const unsigned char* row = bitmap.buffer;
   if (bitmap.pitch < 0) row -= (ptrdiff_t)bitmap.pitch * (h - 1);
   int max_gray = is_gray && bitmap.num_grays > 1 ? bitmap.num_grays - 1 : 255;
   for (int r = 0; r < h; r++, row += bitmap.pitch) {
-    unsigned char *out = pixels + r * w;
+    unsigned char* out = pixels + r * w;
     if (!is_gray) {
       for (int c = 0; c < w; c++) out[c] = (row[c >> 3] >> (7 - (c & 7))) & 1 ? 255 : 0;
     } else if (max_gray == 255) {
@@ -75,7 +75,7 @@ static unsigned char *CopyGlyphBitmap(const FT_Bitmap &bitmap) {
   return pixels;
 }
 
-static void RasterizeGlyph(FT_Face face, FT_UInt index, bool is_italic, GlyphSet *glyphs,
+static void RasterizeGlyph(FT_Face face, FT_UInt index, bool is_italic, GlyphSet* glyphs,
                            int slot) {
   // Outlines only: embedded bitmap strikes would skip the shear and the coverage format.
   if (FT_Load_Glyph(face, index, FT_LOAD_NO_BITMAP) != 0) return;
@@ -90,7 +90,7 @@ static void RasterizeGlyph(FT_Face face, FT_UInt index, bool is_italic, GlyphSet
     FT_Outline_Transform(&glyph->outline, &shear);
   }
   if (FT_Render_Glyph(glyph, FT_RENDER_MODE_NORMAL) != 0) return;
-  unsigned char *pixels = CopyGlyphBitmap(glyph->bitmap);
+  unsigned char* pixels = CopyGlyphBitmap(glyph->bitmap);
   if (pixels == 0) return;
   glyphs->bitmaps[slot] = pixels;
   glyphs->x1[slot] = glyph->bitmap_left;
@@ -100,7 +100,7 @@ static void RasterizeGlyph(FT_Face face, FT_UInt index, bool is_italic, GlyphSet
   glyphs->advance[slot] = (int)(glyph->advance.x / 64);
 }
 
-void RasterizeGlyphs(FT_Face face, int size, int flags, GlyphSet *glyphs) {
+void RasterizeGlyphs(FT_Face face, int size, int flags, GlyphSet* glyphs) {
   size = ClampFontPixelSize(size);
   // Height size x 80 in 26.6 points at 72 dpi: an em of 1.25 x size pixels.
   if (face == 0 || FT_Set_Char_Size(face, 0, size * 80, 0, 0) != 0) return;
@@ -111,7 +111,7 @@ void RasterizeGlyphs(FT_Face face, int size, int flags, GlyphSet *glyphs) {
   }
 }
 
-int GetBoldWidening(const GlyphSet &glyphs) {
+int GetBoldWidening(const GlyphSet& glyphs) {
   int widen = 0;
   for (int i = 0; i < kNumFontGlyphs; i++)
     if (glyphs.bitmaps[i] != 0) widen = std::max(widen, (glyphs.y2[i] - glyphs.y1[i]) / 30 + 1);
@@ -119,12 +119,12 @@ int GetBoldWidening(const GlyphSet &glyphs) {
 }
 
 // Each new pixel is the clamped sum of the old ones in columns c - widen .. c.
-static unsigned char *WidenGlyph(const unsigned char *old, int w, int h, int widen) {
+static unsigned char* WidenGlyph(const unsigned char* old, int w, int h, int widen) {
   int new_w = w + widen;
-  unsigned char *pixels = new unsigned char[new_w * h];
+  unsigned char* pixels = new unsigned char[new_w * h];
   for (int r = 0; r < h; r++) {
-    const unsigned char *in = old + r * w;
-    unsigned char *out = pixels + r * new_w;
+    const unsigned char* in = old + r * w;
+    unsigned char* out = pixels + r * new_w;
     int sum = 0;
     for (int c = 0; c < new_w; c++) {
       if (c < w) sum += in[c];
@@ -135,12 +135,12 @@ static unsigned char *WidenGlyph(const unsigned char *old, int w, int h, int wid
   return pixels;
 }
 
-void WidenGlyphs(GlyphSet *glyphs) {
+void WidenGlyphs(GlyphSet* glyphs) {
   int widen = GetBoldWidening(*glyphs);
   for (int i = 0; i < kNumFontGlyphs; i++) {
     if (glyphs->bitmaps[i] == 0) continue;
     int w = glyphs->x2[i] - glyphs->x1[i] + 1, h = glyphs->y2[i] - glyphs->y1[i] + 1;
-    unsigned char *pixels = WidenGlyph(glyphs->bitmaps[i], w, h, widen);
+    unsigned char* pixels = WidenGlyph(glyphs->bitmaps[i], w, h, widen);
     delete[] glyphs->bitmaps[i];
     glyphs->bitmaps[i] = pixels;
     glyphs->x2[i] += widen;
@@ -150,14 +150,14 @@ void WidenGlyphs(GlyphSet *glyphs) {
 
 // ---- FontOutline -------------------------------------------------------------------
 
-FontOutline *FontOutline::Load(InputStream input) {
+FontOutline* FontOutline::Load(InputStream input) {
   if (!input.IsValid()) return 0;
-  void *data = 0;
+  void* data = 0;
   int size = input.ReadAllData(&data);
   FT_Library library = GetFreeTypeLibrary();
   FT_Face face = 0;
   if (data != 0 && library != 0 &&
-      FT_New_Memory_Face(library, (const FT_Byte *)data, size, 0, &face) == 0 &&
+      FT_New_Memory_Face(library, (const FT_Byte*)data, size, 0, &face) == 0 &&
       (face->face_flags & FT_FACE_FLAG_SCALABLE) != 0)
     return new FontOutline(data, face);
   if (face != 0) FT_Done_Face(face);
@@ -165,11 +165,11 @@ FontOutline *FontOutline::Load(InputStream input) {
   return 0;
 }
 
-FontOutline::FontOutline(void *data, FT_Face face)
+FontOutline::FontOutline(void* data, FT_Face face)
     : face_(face), data_(data), library_generation_(gFreeTypeGeneration) {}
 
 FontOutline::~FontOutline() {
-  const std::map<Key, FontBitmap *> *bm_map = &bm_map_;
+  const std::map<Key, FontBitmap*>* bm_map = &bm_map_;
   ASSERT(bm_map->size() == 0);
   // A face whose library has closed is already gone.
   if (face_ != 0 && library_generation_ == gFreeTypeGeneration) FT_Done_Face(face_);
@@ -180,9 +180,9 @@ FontOutline::Key FontOutline::MakeKey(int size, int flags) {
   return Key(ClampFontPixelSize(size), flags & ~kFontUnderline);
 }
 
-FontBitmap *FontOutline::AcquireBitmap(int size, int flags) {
+FontBitmap* FontOutline::AcquireBitmap(int size, int flags) {
   Key key = MakeKey(size, flags);
-  std::map<Key, FontBitmap *>::iterator it = bm_map_.find(key);
+  std::map<Key, FontBitmap*>::iterator it = bm_map_.find(key);
   if (it != bm_map_.end()) {
     it->second->ref_count_++;
     return it->second;
@@ -191,7 +191,7 @@ FontBitmap *FontOutline::AcquireBitmap(int size, int flags) {
   FT_Face face = library_generation_ == gFreeTypeGeneration ? face_ : 0;
   RasterizeGlyphs(face, key.first, key.second, &glyphs);
   if (key.second & kFontBold) WidenGlyphs(&glyphs);
-  FontBitmap *bitmap =
+  FontBitmap* bitmap =
       new FontBitmap(glyphs.bitmaps, glyphs.x1, glyphs.y1, glyphs.x2, glyphs.y2, glyphs.advance);
   bm_map_[key] = bitmap;
   return bitmap;
@@ -199,9 +199,9 @@ FontBitmap *FontOutline::AcquireBitmap(int size, int flags) {
 
 void FontOutline::ReleaseBitmap(int size, int flags) {
   Key key = MakeKey(size, flags);
-  std::map<Key, FontBitmap *> *bm_map = &bm_map_;
+  std::map<Key, FontBitmap*>* bm_map = &bm_map_;
   ASSERT(bm_map->count(key) > 0);
-  FontBitmap *bitmap = (*bm_map)[key];
+  FontBitmap* bitmap = (*bm_map)[key];
   if (--bitmap->ref_count_ == 0) {
     delete bitmap;
     bm_map->erase(key);

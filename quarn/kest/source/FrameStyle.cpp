@@ -4,20 +4,20 @@
 #include "Kest/FrameViews.h"
 #include "Kest/GuiTextStyle.h"
 
-DefaultInputBoxView *gDefaultInputBoxView = nullptr;
-DefaultTextPromptView *gDefaultTextPromptView = nullptr;
-DefaultArrowView *gDefaultArrowView = nullptr;
-DefaultButtonView *gDefaultButtonView = nullptr;
-DefaultSliderView *gDefaultSliderView = nullptr;
-DefaultWindowView *gDefaultWindowView = nullptr;
-DefaultMenuView *gDefaultMenuView = nullptr;
-DefaultDialogView *gDefaultDialogView = nullptr;
+DefaultInputBoxView* gDefaultInputBoxView = nullptr;
+DefaultTextPromptView* gDefaultTextPromptView = nullptr;
+DefaultArrowView* gDefaultArrowView = nullptr;
+DefaultButtonView* gDefaultButtonView = nullptr;
+DefaultSliderView* gDefaultSliderView = nullptr;
+DefaultWindowView* gDefaultWindowView = nullptr;
+DefaultMenuView* gDefaultMenuView = nullptr;
+DefaultDialogView* gDefaultDialogView = nullptr;
 
 namespace {
 
 template <class View>
-void DeleteAll(ViewRegistry<View> *registry) {
-  for (View *view : registry->TakeAll()) delete view;
+void DeleteAll(ViewRegistry<View>* registry) {
+  for (View* view : registry->TakeAll()) delete view;
 }
 
 }  // namespace
@@ -35,7 +35,7 @@ void ClearFrameStyle() {
   DeleteAll(&gDialogViews);
 }
 
-void InitDefaultFrameStyle(Font *font) {
+void InitDefaultFrameStyle(Font* font) {
   ClearFrameStyle();
   gDefaultTextStyle = GuiTextStyle(Color(0, 0, 0, 1), 0.025f, font, 0);
   gDefaultInputBoxView = new DefaultInputBoxView;
@@ -46,7 +46,7 @@ void InitDefaultFrameStyle(Font *font) {
   gDefaultWindowView = new DefaultWindowView(font);
 
   // The menus' prompts: a lighter selection, kept only by the menu view.
-  DefaultTextPromptView *menu_prompt_view = new DefaultTextPromptView(font);
+  DefaultTextPromptView* menu_prompt_view = new DefaultTextPromptView(font);
   menu_prompt_view->SetTextStyle(GuiTextStyle(Color(0, 0, 0.5f, 1), 0.025f, font, 0));
   menu_prompt_view->SetCursorColor(Color(0, 0, 0.75f, 1));
   menu_prompt_view->SetSelectionColor(Color(0.75f, 0.75f, 1, 1));

@@ -5,44 +5,44 @@
 
 #include "Kest/Font.h"
 
-GradientFont::GradientFont(FontOutline *outline, float top_brightness, float bottom_brightness)
+GradientFont::GradientFont(FontOutline* outline, float top_brightness, float bottom_brightness)
     : Font(outline, false) {
   InitProfile(top_brightness, bottom_brightness, std::vector<float>(), std::vector<float>());
 }
 
-GradientFont::GradientFont(FontOutline *outline, float top_brightness, float bottom_brightness,
+GradientFont::GradientFont(FontOutline* outline, float top_brightness, float bottom_brightness,
                            float mid_pos, float mid_brightness)
     : Font(outline, false) {
   InitProfile(top_brightness, bottom_brightness, std::vector<float>(1, mid_pos),
               std::vector<float>(1, mid_brightness));
 }
 
-GradientFont::GradientFont(FontOutline *outline, float top_brightness, float bottom_brightness,
-                           const std::vector<float> &mid_pos,
-                           const std::vector<float> &mid_brightness)
+GradientFont::GradientFont(FontOutline* outline, float top_brightness, float bottom_brightness,
+                           const std::vector<float>& mid_pos,
+                           const std::vector<float>& mid_brightness)
     : Font(outline, false) {
   InitProfile(top_brightness, bottom_brightness, mid_pos, mid_brightness);
 }
 
-GradientFont::GradientFont(FontOutline *outline, bool is_outline_owned, float top_brightness,
-                           float bottom_brightness, const std::vector<float> &mid_pos,
-                           const std::vector<float> &mid_brightness)
+GradientFont::GradientFont(FontOutline* outline, bool is_outline_owned, float top_brightness,
+                           float bottom_brightness, const std::vector<float>& mid_pos,
+                           const std::vector<float>& mid_brightness)
     : Font(outline, is_outline_owned) {
   InitProfile(top_brightness, bottom_brightness, mid_pos, mid_brightness);
 }
 
-GradientFont *GradientFont::Load(InputStream input, float top_brightness, float bottom_brightness,
-                                 const std::vector<float> &mid_pos,
-                                 const std::vector<float> &mid_brightness) {
-  FontOutline *outline = FontOutline::Load(input);
+GradientFont* GradientFont::Load(InputStream input, float top_brightness, float bottom_brightness,
+                                 const std::vector<float>& mid_pos,
+                                 const std::vector<float>& mid_brightness) {
+  FontOutline* outline = FontOutline::Load(input);
   if (outline == 0) return 0;
   return new GradientFont(outline, true, top_brightness, bottom_brightness, mid_pos,
                           mid_brightness);
 }
 
 void GradientFont::InitProfile(float top_brightness, float bottom_brightness,
-                               const std::vector<float> &mid_pos,
-                               const std::vector<float> &mid_brightness) {
+                               const std::vector<float>& mid_pos,
+                               const std::vector<float>& mid_brightness) {
   ASSERT(mid_pos.size() == mid_brightness.size());
   stop_pos_.assign(1, -1.0f);
   stop_brightness_.assign(1, top_brightness);
@@ -56,8 +56,8 @@ void GradientFont::InitProfile(float top_brightness, float bottom_brightness,
   stop_brightness_.push_back(bottom_brightness);
 }
 
-void GradientFont::GetProfile(const FontBitmap *bitmap, int y1, int y2, std::vector<int> *ys,
-                              std::vector<float> *brightness) const {
+void GradientFont::GetProfile(const FontBitmap* bitmap, int y1, int y2, std::vector<int>* ys,
+                              std::vector<float>* brightness) const {
   ys->clear();
   brightness->clear();
   size_t n = stop_pos_.size();
@@ -68,7 +68,7 @@ void GradientFont::GetProfile(const FontBitmap *bitmap, int y1, int y2, std::vec
   }
   // Brightness at row r between stops j - 1 and j; the first stop (and stops that
   // share a row) have nothing to interpolate from.
-  const std::vector<float> &b = stop_brightness_;
+  const std::vector<float>& b = stop_brightness_;
   auto at = [&](size_t j, int r) {
     if (j == 0 || rows[j] == rows[j - 1]) return b[j];
     return b[j - 1] + (b[j] - b[j - 1]) * (r - rows[j - 1]) / (float)(rows[j] - rows[j - 1]);
@@ -99,7 +99,7 @@ void GradientFont::GetProfile(const FontBitmap *bitmap, int y1, int y2, std::vec
   }
 }
 
-void GradientFont::RenderChar(const FontBitmap *bitmap, const Texture *texture, char ch) const {
+void GradientFont::RenderChar(const FontBitmap* bitmap, const Texture* texture, char ch) const {
   int x1 = bitmap->GetX1(ch), y1 = bitmap->GetY1(ch);
   int x2 = bitmap->GetX2(ch), y2 = bitmap->GetY2(ch);
   if (!bitmap->HasGlyph(ch) || x2 < x1 || y2 < y1) return;
@@ -121,7 +121,7 @@ void GradientFont::RenderChar(const FontBitmap *bitmap, const Texture *texture, 
   glEnd();
 }
 
-void GradientFont::RenderUnderline(const FontBitmap *bitmap, int x, int y, int width) const {
+void GradientFont::RenderUnderline(const FontBitmap* bitmap, int x, int y, int width) const {
   if (width <= 0) return;
   int p = bitmap->GetUnderlinePos(), h = bitmap->GetUnderlineHeight();
   std::vector<int> ys;

@@ -22,12 +22,12 @@ Image::Image(int width, int height, int bpp) : width_(width), height_(height), b
   internal_width_ = GetInternalSize(width);
   internal_height_ = GetInternalSize(height);
   // calloc: large buffers come zeroed from the system, untouched until written.
-  pixels_ = static_cast<unsigned char *>(
+  pixels_ = static_cast<unsigned char*>(
       calloc((size_t)internal_width_ * internal_height_, (size_t)(bpp / 8)));
   if (pixels_ == nullptr) throw std::bad_alloc();
 }
 
-Image::Image(const unsigned char *data, int width, int height, int bpp)
+Image::Image(const unsigned char* data, int width, int height, int bpp)
     : Image(width, height, bpp) {
   size_t n = (size_t)width * (bpp / 8);
   for (int y = 0; y < height; y++) memcpy(GetPixel(0, y), data + y * n, n);
@@ -48,7 +48,7 @@ void Image::RepeatEdges() {
   }
 }
 
-Image *Image::Load(InputStream input) {
+Image* Image::Load(InputStream input) {
   if (!input.IsValid()) return nullptr;
   if (IsBmp(input)) return LoadBmp(input);
   if (IsGif(input)) return LoadGif(input);
@@ -58,17 +58,17 @@ Image *Image::Load(InputStream input) {
   return nullptr;
 }
 
-Image *Image::LoadWithColorKey(InputStream input, const Color &bg_color, int bg_tolerance) {
-  Image *result = Load(input);
+Image* Image::LoadWithColorKey(InputStream input, const Color& bg_color, int bg_tolerance) {
+  Image* result = Load(input);
   if (result == nullptr) return nullptr;
   ASSERT(result->GetBpp() == 24);
-  Image *image = result->Convert(result->GetWidth(), result->GetHeight(), 32);
+  Image* image = result->Convert(result->GetWidth(), result->GetHeight(), 32);
   delete result;
 
   int key[3] = {(int)(bg_color.r * 255), (int)(bg_color.g * 255), (int)(bg_color.b * 255)};
   for (int y = 0; y < image->GetHeight(); y++) {
     for (int x = 0; x < image->GetWidth(); x++) {
-      unsigned char *p = image->GetPixel(x, y);
+      unsigned char* p = image->GetPixel(x, y);
       int d = abs(p[0] - key[0]) + abs(p[1] - key[1]) + abs(p[2] - key[2]);
       p[3] = d > bg_tolerance ? 255 : 0;
     }
@@ -78,7 +78,7 @@ Image *Image::LoadWithColorKey(InputStream input, const Color &bg_color, int bg_
 }
 
 // (red, green, blue, alpha) of one pixel of any format.
-static void ReadRgba(const unsigned char *p, int bpp, unsigned char rgba[4]) {
+static void ReadRgba(const unsigned char* p, int bpp, unsigned char rgba[4]) {
   switch (bpp) {
     case 8:
       rgba[0] = rgba[1] = rgba[2] = 255;
@@ -98,7 +98,7 @@ static void ReadRgba(const unsigned char *p, int bpp, unsigned char rgba[4]) {
   }
 }
 
-static void WriteRgba(const unsigned char rgba[4], int bpp, unsigned char *p) {
+static void WriteRgba(const unsigned char rgba[4], int bpp, unsigned char* p) {
   switch (bpp) {
     case 8:
       p[0] = rgba[3];
@@ -116,8 +116,8 @@ static void WriteRgba(const unsigned char rgba[4], int bpp, unsigned char *p) {
   }
 }
 
-Image *Image::Convert(int width, int height, int bpp) const {
-  Image *result = new Image(width, height, bpp);
+Image* Image::Convert(int width, int height, int bpp) const {
+  Image* result = new Image(width, height, bpp);
   unsigned char rgba[4];
   for (int y = 0; y < height; y++) {
     int source_y = (int)((long long)y * height_ / height);
@@ -138,7 +138,7 @@ void Image::FillTransparentColors() {
   int colors = pixel_size - 1;
   for (int y = 0; y < internal_height_; y++) {
     for (int x = 0; x < internal_width_; x++) {
-      unsigned char *p = GetPixel(x, y);
+      unsigned char* p = GetPixel(x, y);
       if (p[colors] != 0) continue;
       for (int c = 0; c < colors; c++) {
         int sum = 0;
@@ -162,17 +162,17 @@ bool IsImageSizeReadable(long long width, long long height, int bpp) {
   return bytes <= kMaxImageBytes;
 }
 
-Image *NewReadableImage(long long width, long long height, int bpp) {
+Image* NewReadableImage(long long width, long long height, int bpp) {
   if (!IsImageSizeReadable(width, height, bpp)) return nullptr;
   return new Image((int)width, (int)height, bpp);
 }
 
-bool SeekTo(InputStream &input, long long position) {
+bool SeekTo(InputStream& input, long long position) {
   if (position < 0 || position > INT_MAX) return false;  // offsets come from the file
   return input.SkipBytes((int)(position - input.GetPosition()));
 }
 
-bool MayHaveBytes(InputStream &input, long long n) {
+bool MayHaveBytes(InputStream& input, long long n) {
   int length = input.GetLength();
   return length < 0 || length - input.GetPosition() >= n;
 }

@@ -32,13 +32,13 @@ struct BmpHeader {
 };
 
 template <class T>
-bool Read(InputStream &input, T *value) {
+bool Read(InputStream& input, T* value) {
   return input.ReadData(1, value) == 1;
 }
 
 // Narrow channels are widened by repeating their bits, so 0 stays 0 and the largest
 // value becomes 255.
-void SetMask(Channel *c, unsigned int mask) {
+void SetMask(Channel* c, unsigned int mask) {
   c->mask = mask;
   c->shift = c->bits = 0;
   if (mask == 0) return;
@@ -53,7 +53,7 @@ void SetMask(Channel *c, unsigned int mask) {
   }
 }
 
-bool ReadHeader(InputStream &input, BmpHeader *h) {
+bool ReadHeader(InputStream& input, BmpHeader* h) {
   h->start = input.GetPosition();
   unsigned char magic[2];
   if (input.ReadData(2, magic) != 2 || magic[0] != 'B' || magic[1] != 'M') return false;
@@ -84,7 +84,7 @@ bool ReadHeader(InputStream &input, BmpHeader *h) {
 // Uncompressed pictures keep their fixed layouts wherever their pixels start; bit-field
 // pictures list their masks after the 40-byte header, the alpha mask only in the
 // larger headers.
-bool ReadMasks(InputStream &input, BmpHeader *h) {
+bool ReadMasks(InputStream& input, BmpHeader* h) {
   unsigned int masks[4] = {0, 0, 0, 0};
   if (h->compression == kBitFields || h->compression == kAlphaBitFields) {
     if (h->bits != 16 && h->bits != 32) return false;
@@ -100,7 +100,7 @@ bool ReadMasks(InputStream &input, BmpHeader *h) {
   return true;
 }
 
-bool ReadPalette(InputStream &input, const BmpHeader &h, unsigned char palette[768]) {
+bool ReadPalette(InputStream& input, const BmpHeader& h, unsigned char palette[768]) {
   if (!SeekTo(input, (long long)h.start + h.header_size + 14)) return false;
   int count = 1 << h.bits;
   if (h.colors_used > 0 && h.colors_used < count) count = h.colors_used;
@@ -108,20 +108,20 @@ bool ReadPalette(InputStream &input, const BmpHeader &h, unsigned char palette[7
   std::vector<unsigned char> entries((size_t)count * entry_size);
   if (input.ReadData(count * entry_size, entries.data()) != count * entry_size) return false;
   for (int i = 0; i < count; i++) {
-    const unsigned char *e = &entries[(size_t)i * entry_size];
+    const unsigned char* e = &entries[(size_t)i * entry_size];
     palette[3 * i] = e[2], palette[3 * i + 1] = e[1], palette[3 * i + 2] = e[0];
   }
   return true;
 }
 
 // A channel scaled from its mask's range to 0..255; wide ones keep their top 8 bits.
-unsigned char Scale(const Channel &c, unsigned int v) {
+unsigned char Scale(const Channel& c, unsigned int v) {
   if (c.bits == 0) return 0;
   unsigned int value = (v & c.mask) >> c.shift;
   return c.bits <= 8 ? c.scaled[value] : (unsigned char)(value >> (c.bits - 8));
 }
 
-bool ReadRows(InputStream &input, const BmpHeader &h, const unsigned char *palette, Image *image) {
+bool ReadRows(InputStream& input, const BmpHeader& h, const unsigned char* palette, Image* image) {
   int width = (int)h.width;
   int bits = h.bits == 15 ? 16 : h.bits;
   size_t row_bytes = ((size_t)width * bits + 31) / 32 * 4;
@@ -131,7 +131,7 @@ bool ReadRows(InputStream &input, const BmpHeader &h, const unsigned char *palet
   bool opaque = h.channels[3].mask == 0;
   for (int y = (int)h.height - 1; y >= 0; y--) {
     if (input.ReadData((int)row_bytes, row.data()) != (int)row_bytes) return false;
-    unsigned char *out = image->GetPixel(0, y);
+    unsigned char* out = image->GetPixel(0, y);
     if (bits <= 8) {
       int per_byte = 8 / bits, index_mask = (1 << bits) - 1;
       for (int x = 0; x < width; x++, out += 3) {
@@ -142,7 +142,7 @@ bool ReadRows(InputStream &input, const BmpHeader &h, const unsigned char *palet
       continue;
     }
     int in_size = bits / 8;
-    const unsigned char *in = row.data();
+    const unsigned char* in = row.data();
     for (int x = 0; x < width; x++, in += in_size, out += out_size) {
       unsigned int v = 0;
       memcpy(&v, in, in_size);
@@ -158,14 +158,14 @@ bool ReadRows(InputStream &input, const BmpHeader &h, const unsigned char *palet
 // Run-length data, read from memory.
 class RleBytes {
  public:
-  RleBytes(const void *data, int length)
-      : p_(static_cast<const unsigned char *>(data)), end_(p_ + length) {}
-  bool Get(unsigned char *byte) {
+  RleBytes(const void* data, int length)
+      : p_(static_cast<const unsigned char*>(data)), end_(p_ + length) {}
+  bool Get(unsigned char* byte) {
     if (p_ == end_) return false;
     *byte = *p_++;
     return true;
   }
-  const unsigned char *Take(int n) {
+  const unsigned char* Take(int n) {
     if (end_ - p_ < n) return nullptr;
     p_ += n;
     return p_ - n;
@@ -180,7 +180,7 @@ class RleBytes {
 // cannot count it out of range. Without an image the data is only walked.
 class RleWriter {
  public:
-  RleWriter(int width, int height, Image *image, const unsigned char *palette)
+  RleWriter(int width, int height, Image* image, const unsigned char* palette)
       : width_(width), image_(image), palette_(palette), x_(0), y_(height - 1) {}
   // False at the row's end: the rest of the run is dropped.
   bool Put(int index) {
@@ -200,14 +200,14 @@ class RleWriter {
 
  private:
   int width_;
-  Image *image_;
-  const unsigned char *palette_;
+  Image* image_;
+  const unsigned char* palette_;
   int x_, y_;
 };
 
 // True at the end-of-picture escape; false when the data ends first or a delta leaves
 // the picture.
-bool DecodeRle(RleBytes in, bool is_rle4, RleWriter *out) {
+bool DecodeRle(RleBytes in, bool is_rle4, RleWriter* out) {
   unsigned char count, value;
   for (;;) {
     if (!in.Get(&count) || !in.Get(&value)) return false;
@@ -225,7 +225,7 @@ bool DecodeRle(RleBytes in, bool is_rle4, RleWriter *out) {
       if (!in.Get(&dx) || !in.Get(&dy) || !out->Move(dx, dy)) return false;
     } else {
       int bytes = is_rle4 ? (value + 1) / 2 : value;
-      const unsigned char *data = in.Take(bytes + bytes % 2);  // padded to a word
+      const unsigned char* data = in.Take(bytes + bytes % 2);  // padded to a word
       if (data == nullptr) return false;
       for (int i = 0; i < value; i++)
         if (!out->Put(is_rle4 ? (i % 2 == 0 ? data[i / 2] >> 4 : data[i / 2] & 15) : data[i]))
@@ -235,25 +235,25 @@ bool DecodeRle(RleBytes in, bool is_rle4, RleWriter *out) {
 }
 
 // Uncompressed rows: a file too short for them is refused before the picture is made.
-Image *LoadRows(InputStream &input, const BmpHeader &h, const unsigned char *palette) {
+Image* LoadRows(InputStream& input, const BmpHeader& h, const unsigned char* palette) {
   long long row_bytes = (h.width * (h.bits == 15 ? 16 : h.bits) + 31) / 32 * 4;
   if (!MayHaveBytes(input, row_bytes * h.height)) return nullptr;
-  Image *image = new Image((int)h.width, (int)h.height, h.bits == 32 ? 32 : 24);
+  Image* image = new Image((int)h.width, (int)h.height, h.bits == 32 ? 32 : 24);
   if (ReadRows(input, h, palette, image)) return image;
   delete image;
   return nullptr;
 }
 
 // Run-length data is walked once to learn that it is whole before the picture is made.
-Image *LoadRle(InputStream &input, const BmpHeader &h, const unsigned char *palette) {
-  void *data = nullptr;
+Image* LoadRle(InputStream& input, const BmpHeader& h, const unsigned char* palette) {
+  void* data = nullptr;
   int length = input.ReadAllData(&data);
-  std::unique_ptr<void, void (*)(void *)> owner(data, free);
+  std::unique_ptr<void, void (*)(void*)> owner(data, free);
   bool is_rle4 = h.compression == kRle4;
   int width = (int)h.width, height = (int)h.height;
   RleWriter walk(width, height, nullptr, palette);
   if (data == nullptr || !DecodeRle(RleBytes(data, length), is_rle4, &walk)) return nullptr;
-  Image *image = new Image(width, height, 24);
+  Image* image = new Image(width, height, 24);
   RleWriter writer(width, height, image, palette);
   DecodeRle(RleBytes(data, length), is_rle4, &writer);
   return image;
@@ -261,12 +261,12 @@ Image *LoadRle(InputStream &input, const BmpHeader &h, const unsigned char *pale
 
 }  // namespace
 
-bool IsBmp(InputStream &input) {
+bool IsBmp(InputStream& input) {
   unsigned char magic[2];
   return input.PeekData(0, 2, magic) == 2 && magic[0] == 'B' && magic[1] == 'M';
 }
 
-Image *LoadBmp(InputStream &input) {
+Image* LoadBmp(InputStream& input) {
   BmpHeader h;
   if (!ReadHeader(input, &h)) return nullptr;
   int b = h.bits;
@@ -279,7 +279,7 @@ Image *LoadBmp(InputStream &input) {
   if (b <= 8 && !ReadPalette(input, h, palette)) return nullptr;
   if (!SeekTo(input, (long long)h.start + h.data_offset)) return nullptr;
   if (!IsImageSizeReadable(h.width, h.height, b == 32 ? 32 : 24)) return nullptr;
-  Image *image = is_rle ? LoadRle(input, h, palette) : LoadRows(input, h, palette);
+  Image* image = is_rle ? LoadRle(input, h, palette) : LoadRows(input, h, palette);
   if (image != nullptr) image->RepeatEdges();
   return image;
 }

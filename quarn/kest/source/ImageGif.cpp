@@ -14,7 +14,7 @@ constexpr int kStackSize = 8192;
 // Every code takes at least one bit of the data and gives at most a stack of indices.
 constexpr long long kMaxIndicesPerByte = 8LL * kStackSize;
 
-bool ReadByte(InputStream &input, int *value) {
+bool ReadByte(InputStream& input, int* value) {
   unsigned char byte;
   if (input.ReadData(1, &byte) != 1) return false;
   *value = byte;
@@ -25,7 +25,7 @@ bool ReadByte(InputStream &input, int *value) {
 // block stay at the front of the buffer, so a code may straddle two blocks.
 class CodeReader {
  public:
-  explicit CodeReader(InputStream &input) : input_(input) {}
+  explicit CodeReader(InputStream& input) : input_(input) {}
 
   // The next code of code_size bits, least significant bit first; -1 at the end of the
   // data or of the stream.
@@ -39,7 +39,7 @@ class CodeReader {
       bit_position_ += 16 - last_bit_;
       last_bit_ = size * 8 + 16;
     }
-    const unsigned char *p = buffer_ + bit_position_ / 8;
+    const unsigned char* p = buffer_ + bit_position_ / 8;
     unsigned int bits = p[0] | p[1] << 8 | p[2] << 16;
     int code = (int)((bits >> (bit_position_ % 8)) & ((1u << code_size) - 1));
     bit_position_ += code_size;
@@ -47,7 +47,7 @@ class CodeReader {
   }
 
  private:
-  InputStream &input_;
+  InputStream& input_;
   unsigned char buffer_[280] = {};
   int bit_position_ = 16;
   int last_bit_ = 16;
@@ -56,7 +56,7 @@ class CodeReader {
 // Turns the code stream into palette indices.
 class LzwDecoder {
  public:
-  LzwDecoder(InputStream &input, int min_code_size)
+  LzwDecoder(InputStream& input, int min_code_size)
       : codes_(input), min_code_size_(min_code_size) {}
 
   // The next index, or -1 when the data ends, is damaged or loops.
@@ -129,7 +129,7 @@ class LzwDecoder {
 };
 
 // Skips sub-blocks up to and including the empty one.
-bool SkipSubBlocks(InputStream &input) {
+bool SkipSubBlocks(InputStream& input) {
   int size;
   do {
     if (!ReadByte(input, &size) || !input.SkipBytes(size)) return false;
@@ -137,14 +137,14 @@ bool SkipSubBlocks(InputStream &input) {
   return true;
 }
 
-bool ReadColorTable(InputStream &input, int flags, unsigned char palette[768]) {
+bool ReadColorTable(InputStream& input, int flags, unsigned char palette[768]) {
   if ((flags & 0x80) == 0) return true;
   int bytes = 3 << ((flags & 7) + 1);
   return input.ReadData(bytes, palette) == bytes;
 }
 
 // Up to the image descriptor; the transparent index starts as the background index.
-bool ReadBlocksBefore(InputStream &input, int *transparent) {
+bool ReadBlocksBefore(InputStream& input, int* transparent) {
   for (;;) {
     int introducer, label;
     if (!ReadByte(input, &introducer)) return false;
@@ -192,7 +192,7 @@ class RowOrder {
 // The picture's palette indices in file order, count of them; false when the data ends,
 // is damaged or loops first. The buffer grows with what the data gives, so a damaged
 // file costs what it held, not what it claimed.
-bool DecodeIndices(InputStream &input, size_t count, std::vector<unsigned char> *indices) {
+bool DecodeIndices(InputStream& input, size_t count, std::vector<unsigned char>* indices) {
   int min_code_size;
   if (!ReadByte(input, &min_code_size) || min_code_size > 11) return false;
   auto lzw = std::make_unique<LzwDecoder>(input, min_code_size);
@@ -205,13 +205,13 @@ bool DecodeIndices(InputStream &input, size_t count, std::vector<unsigned char> 
   return true;
 }
 
-void PlacePixels(const std::vector<unsigned char> &indices, const unsigned char *palette,
-                 int transparent, bool interlaced, Image *image) {
+void PlacePixels(const std::vector<unsigned char>& indices, const unsigned char* palette,
+                 int transparent, bool interlaced, Image* image) {
   RowOrder rows(image->GetHeight(), interlaced);
   int width = image->GetWidth(), pixel_size = image->GetBpp() / 8;
-  const unsigned char *in = indices.data();
+  const unsigned char* in = indices.data();
   while (!rows.done()) {
-    unsigned char *out = image->GetPixel(0, rows.y());
+    unsigned char* out = image->GetPixel(0, rows.y());
     for (int x = 0; x < width; x++, in++, out += pixel_size) {
       memcpy(out, palette + 3 * *in, 3);
       if (pixel_size == 4) out[3] = *in == transparent ? 0 : 255;
@@ -222,13 +222,13 @@ void PlacePixels(const std::vector<unsigned char> &indices, const unsigned char 
 
 }  // namespace
 
-bool IsGif(InputStream &input) {
+bool IsGif(InputStream& input) {
   char magic[6];
   return input.PeekData(0, 6, magic) == 6 &&
          (memcmp(magic, "GIF87a", 6) == 0 || memcmp(magic, "GIF89a", 6) == 0);
 }
 
-Image *LoadGif(InputStream &input) {
+Image* LoadGif(InputStream& input) {
   char magic[6];
   if (input.ReadData(6, magic) != 6 || memcmp(magic, "GIF", 3) != 0) return nullptr;
   int flags, transparent;
@@ -252,7 +252,7 @@ Image *LoadGif(InputStream &input) {
     return nullptr;
   std::vector<unsigned char> indices;
   if (!DecodeIndices(input, (size_t)count, &indices)) return nullptr;
-  Image *image = new Image(width, height, bpp);
+  Image* image = new Image(width, height, bpp);
   PlacePixels(indices, palette, transparent, (image_flags & 0x40) != 0, image);
   image->RepeatEdges();
   if (image->GetBpp() == 32) image->FillTransparentColors();

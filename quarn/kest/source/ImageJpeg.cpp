@@ -19,7 +19,7 @@ struct ErrorManager {
 };
 
 void JpegErrorExit(j_common_ptr cinfo) {
-  longjmp(reinterpret_cast<ErrorManager *>(cinfo->err)->jump, 1);
+  longjmp(reinterpret_cast<ErrorManager*>(cinfo->err)->jump, 1);
 }
 void JpegOutputMessage(j_common_ptr) {}  // warnings and traces are dropped
 
@@ -49,10 +49,10 @@ void JpegSkipInputData(j_decompress_ptr cinfo, long n) {
   cinfo->src->bytes_in_buffer -= n;
 }
 
-void SetSource(j_decompress_ptr cinfo, const void *data, size_t length) {
-  jpeg_source_mgr *src = static_cast<jpeg_source_mgr *>(
+void SetSource(j_decompress_ptr cinfo, const void* data, size_t length) {
+  jpeg_source_mgr* src = static_cast<jpeg_source_mgr*>(
       (*cinfo->mem->alloc_small)((j_common_ptr)cinfo, JPOOL_PERMANENT, sizeof(jpeg_source_mgr)));
-  src->next_input_byte = static_cast<const JOCTET *>(data);
+  src->next_input_byte = static_cast<const JOCTET*>(data);
   src->bytes_in_buffer = length;
   src->init_source = JpegInitSource;
   src->fill_input_buffer = JpegFillInputBuffer;
@@ -64,8 +64,8 @@ void SetSource(j_decompress_ptr cinfo, const void *data, size_t length) {
 
 // The decode proper; *image is set as soon as it exists so the caller can free it
 // after an error jumped out of here.
-bool Decode(jpeg_decompress_struct *cinfo, ErrorManager *errors, const void *data, int length,
-            Image **image) {
+bool Decode(jpeg_decompress_struct* cinfo, ErrorManager* errors, const void* data, int length,
+            Image** image) {
   if (setjmp(errors->jump)) return false;
   SetSource(cinfo, data, length);
   jpeg_read_header(cinfo, TRUE);
@@ -87,13 +87,13 @@ bool Decode(jpeg_decompress_struct *cinfo, ErrorManager *errors, const void *dat
 
 }  // namespace
 
-bool IsJpeg(InputStream &input) {
+bool IsJpeg(InputStream& input) {
   unsigned char bytes[3];
   return input.PeekData(0, 3, bytes) == 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 &&
          bytes[2] == 0xFF;
 }
 
-Image *LoadJpeg(InputStream &input) {
+Image* LoadJpeg(InputStream& input) {
   jpeg_decompress_struct cinfo;
   ErrorManager errors;
   cinfo.err = jpeg_std_error(&errors.manager);
@@ -102,9 +102,9 @@ Image *LoadJpeg(InputStream &input) {
   if (setjmp(errors.jump)) return nullptr;  // creating the decompressor failed
   jpeg_create_decompress(&cinfo);           // passes this platform's record size
 
-  void *data = nullptr;
+  void* data = nullptr;
   int length = input.ReadAllData(&data);
-  Image *image = nullptr;
+  Image* image = nullptr;
   bool ok = data != nullptr && Decode(&cinfo, &errors, data, length, &image);
   jpeg_destroy_decompress(&cinfo);
   free(data);

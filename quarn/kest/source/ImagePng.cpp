@@ -12,7 +12,7 @@
 namespace {
 
 void PngReadData(png_structp png, png_bytep data, png_size_t length) {
-  InputStream *input = static_cast<InputStream *>(png_get_io_ptr(png));
+  InputStream* input = static_cast<InputStream*>(png_get_io_ptr(png));
   if (input->ReadData((int)length, data) != (int)length) png_error(png, "unexpected EOF");
 }
 
@@ -33,8 +33,8 @@ void RequestRgba(png_structp png, png_infop info) {
 
 // The decode proper; *image is set as soon as it exists, so that the caller can free
 // it after libpng jumped out of here.
-bool Decode(png_structp png, png_infop info, InputStream *input, Image **image,
-            std::vector<png_bytep> *rows) {
+bool Decode(png_structp png, png_infop info, InputStream* input, Image** image,
+            std::vector<png_bytep>* rows) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_set_read_fn(png, input, PngReadData);
   png_read_info(png, info);
@@ -52,18 +52,18 @@ bool Decode(png_structp png, png_infop info, InputStream *input, Image **image,
 
 }  // namespace
 
-bool IsPng(InputStream &input) {
+bool IsPng(InputStream& input) {
   unsigned char bytes[8];
   return input.PeekData(0, 8, bytes) == 8 && png_sig_cmp(bytes, 0, 8) == 0;
 }
 
-Image *LoadPng(InputStream &input) {
+Image* LoadPng(InputStream& input) {
   png_structp png_ptr = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   ASSERT(png_ptr);
   png_infop info_ptr = png_create_info_struct(png_ptr);
   ASSERT(info_ptr);
 
-  Image *image = nullptr;
+  Image* image = nullptr;
   std::vector<png_bytep> rows;
   bool ok = Decode(png_ptr, info_ptr, &input, &image, &rows);
   png_destroy_read_struct(&png_ptr, &info_ptr, nullptr);

@@ -19,7 +19,7 @@ struct TgaHeader {
 };
 
 // A stream that ends inside the header is fatal (the typed reads).
-TgaHeader ReadHeader(InputStream &input) {
+TgaHeader ReadHeader(InputStream& input) {
   TgaHeader h;
   int id_length = (unsigned char)input.ReadChar();
   input.SkipBytes(1);  // colour-map type
@@ -33,7 +33,7 @@ TgaHeader ReadHeader(InputStream &input) {
   return h;
 }
 
-bool ReadRunLength(InputStream &input, int pixel_size, size_t count, unsigned char *out) {
+bool ReadRunLength(InputStream& input, int pixel_size, size_t count, unsigned char* out) {
   unsigned char pixel[4];
   for (size_t done = 0; done < count;) {
     unsigned char header;
@@ -54,17 +54,17 @@ bool ReadRunLength(InputStream &input, int pixel_size, size_t count, unsigned ch
 
 // Rows go where the descriptor's origin puts them; colour pixels turn from
 // blue-green-red to red-green-blue.
-void PlaceRows(const TgaHeader &h, const unsigned char *packed, Image *image) {
+void PlaceRows(const TgaHeader& h, const unsigned char* packed, Image* image) {
   int pixel_size = h.depth / 8;
   size_t row_bytes = (size_t)h.width * pixel_size;
   bool swap = pixel_size >= 3;
   for (int row = 0; row < h.height; row++) {
     int y = (h.descriptor & kTopDown) ? row : h.height - 1 - row;
-    const unsigned char *in = packed + row * row_bytes;
-    unsigned char *out = image->GetPixel(0, y);
+    const unsigned char* in = packed + row * row_bytes;
+    unsigned char* out = image->GetPixel(0, y);
     for (int x = 0; x < h.width; x++, in += pixel_size) {
       int out_x = (h.descriptor & kRightToLeft) ? h.width - 1 - x : x;
-      unsigned char *p = out + out_x * pixel_size;
+      unsigned char* p = out + out_x * pixel_size;
       memcpy(p, in, pixel_size);
       if (swap) p[0] = in[2], p[2] = in[0];
     }
@@ -73,7 +73,7 @@ void PlaceRows(const TgaHeader &h, const unsigned char *packed, Image *image) {
 
 // Whether the rest of the file can hold count pixels: stored whole, or in run-length
 // packets of at most 128 pixels that take at least a header byte and one pixel each.
-bool MayHold(InputStream &input, const TgaHeader &h, long long count) {
+bool MayHold(InputStream& input, const TgaHeader& h, long long count) {
   int pixel_size = h.depth / 8;
   if (h.type != kRunLength) return MayHaveBytes(input, count * pixel_size);
   return MayHaveBytes(input, (count + 127) / 128 * (1 + pixel_size));
@@ -81,14 +81,14 @@ bool MayHold(InputStream &input, const TgaHeader &h, long long count) {
 
 }  // namespace
 
-bool IsTga(InputStream &input) {
+bool IsTga(InputStream& input) {
   unsigned char bytes[3];
   return input.PeekData(0, 3, bytes) == 3 && bytes[1] == 0 && (bytes[2] == 2 || bytes[2] == 10);
 }
 
 // The pixels are decoded before the padded image is made: a file that ends early never
 // has it made.
-Image *LoadTga(InputStream &input) {
+Image* LoadTga(InputStream& input) {
   TgaHeader h = ReadHeader(input);
   if (h.depth != 8 && h.depth != 16 && h.depth != 24 && h.depth != 32) return nullptr;
   if (!IsImageSizeReadable(h.width, h.height, h.depth)) return nullptr;
@@ -105,7 +105,7 @@ Image *LoadTga(InputStream &input) {
     ok = input.ReadData(bytes, packed.get()) == bytes;
   }
   if (!ok) return nullptr;
-  Image *image = new Image(h.width, h.height, h.depth);
+  Image* image = new Image(h.width, h.height, h.depth);
   PlaceRows(h, packed.get(), image);
   image->RepeatEdges();
   return image;

@@ -62,7 +62,7 @@ void Input::Think(bool lost_focus, int dt) {
   if (!lost_focus) ReplayEvents(os_events);
 
   keys_down_this_frame_.clear();
-  ForEachKey([this](const KeyId &key) {
+  ForEachKey([this](const KeyId& key) {
     if (GetKeyState(key)->IsDownFrame()) keys_down_this_frame_.push_back(key);
   });
 }
@@ -88,7 +88,7 @@ bool Input::ThinkJoysticks(int dt) {
 }
 
 void Input::ReleaseAllKeys() {
-  ForEachKey([this](const KeyId &key) {
+  ForEachKey([this](const KeyId& key) {
     if (key.IsDerivedKey()) return;
     if (GetPhysicalKeyState(key)->OnRelease() == KeyEvent::Release)
       HandleKeyEvent(key, KeyEvent::Release);
@@ -97,10 +97,10 @@ void Input::ReleaseAllKeys() {
 
 void Input::StartFrame() {
   keys_pressed_this_frame_.clear();
-  ForEachKey([this](const KeyId &key) { GetKeyState(key)->StartFrame(); });
+  ForEachKey([this](const KeyId& key) { GetKeyState(key)->StartFrame(); });
 }
 
-void Input::ReplayEvents(const std::vector<OsKeyEvent> &os_events) {
+void Input::ReplayEvents(const std::vector<OsKeyEvent>& os_events) {
   for (size_t i = 0; i < os_events.size(); i++) {
     int t = os_events[i].time;
     int prev = i > 0 ? os_events[i - 1].time : last_event_time_;
@@ -126,7 +126,7 @@ void Input::ReplayEvents(const std::vector<OsKeyEvent> &os_events) {
 
 // One 10 ms step: countdowns, the mouse motion keys, and a tick event.
 void Input::RunStep() {
-  ForEachKey([this](const KeyId &key) {
+  ForEachKey([this](const KeyId& key) {
     if (key.IsDerivedKey()) {
       GetKeyState(key)->Think(kStepMs);
       return;
@@ -144,21 +144,21 @@ void Input::RunStep() {
 }
 
 // Lock keys and cursor position travel with every event.
-void Input::FollowEvent(const OsKeyEvent &event) {
+void Input::FollowEvent(const OsKeyEvent& event) {
   is_num_lock_set_ = event.is_num_lock_set;
   is_caps_lock_set_ = event.is_caps_lock_set;
   mouse_x_ = event.cursor_x - window_x_;
   mouse_y_ = event.cursor_y - window_y_;
 }
 
-void Input::ApplyPressAmount(const KeyId &key, float amount) {
+void Input::ApplyPressAmount(const KeyId& key, float amount) {
   if (key.IsJoystickAxisKey()) amount = (amount - kJoystickDeadZone) / (1 - kJoystickDeadZone);
   amount = std::max(amount, 0.0f);
   // Events of a joystick that has left the list, or of no key at all, change nothing.
   if (key.device < kDeviceKeyboard || key.device >= joystick_count_ || key.index < 0 ||
       key.index >= GetNumKeys(key.device))
     return;
-  PhysicalKeyState *state = GetPhysicalKeyState(key);
+  PhysicalKeyState* state = GetPhysicalKeyState(key);
   float old = state->GetPressAmount();
   int kind = state->SetOsPressAmount(amount);
   if (kind == KeyEvent::Nothing && amount == old) return;
@@ -167,11 +167,11 @@ void Input::ApplyPressAmount(const KeyId &key, float amount) {
 
 // --- Key states and queries ---
 
-KeyState *Input::GetKeyState(const KeyId &key) {
-  return const_cast<KeyState *>(static_cast<const Input *>(this)->GetKeyState(key));
+KeyState* Input::GetKeyState(const KeyId& key) {
+  return const_cast<KeyState*>(static_cast<const Input*>(this)->GetKeyState(key));
 }
 
-const KeyState *Input::GetKeyState(const KeyId &key) const {
+const KeyState* Input::GetKeyState(const KeyId& key) const {
   if (key.device == kDeviceDerived) {
     ASSERT(key.index >= 0 && key.index < GetNumDerivedKeys());
     // A key allocated since the last Think gets its fresh state now.
@@ -194,32 +194,32 @@ const KeyState *Input::GetKeyState(const KeyId &key) const {
   return nullptr;
 }
 
-PhysicalKeyState *Input::GetPhysicalKeyState(const KeyId &key) {
+PhysicalKeyState* Input::GetPhysicalKeyState(const KeyId& key) {
   if (key.device == kDeviceKeyboard) return &keyboard_states_[key.index];
   return &joystick_states_[key.device][key.index];
 }
 
-bool Input::IsKeyDownNow(const KeyId &key) const {
-  const KeyState *state = GetKeyState(key);
+bool Input::IsKeyDownNow(const KeyId& key) const {
+  const KeyState* state = GetKeyState(key);
   return state && state->IsDownNow();
 }
 
-bool Input::IsKeyDownFrame(const KeyId &key) const {
-  const KeyState *state = GetKeyState(key);
+bool Input::IsKeyDownFrame(const KeyId& key) const {
+  const KeyState* state = GetKeyState(key);
   return state && state->IsDownFrame();
 }
 
-bool Input::WasKeyPressed(const KeyId &key, bool count_repeats) const {
-  const KeyState *state = GetKeyState(key);
+bool Input::WasKeyPressed(const KeyId& key, bool count_repeats) const {
+  const KeyState* state = GetKeyState(key);
   return state && state->WasPressed(count_repeats);
 }
 
-float Input::GetKeyPressAmountNow(const KeyId &key) const {
-  const KeyState *state = GetKeyState(key);
+float Input::GetKeyPressAmountNow(const KeyId& key) const {
+  const KeyState* state = GetKeyState(key);
   return state ? state->GetPressAmountNow() : 0;
 }
 
-char Input::GetAsciiValue(const KeyId &key) const {
+char Input::GetAsciiValue(const KeyId& key) const {
   if (!key.IsKeyboardKey() || IsKeyDownNow(kKeyEitherAlt) || IsKeyDownNow(kKeyEitherControl))
     return 0;
   if (kKeyPad0.index <= key.index && key.index <= kKeyPad9.index && IsNumLockSet())
@@ -257,7 +257,7 @@ void Input::SetMousePosition(int x, int y) {
 // --- Waiting for keys ---
 
 KeyId Input::GetKeyPress(bool allow_mouse_buttons, bool allow_modifiers, bool allow_motion) const {
-  for (const KeyId &key : keys_pressed_this_frame_) {
+  for (const KeyId& key : keys_pressed_this_frame_) {
     if (key.IsMouseKey() && !key.IsMotionKey() && !allow_mouse_buttons) continue;
     if (key.IsModifierKey() && !allow_modifiers) continue;
     if (key.IsMotionKey() && !allow_motion) continue;

@@ -7,23 +7,23 @@
 namespace {
 
 // Process-wide, shared by every input object; built on first use.
-std::vector<std::string> &DerivedKeyNames() {
+std::vector<std::string>& DerivedKeyNames() {
   static std::vector<std::string> names;
   return names;
 }
 
-std::vector<std::vector<DerivedKeyBinding>> &DerivedKeyBindings() {
+std::vector<std::vector<DerivedKeyBinding>>& DerivedKeyBindings() {
   static std::vector<std::vector<DerivedKeyBinding>> bindings;
   return bindings;
 }
 
-void AppendFixedBinding(const KeyId &derived_key, const KeyId &key) {
+void AppendFixedBinding(const KeyId& derived_key, const KeyId& key) {
   DerivedKeyBindings()[derived_key.index].push_back(DerivedKeyBinding{key, {}, {}});
 }
 
 }  // namespace
 
-KeyId Input::AllocateDerivedKey(const std::string &name) {
+KeyId Input::AllocateDerivedKey(const std::string& name) {
   DerivedKeyNames().push_back(name);
   DerivedKeyBindings().emplace_back();
   return KeyId(short(DerivedKeyNames().size() - 1), kDeviceDerived);
@@ -31,20 +31,20 @@ KeyId Input::AllocateDerivedKey(const std::string &name) {
 
 int Input::GetNumDerivedKeys() { return int(DerivedKeyNames().size()); }
 
-std::string Input::GetDerivedKeyName(const KeyId &derived_key) {
+std::string Input::GetDerivedKeyName(const KeyId& derived_key) {
   if (derived_key.index < 0 || derived_key.index >= GetNumDerivedKeys()) return "";
   return DerivedKeyNames()[derived_key.index];
 }
 
-void Input::UnbindDerivedKey(const KeyId &derived_key) {
+void Input::UnbindDerivedKey(const KeyId& derived_key) {
   int index = derived_key.index;
   ASSERT(derived_key.device == kDeviceDerived);
   ASSERT(index >= kNumFixedDerivedKeys && index < GetNumDerivedKeys());
   DerivedKeyBindings()[index].clear();
 }
 
-void Input::BindDerivedKey(const KeyId &derived_key, const KeyId &key,
-                           const std::vector<KeyId> &modifiers, const std::vector<bool> &down) {
+void Input::BindDerivedKey(const KeyId& derived_key, const KeyId& key,
+                           const std::vector<KeyId>& modifiers, const std::vector<bool>& down) {
   int index = derived_key.index;
   ASSERT(derived_key.device == kDeviceDerived);
   ASSERT(index >= kNumFixedDerivedKeys && index < GetNumDerivedKeys());
@@ -54,17 +54,17 @@ void Input::BindDerivedKey(const KeyId &derived_key, const KeyId &key,
   DerivedKeyBindings()[index].push_back(DerivedKeyBinding{key, modifiers, down});
 }
 
-void Input::BindDerivedKey(const KeyId &derived_key, const KeyId &key) {
+void Input::BindDerivedKey(const KeyId& derived_key, const KeyId& key) {
   BindDerivedKey(derived_key, key, std::vector<KeyId>(), std::vector<bool>());
 }
 
-void Input::BindDerivedKey(const KeyId &derived_key, const KeyId &key, const KeyId &modifier,
+void Input::BindDerivedKey(const KeyId& derived_key, const KeyId& key, const KeyId& modifier,
                            bool down) {
   BindDerivedKey(derived_key, key, std::vector<KeyId>{modifier}, std::vector<bool>{down});
 }
 
-void Input::BindDerivedKey(const KeyId &derived_key, const KeyId &key, const KeyId &modifier1,
-                           const KeyId &modifier2, bool down1, bool down2) {
+void Input::BindDerivedKey(const KeyId& derived_key, const KeyId& key, const KeyId& modifier1,
+                           const KeyId& modifier2, bool down1, bool down2) {
   BindDerivedKey(derived_key, key, std::vector<KeyId>{modifier1, modifier2},
                  std::vector<bool>{down1, down2});
 }
@@ -152,13 +152,13 @@ void Input::ConfigureGuiKeys(bool keyboard, bool mouse, bool joystick) {
   }
 }
 
-bool Input::BindingMatches(const DerivedKeyBinding &binding) const {
+bool Input::BindingMatches(const DerivedKeyBinding& binding) const {
   for (size_t i = 0; i < binding.modifiers.size(); i++)
     if (IsKeyDownNow(binding.modifiers[i]) != binding.down[i]) return false;
   return true;
 }
 
-void Input::RecomputeDerivedKey(const KeyId &key, std::vector<KeyId> *released) {
+void Input::RecomputeDerivedKey(const KeyId& key, std::vector<KeyId>* released) {
   float amount = 0;
   bool down = false;
   if (key.device == kDeviceAnyJoystick) {
@@ -166,25 +166,25 @@ void Input::RecomputeDerivedKey(const KeyId &key, std::vector<KeyId> *released) 
       amount += GetKeyPressAmountNow(KeyId(key.index, short(d)));
     down = amount > 0;
   } else {
-    for (const DerivedKeyBinding &binding : DerivedKeyBindings()[key.index]) {
+    for (const DerivedKeyBinding& binding : DerivedKeyBindings()[key.index]) {
       if (BindingMatches(binding) && IsKeyDownNow(binding.key)) {
         down = true;
         amount += GetKeyPressAmountNow(binding.key);
       }
     }
   }
-  KeyState *state = GetKeyState(key);
+  KeyState* state = GetKeyState(key);
   state->SetPressAmount(amount);
   if (down == state->IsDownNow()) return;
   state->SetIsDown(down, false);
   if (!down) released->push_back(key);
 }
 
-bool Input::IsDerivedKeyTriggeredBy(const KeyId &derived, const KeyId &key) const {
+bool Input::IsDerivedKeyTriggeredBy(const KeyId& derived, const KeyId& key) const {
   if (!IsKeyDownNow(derived)) return false;
   if (derived.device == kDeviceAnyJoystick)
     return derived.index == key.index && key.IsJoystickKey();
-  for (const DerivedKeyBinding &binding : DerivedKeyBindings()[derived.index])
+  for (const DerivedKeyBinding& binding : DerivedKeyBindings()[derived.index])
     if (binding.key == key && BindingMatches(binding)) return true;
   return false;
 }

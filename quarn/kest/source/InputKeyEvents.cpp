@@ -5,7 +5,7 @@
 #include "Kest/Base.h"
 #include "Kest/Input.h"
 
-bool KeyEvent::HasKey(const KeyId &key) const {
+bool KeyEvent::HasKey(const KeyId& key) const {
   return std::find(keys_.begin(), keys_.end(), key) != keys_.end();
 }
 
@@ -22,11 +22,11 @@ void KeyListener::StartListening() {
 
 void KeyListener::StopListening() {
   if (listener_id_ == ListId(0)) return;
-  if (Input *in = input()) in->RemoveKeyListener(listener_id_);
+  if (Input* in = input()) in->RemoveKeyListener(listener_id_);
   listener_id_ = ListId(0);
 }
 
-ListId Input::AddKeyListener(KeyListener *listener) {
+ListId Input::AddKeyListener(KeyListener* listener) {
   return ListId(key_listeners_.push_back(listener));
 }
 
@@ -41,7 +41,7 @@ void Input::RemoveKeyListener(ListId id) {
   }
 }
 
-void Input::HandleKeyEvent(const KeyId &key, int kind) {
+void Input::HandleKeyEvent(const KeyId& key, int kind) {
   std::vector<KeyId> released;
   if (kind == KeyEvent::Release) released.push_back(key);
   if (key.IsJoystickKey()) RecomputeDerivedKey(KeyId(key.index, kDeviceAnyJoystick), &released);
@@ -53,7 +53,7 @@ void Input::HandleKeyEvent(const KeyId &key, int kind) {
 
   std::vector<KeyId> keys = {key};
   GetKeyState(key)->RecordPress(kind);
-  auto add_triggered = [&](const KeyId &derived) {
+  auto add_triggered = [&](const KeyId& derived) {
     for (size_t k = 0; k < keys.size(); k++) {
       if (IsDerivedKeyTriggeredBy(derived, keys[k])) {
         keys.push_back(derived);
@@ -67,7 +67,7 @@ void Input::HandleKeyEvent(const KeyId &key, int kind) {
   DispatchKeyEvent(KeyEvent(keys, kind));
 }
 
-void Input::DispatchKeyEvent(const KeyEvent &event) {
+void Input::DispatchKeyEvent(const KeyEvent& event) {
   if (event.IsPressOrRepeat())
     keys_pressed_this_frame_.insert(keys_pressed_this_frame_.end(), event.GetKeys().begin(),
                                     event.GetKeys().end());
@@ -78,7 +78,7 @@ void Input::DispatchKeyEvent(const KeyEvent &event) {
   ListId last(key_listeners_.last_iterator());
   dispatch_depth_++;
   for (auto it = key_listeners_.begin(); it != key_listeners_.end(); ++it) {
-    if (KeyListener *listener = *it) listener->OnKeyEvent(event);
+    if (KeyListener* listener = *it) listener->OnKeyEvent(event);
     if (ListId(it) == last) break;
   }
   if (--dispatch_depth_ == 0) {

@@ -9,10 +9,10 @@
 
 // FileInputStreamController. A file that did not open reads as empty.
 
-FileInputStreamController::FileInputStreamController(const std::string &filename)
+FileInputStreamController::FileInputStreamController(const std::string& filename)
     : FileInputStreamController(filename.c_str()) {}
 
-FileInputStreamController::FileInputStreamController(const char *filename)
+FileInputStreamController::FileInputStreamController(const char* filename)
     : file_(fopen(filename, "rb")) {}
 
 FileInputStreamController::~FileInputStreamController() {
@@ -34,13 +34,13 @@ bool FileInputStreamController::SkipBytes(int offset) {
   return file_ && fseek(file_, offset, SEEK_CUR) == 0;
 }
 
-int FileInputStreamController::ReadData(int element_size, int count, void *data) {
+int FileInputStreamController::ReadData(int element_size, int count, void* data) {
   if (!file_ || element_size <= 0 || count <= 0) return 0;
   return (int)fread(data, element_size, count, file_);
 }
 
 // A seek before the start fails: nothing is read rather than the wrong bytes.
-int FileInputStreamController::PeekData(int offset, int element_size, int count, void *data) {
+int FileInputStreamController::PeekData(int offset, int element_size, int count, void* data) {
   if (!file_) return 0;
   long position = ftell(file_);
   int read = fseek(file_, offset, SEEK_CUR) == 0 ? ReadData(element_size, count, data) : 0;
@@ -50,13 +50,13 @@ int FileInputStreamController::PeekData(int offset, int element_size, int count,
 
 // MemoryInputStreamController
 
-MemoryInputStreamController::MemoryInputStreamController(void *data, int length, bool owns_data)
-    : data_(static_cast<const char *>(data)), position_(0), length_(length), owns_data_(owns_data) {
+MemoryInputStreamController::MemoryInputStreamController(void* data, int length, bool owns_data)
+    : data_(static_cast<const char*>(data)), position_(0), length_(length), owns_data_(owns_data) {
   ASSERT(length >= 0);
 }
 
 MemoryInputStreamController::~MemoryInputStreamController() {
-  if (owns_data_ && data_) free(const_cast<char *>(data_));
+  if (owns_data_ && data_) free(const_cast<char*>(data_));
 }
 
 bool MemoryInputStreamController::SkipBytes(int offset) {
@@ -69,7 +69,7 @@ bool MemoryInputStreamController::SkipBytes(int offset) {
   return true;
 }
 
-int MemoryInputStreamController::ReadData(int element_size, int count, void *data) {
+int MemoryInputStreamController::ReadData(int element_size, int count, void* data) {
   if (!data_ || element_size <= 0 || count <= 0) return 0;
   int n = (length_ - position_) / element_size;
   if (n > count) n = count;
@@ -78,7 +78,7 @@ int MemoryInputStreamController::ReadData(int element_size, int count, void *dat
   return n;
 }
 
-int MemoryInputStreamController::PeekData(int offset, int element_size, int count, void *data) {
+int MemoryInputStreamController::PeekData(int offset, int element_size, int count, void* data) {
   int position = position_;
   int read = SkipBytes(offset) ? ReadData(element_size, count, data) : 0;
   position_ = position;
@@ -87,21 +87,21 @@ int MemoryInputStreamController::PeekData(int offset, int element_size, int coun
 
 // InputStream
 
-InputStream::InputStream(const std::string &filename)
+InputStream::InputStream(const std::string& filename)
     : InputStream(new FileInputStreamController(filename)) {}
 
-InputStream::InputStream(const char *filename)
+InputStream::InputStream(const char* filename)
     : InputStream(new FileInputStreamController(filename)) {}
 
-InputStream::InputStream(InputStreamController *controller) : controller_(controller) {
+InputStream::InputStream(InputStreamController* controller) : controller_(controller) {
   controller_->AddRef();
 }
 
-InputStream::InputStream(const InputStream &other) : controller_(other.controller_) {
+InputStream::InputStream(const InputStream& other) : controller_(other.controller_) {
   controller_->AddRef();
 }
 
-InputStream &InputStream::operator=(const InputStream &other) {
+InputStream& InputStream::operator=(const InputStream& other) {
   other.controller_->AddRef();  // first, in case both share one controller
   controller_->Release();
   controller_ = other.controller_;
@@ -110,8 +110,8 @@ InputStream &InputStream::operator=(const InputStream &other) {
 
 InputStream::~InputStream() { controller_->Release(); }
 
-int InputStream::Normalize(int count, bool *data) {
-  unsigned char *bytes = reinterpret_cast<unsigned char *>(data);
+int InputStream::Normalize(int count, bool* data) {
+  unsigned char* bytes = reinterpret_cast<unsigned char*>(data);
   for (int i = 0; i < count; i++) {
     unsigned char byte = bytes[i];
     data[i] = byte != 0;
@@ -122,7 +122,7 @@ int InputStream::Normalize(int count, bool *data) {
 // Typed reads: one value or the end of the program.
 
 template <class T>
-static T ReadOrDie(InputStream *stream, const char *type) {
+static T ReadOrDie(InputStream* stream, const char* type) {
   T value;
   if (stream->ReadData(1, &value) < 1)
     FatalErrorf("Error reading %s value from input stream at position %d.", type,
@@ -131,7 +131,7 @@ static T ReadOrDie(InputStream *stream, const char *type) {
 }
 
 template <class T>
-static T PeekOrDie(InputStream *stream, int offset, const char *type) {
+static T PeekOrDie(InputStream* stream, int offset, const char* type) {
   T value;
   if (stream->PeekData(offset, 1, &value) < 1)
     FatalErrorf("Error reading %s value from input stream at position %d.", type,
@@ -160,7 +160,7 @@ double InputStream::PeekDouble(int offset) { return PeekOrDie<double>(this, offs
 // Strings: a signed 16-bit length, then that many bytes; the text ends at the first
 // zero byte among them.
 
-bool InputStream::TryReadString(std::string *result) {
+bool InputStream::TryReadString(std::string* result) {
   short length;
   if (ReadData(1, &length) < 1 || length < 0) return false;
   std::string bytes(length, '\0');
@@ -169,7 +169,7 @@ bool InputStream::TryReadString(std::string *result) {
   return true;
 }
 
-bool InputStream::TryPeekString(int offset, std::string *result) {
+bool InputStream::TryPeekString(int offset, std::string* result) {
   short length;
   if (PeekData(offset, 1, &length) < 1 || length < 0) return false;
   std::string bytes(length, '\0');
@@ -194,7 +194,7 @@ std::string InputStream::PeekString(int offset) {
 }
 
 // Unknown length: grow the block by doubling until a read comes back short.
-int InputStream::ReadAllData(void **data) {
+int InputStream::ReadAllData(void** data) {
   *data = nullptr;
   int length = controller_->GetLength();
   if (length >= 0) {
@@ -202,12 +202,12 @@ int InputStream::ReadAllData(void **data) {
     if (n < 0) n = 0;
     *data = malloc(n > 0 ? n : 1);
     if (!*data) return 0;
-    return ReadData(n, static_cast<char *>(*data));
+    return ReadData(n, static_cast<char*>(*data));
   }
-  char *block = nullptr;
+  char* block = nullptr;
   int capacity = 256, filled = 0, previous = 0;
   while (filled == previous && capacity <= INT_MAX / 2) {
-    char *grown = static_cast<char *>(realloc(block, capacity));
+    char* grown = static_cast<char*>(realloc(block, capacity));
     if (!grown) {
       free(block);
       return 0;

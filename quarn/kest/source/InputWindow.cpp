@@ -11,33 +11,33 @@ namespace {
 
 class WindowInputHost : public InputHost {
  public:
-  explicit WindowInputHost(KestWindow *window) : window_(window) {}
+  explicit WindowInputHost(KestWindow* window) : window_(window) {}
 
   std::vector<OsKeyEvent> TakeEvents() override {
-    if (OsWindowData *data = window_->GetOsData()) return Os::GetInputEvents(data);
+    if (OsWindowData* data = window_->GetOsData()) return Os::GetInputEvents(data);
     return {OsKeyEvent(system()->GetTime(), 0, 0, false, false)};
   }
   void RefreshJoysticks() override {
-    if (OsWindowData *data = window_->GetOsData()) Os::RefreshJoysticks(data);
+    if (OsWindowData* data = window_->GetOsData()) Os::RefreshJoysticks(data);
   }
   int GetNumJoysticks() override {
-    OsWindowData *data = window_->GetOsData();
+    OsWindowData* data = window_->GetOsData();
     return data ? Os::GetNumJoysticks(data) : 0;
   }
-  void GetWindowPosition(int *x, int *y) override {
+  void GetWindowPosition(int* x, int* y) override {
     *x = *y = 0;
-    if (OsWindowData *data = window_->GetOsData()) Os::GetWindowPosition(data, x, y);
+    if (OsWindowData* data = window_->GetOsData()) Os::GetWindowPosition(data, x, y);
   }
-  void GetWindowSize(int *width, int *height) override {
+  void GetWindowSize(int* width, int* height) override {
     *width = *height = 0;
-    if (OsWindowData *data = window_->GetOsData()) Os::GetWindowSize(data, width, height);
+    if (OsWindowData* data = window_->GetOsData()) Os::GetWindowSize(data, width, height);
   }
   // The window's own record of the focus: asking the OS layer would also clear its
   // focus-changed flag.
   bool IsWindowInFocus() override { return window_->IsCreated() && window_->IsInFocus(); }
   void ShowMouseCursor(bool is_shown) override { Os::ShowMouseCursor(is_shown); }
   void SetMousePosition(int x, int y) override { Os::SetMousePosition(x, y); }
-  void OnKeyEvent(const KeyEvent &event) override { window_->OnKeyEvent(event); }
+  void OnKeyEvent(const KeyEvent& event) override { window_->OnKeyEvent(event); }
   bool RunFrame() override {
     if (!window_->IsCreated()) return false;
     system()->Think();
@@ -45,19 +45,19 @@ class WindowInputHost : public InputHost {
   }
 
  private:
-  KestWindow *window_;
+  KestWindow* window_;
 };
 
-Input *gCurrentInput = nullptr;
+Input* gCurrentInput = nullptr;
 
 }  // namespace
 
-Input::Input(KestWindow *window) : host_(new WindowInputHost(window)) { Init(); }
+Input::Input(KestWindow* window) : host_(new WindowInputHost(window)) { Init(); }
 
-Input *input() {
+Input* input() {
   if (gCurrentInput) return gCurrentInput;
-  KestWindow *w = window();
+  KestWindow* w = window();
   return w ? w->GetInput() : nullptr;
 }
 
-void SetCurrentInput(Input *in) { gCurrentInput = in; }
+void SetCurrentInput(Input* in) { gCurrentInput = in; }

@@ -11,14 +11,14 @@ namespace {
 
 // For texts of digits after the same sign, the longer one or, as long, the greater one
 // in character order is the larger number.
-bool IsBeyond(const std::string &text, const std::string &bound) {
+bool IsBeyond(const std::string& text, const std::string& bound) {
   return text.size() > bound.size() || (text.size() == bound.size() && text > bound);
 }
 
 }  // namespace
 
 IntegerPromptFrame::IntegerPromptFrame(int value, int min_value, int max_value,
-                                       const TextPromptView *view)
+                                       const TextPromptView* view)
     : BaseTextPromptFrame(Format("%d", value), view), min_value_(min_value), max_value_(max_value) {
   ReformatText();
 }
@@ -27,7 +27,7 @@ IntegerPromptFrame::IntegerPromptFrame(int value, int min_value, int max_value,
 // '0' in front of other digits.
 bool IntegerPromptFrame::CanInsertCharacter(char ch, bool is_first_check) const {
   if (!is_first_check) {
-    const std::string &text = GetText();
+    const std::string& text = GetText();
     int cursor = GetCursorPos();
     if (ch == '-' && cursor > 0) return false;
     bool is_leading = !text.empty() && (cursor == 0 || (text[0] == '-' && cursor == 1));
@@ -65,8 +65,8 @@ void IntegerPromptFrame::Set(int value) {
 }
 
 IntegerPromptWidget::IntegerPromptWidget(int value, int min_value, int max_value, float width,
-                                         const TextPromptView *prompt_view,
-                                         const InputBoxView *box_view)
+                                         const TextPromptView* prompt_view,
+                                         const InputBoxView* box_view)
     : FocusFrame(nullptr),
       prompt_(new IntegerPromptFrame(value, min_value, max_value, prompt_view)) {
   sizer_ = new ExactWidthFrame(prompt_, width, 0);

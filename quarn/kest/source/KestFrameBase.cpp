@@ -16,7 +16,7 @@ const int kUnlimitedClip = 1000000000;
 
 // A window closed while its tree draws (a script's exit from a render callback) gets
 // nothing more drawn.
-bool IsWindowGone(const KestFrame *frame) {
+bool IsWindowGone(const KestFrame* frame) {
   return frame->GetWindow() && !frame->GetWindow()->IsCreated();
 }
 
@@ -70,7 +70,7 @@ bool KestFrame::IsPointVisible(int x, int y) const {
 }
 
 std::string KestFrame::DescribeTree(bool include_children, bool include_ancestors,
-                                    const std::string &prefix) const {
+                                    const std::string& prefix) const {
   std::string result;
   if (include_ancestors && parent_) result = parent_->DescribeTree(false, true, "");
   if (!prefix.empty()) result += Format("%s+", prefix.substr(0, prefix.size() - 1).c_str());
@@ -90,11 +90,11 @@ void KestFrame::UpdateSize(int rec_width, int rec_height) {
   old_rec_height_ = rec_height;
 }
 
-void KestFrame::SetParent(KestFrame *parent) {
+void KestFrame::SetParent(KestFrame* parent) {
   bool was_in_focus = IsInFocus();
   if (window_) OnWindowDetach();
   SetFocusFrame(parent ? parent->focus_frame_ : nullptr);
-  KestWindow *parent_window = parent ? parent->window_ : nullptr;
+  KestWindow* parent_window = parent ? parent->window_ : nullptr;
   if (parent_window != window_) SetWindow(parent_window);
   parent_ = parent;
   if (window_) OnWindowAttach();
@@ -123,7 +123,7 @@ void KestFrame::SetToMaxAspect(int rec_width, int rec_height, float aspect_ratio
 
 // ---- SingleParentFrame ---------------------------------------------------------
 
-SingleParentFrame::SingleParentFrame(KestFrame *child) : child_(nullptr) { SetChild(child); }
+SingleParentFrame::SingleParentFrame(KestFrame* child) : child_(nullptr) { SetChild(child); }
 
 SingleParentFrame::~SingleParentFrame() { SetChild(nullptr); }
 
@@ -131,7 +131,7 @@ void SingleParentFrame::Render() {
   if (child_ && child_->IsVisible()) child_->Render();
 }
 
-bool SingleParentFrame::OnKeyEvent(const KeyEvent &event, bool gained_focus) {
+bool SingleParentFrame::OnKeyEvent(const KeyEvent& event, bool gained_focus) {
   if (!child_ || child_->IsFocusFrame()) return false;
   return child_->OnKeyEvent(event, gained_focus);
 }
@@ -146,7 +146,7 @@ void SingleParentFrame::SetPosition(int x, int y, int clip_x1, int clip_y1, int 
   if (child_) child_->SetPosition(x, y, clip_x1, clip_y1, clip_x2, clip_y2);
 }
 
-bool SingleParentFrame::IsHotKeyEvent(const KeyEvent &event) const {
+bool SingleParentFrame::IsHotKeyEvent(const KeyEvent& event) const {
   if (!child_ || child_->IsFocusFrame()) return false;
   return child_->IsHotKeyEvent(event);
 }
@@ -166,13 +166,13 @@ void SingleParentFrame::OnWindowResize(int width, int height) {
 }
 
 std::string SingleParentFrame::DescribeTree(bool include_children, bool include_ancestors,
-                                            const std::string &prefix) const {
+                                            const std::string& prefix) const {
   std::string result = KestFrame::DescribeTree(include_children, include_ancestors, prefix);
   if (include_children && child_) result += child_->DescribeTree(true, false, prefix + " ");
   return result;
 }
 
-void SingleParentFrame::SetWindow(KestWindow *window) {
+void SingleParentFrame::SetWindow(KestWindow* window) {
   KestFrame::SetWindow(window);
   if (child_ && child_->GetWindow() != window) child_->SetWindow(window);
 }
@@ -185,7 +185,7 @@ void SingleParentFrame::OnWindowDetach() {
   if (child_) child_->OnWindowDetach();
 }
 
-void SingleParentFrame::SetFocusFrame(FocusFrame *focus_frame) {
+void SingleParentFrame::SetFocusFrame(FocusFrame* focus_frame) {
   KestFrame::SetFocusFrame(focus_frame);
   if (child_) child_->SetFocusFrame(focus_frame);
 }
@@ -195,10 +195,10 @@ void SingleParentFrame::PropagateFocusChange() {
   if (child_) child_->PropagateFocusChange();
 }
 
-void SingleParentFrame::SetChild(KestFrame *frame) {
+void SingleParentFrame::SetChild(KestFrame* frame) {
   DirtySize();
   if (child_) {
-    KestFrame *old_child = child_;
+    KestFrame* old_child = child_;
     child_ = nullptr;
     old_child->SetParent(nullptr);
     delete old_child;
@@ -207,9 +207,9 @@ void SingleParentFrame::SetChild(KestFrame *frame) {
   if (frame) frame->SetParent(this);
 }
 
-KestFrame *SingleParentFrame::DetachChild() {
+KestFrame* SingleParentFrame::DetachChild() {
   DirtySize();
-  KestFrame *old_child = child_;
+  KestFrame* old_child = child_;
   child_ = nullptr;
   if (old_child) old_child->SetParent(nullptr);
   return old_child;
@@ -221,19 +221,19 @@ MultiParentFrame::~MultiParentFrame() { ClearChildren(); }
 
 namespace {
 
-typedef std::vector<std::pair<ListId, KestFrame *>> WalkSnapshot;
+typedef std::vector<std::pair<ListId, KestFrame*>> WalkSnapshot;
 
 // Never freed: frames still walk while the program's statics are destroyed. Frames
 // live on the main thread only.
-std::vector<WalkSnapshot *> &spareSnapshots() {
-  static auto *spare = new std::vector<WalkSnapshot *>();
+std::vector<WalkSnapshot*>& spareSnapshots() {
+  static auto* spare = new std::vector<WalkSnapshot*>();
   return *spare;
 }
 
 }  // namespace
 
 MultiParentFrame::SnapshotLease::SnapshotLease() {
-  std::vector<Snapshot *> &spare = spareSnapshots();
+  std::vector<Snapshot*>& spare = spareSnapshots();
   if (spare.empty()) {
     snapshot_ = new Snapshot();
   } else {
@@ -247,13 +247,13 @@ MultiParentFrame::SnapshotLease::~SnapshotLease() {
   spareSnapshots().push_back(snapshot_);
 }
 
-void MultiParentFrame::NoteLeaving(KestFrame *child) const {
+void MultiParentFrame::NoteLeaving(KestFrame* child) const {
   if (walk_depth_ > 0) left_during_walk_.push_back(child);
 }
 
 // A child is drawn when its unclipped rectangle meets this frame's clip rectangle.
 void MultiParentFrame::Render() {
-  ForEachChild([this](ListId, KestFrame *child) {
+  ForEachChild([this](ListId, KestFrame* child) {
     if (!child->IsVisible() || IsWindowGone(this)) return;
     if (GetClipX1() < child->GetX() + child->GetWidth() &&
         GetClipY1() < child->GetY() + child->GetHeight() && GetClipX2() >= child->GetX() &&
@@ -262,27 +262,27 @@ void MultiParentFrame::Render() {
   });
 }
 
-bool MultiParentFrame::OnKeyEvent(const KeyEvent &event, bool gained_focus) {
+bool MultiParentFrame::OnKeyEvent(const KeyEvent& event, bool gained_focus) {
   bool is_handled = false;
-  ForEachChild([&](ListId, KestFrame *child) {
+  ForEachChild([&](ListId, KestFrame* child) {
     if (!child->IsFocusFrame() && child->OnKeyEvent(event, gained_focus)) is_handled = true;
   });
   return is_handled;
 }
 
 void MultiParentFrame::Think(int dt) {
-  ForEachChild([dt](ListId, KestFrame *child) { child->Think(dt); });
+  ForEachChild([dt](ListId, KestFrame* child) { child->Think(dt); });
 }
 
 void MultiParentFrame::SetPosition(int x, int y, int clip_x1, int clip_y1, int clip_x2,
                                    int clip_y2) {
   KestFrame::SetPosition(x, y, clip_x1, clip_y1, clip_x2, clip_y2);
-  ForEachChild([&](ListId, KestFrame *child) {
+  ForEachChild([&](ListId, KestFrame* child) {
     child->SetPosition(x, y, clip_x1, clip_y1, clip_x2, clip_y2);
   });
 }
 
-bool MultiParentFrame::IsHotKeyEvent(const KeyEvent &event) const {
+bool MultiParentFrame::IsHotKeyEvent(const KeyEvent& event) const {
   for (ChildIterator it = ChildrenBegin(); it != ChildrenEnd(); ++it)
     if (!(*it)->IsFocusFrame() && (*it)->IsHotKeyEvent(event)) return true;
   return false;
@@ -290,7 +290,7 @@ bool MultiParentFrame::IsHotKeyEvent(const KeyEvent &event) const {
 
 void MultiParentFrame::RecomputeSize(int rec_width, int rec_height) {
   int width = 0, height = 0;
-  ForEachChild([&](ListId, KestFrame *child) {
+  ForEachChild([&](ListId, KestFrame* child) {
     child->UpdateSize(rec_width, rec_height);
     width = std::max(width, child->GetWidth());
     height = std::max(height, child->GetHeight());
@@ -300,11 +300,11 @@ void MultiParentFrame::RecomputeSize(int rec_width, int rec_height) {
 
 void MultiParentFrame::OnWindowResize(int width, int height) {
   DirtySize();
-  ForEachChild([&](ListId, KestFrame *child) { child->OnWindowResize(width, height); });
+  ForEachChild([&](ListId, KestFrame* child) { child->OnWindowResize(width, height); });
 }
 
 std::string MultiParentFrame::DescribeTree(bool include_children, bool include_ancestors,
-                                           const std::string &prefix) const {
+                                           const std::string& prefix) const {
   std::string result = KestFrame::DescribeTree(include_children, include_ancestors, prefix);
   if (!include_children) return result;
   ListId last(children_.last_iterator());
@@ -313,32 +313,32 @@ std::string MultiParentFrame::DescribeTree(bool include_children, bool include_a
   return result;
 }
 
-void MultiParentFrame::SetWindow(KestWindow *window) {
+void MultiParentFrame::SetWindow(KestWindow* window) {
   KestFrame::SetWindow(window);
-  ForEachChild([window](ListId, KestFrame *child) {
+  ForEachChild([window](ListId, KestFrame* child) {
     if (child->GetWindow() != window) child->SetWindow(window);
   });
 }
 
 void MultiParentFrame::OnWindowAttach() {
-  ForEachChild([](ListId, KestFrame *child) { child->OnWindowAttach(); });
+  ForEachChild([](ListId, KestFrame* child) { child->OnWindowAttach(); });
 }
 
 void MultiParentFrame::OnWindowDetach() {
-  ForEachChild([](ListId, KestFrame *child) { child->OnWindowDetach(); });
+  ForEachChild([](ListId, KestFrame* child) { child->OnWindowDetach(); });
 }
 
-void MultiParentFrame::SetFocusFrame(FocusFrame *focus_frame) {
+void MultiParentFrame::SetFocusFrame(FocusFrame* focus_frame) {
   KestFrame::SetFocusFrame(focus_frame);
-  ForEachChild([focus_frame](ListId, KestFrame *child) { child->SetFocusFrame(focus_frame); });
+  ForEachChild([focus_frame](ListId, KestFrame* child) { child->SetFocusFrame(focus_frame); });
 }
 
 void MultiParentFrame::PropagateFocusChange() {
   OnFocusChange();
-  ForEachChild([](ListId, KestFrame *child) { child->PropagateFocusChange(); });
+  ForEachChild([](ListId, KestFrame* child) { child->PropagateFocusChange(); });
 }
 
-ListId MultiParentFrame::AddChild(KestFrame *frame) {
+ListId MultiParentFrame::AddChild(KestFrame* frame) {
   DirtySize();
   ListId id(children_.push_back(frame));
   frame->SetParent(this);
@@ -346,7 +346,7 @@ ListId MultiParentFrame::AddChild(KestFrame *frame) {
 }
 
 ListId MultiParentFrame::RemoveChild(ListId id) {
-  KestFrame *child = children_[id];
+  KestFrame* child = children_[id];
   NoteLeaving(child);
   ListId next(children_.erase(id));
   child->SetParent(nullptr);
@@ -354,8 +354,8 @@ ListId MultiParentFrame::RemoveChild(ListId id) {
   return next;
 }
 
-KestFrame *MultiParentFrame::DetachChild(ListId id) {
-  KestFrame *child = children_[id];
+KestFrame* MultiParentFrame::DetachChild(ListId id) {
+  KestFrame* child = children_[id];
   NoteLeaving(child);
   children_.erase(id);
   child->SetParent(nullptr);
@@ -365,11 +365,11 @@ KestFrame *MultiParentFrame::DetachChild(ListId id) {
 // The list empties before any child is deleted, so that a child's destructor never
 // sees half a list.
 void MultiParentFrame::ClearChildren() {
-  std::vector<KestFrame *> children;
+  std::vector<KestFrame*> children;
   for (ChildIterator it = ChildrenBegin(); it != ChildrenEnd(); ++it) children.push_back(*it);
-  for (KestFrame *child : children) NoteLeaving(child);
+  for (KestFrame* child : children) NoteLeaving(child);
   children_.clear();
-  for (KestFrame *child : children) {
+  for (KestFrame* child : children) {
     child->SetParent(nullptr);
     delete child;
   }
@@ -377,7 +377,7 @@ void MultiParentFrame::ClearChildren() {
 
 // ---- TableauFrame --------------------------------------------------------------
 
-ListId TableauFrame::AddChild(KestFrame *frame, float rel_x, float rel_y, float horz_justify,
+ListId TableauFrame::AddChild(KestFrame* frame, float rel_x, float rel_y, float horz_justify,
                               float vert_justify, int depth) {
   ListId result = MultiParentFrame::AddChild(frame);
   ChildPosition pos = {horz_justify, vert_justify, rel_x, rel_y, depth, int(child_order_.size())};
@@ -388,7 +388,7 @@ ListId TableauFrame::AddChild(KestFrame *frame, float rel_x, float rel_y, float 
 }
 
 void TableauFrame::SetChildDepth(ListId id, int depth) {
-  ChildPosition &pos = child_pos_[id];
+  ChildPosition& pos = child_pos_[id];
   child_order_[pos.order_index] = ListId(0);
   pos.depth = depth;
   pos.order_index = int(child_order_.size());
@@ -419,7 +419,7 @@ void TableauFrame::ForgetChild(ListId id) {
   child_pos_.erase(id);
 }
 
-KestFrame *TableauFrame::DetachChild(ListId id) {
+KestFrame* TableauFrame::DetachChild(ListId id) {
   ForgetChild(id);
   return MultiParentFrame::DetachChild(id);
 }
@@ -453,15 +453,15 @@ void TableauFrame::Render() {
     ListId id = child_order_[i];
     if (id == ListId(0)) continue;
     if (IsWindowGone(this)) return;
-    KestFrame *child = GetChild(id);
+    KestFrame* child = GetChild(id);
     if (child->IsVisible()) child->Render();
   }
 }
 
 void TableauFrame::SetPosition(int x, int y, int clip_x1, int clip_y1, int clip_x2, int clip_y2) {
   KestFrame::SetPosition(x, y, clip_x1, clip_y1, clip_x2, clip_y2);
-  ForEachChild([&](ListId id, KestFrame *child) {
-    const ChildPosition &pos = child_pos_[id];
+  ForEachChild([&](ListId id, KestFrame* child) {
+    const ChildPosition& pos = child_pos_[id];
     float fx = float(GetWidth() * double(pos.rel_x));
     float fy = float(GetHeight() * double(pos.rel_y));
     int child_x = x + int(fx - child->GetWidth() * pos.horz_justify);
@@ -484,8 +484,8 @@ float RoomFraction(float rel, float justify) {
 
 void TableauFrame::RecomputeSize(int rec_width, int rec_height) {
   SetSize(rec_width, rec_height);
-  ForEachChild([&](ListId id, KestFrame *child) {
-    const ChildPosition &pos = child_pos_[id];
+  ForEachChild([&](ListId id, KestFrame* child) {
+    const ChildPosition& pos = child_pos_[id];
     child->UpdateSize(int(rec_width * RoomFraction(pos.rel_x, pos.horz_justify)),
                       int(rec_height * RoomFraction(pos.rel_y, pos.vert_justify)));
   });
@@ -529,19 +529,19 @@ void ClippedFrame::Render() {
 
 // ---- Pings ------------------------------------------------------------------------
 
-void KestFrame::AbsolutePing::GetCoords(int *x1, int *y1, int *x2, int *y2) const {
+void KestFrame::AbsolutePing::GetCoords(int* x1, int* y1, int* x2, int* y2) const {
   *x1 = x1_, *y1 = y1_, *x2 = x2_, *y2 = y2_;
 }
 
-void KestFrame::RelativePing::GetCoords(int *x1, int *y1, int *x2, int *y2) const {
-  const KestFrame *frame = GetFrame();
+void KestFrame::RelativePing::GetCoords(int* x1, int* y1, int* x2, int* y2) const {
+  const KestFrame* frame = GetFrame();
   *x1 = int(frame->GetWidth() * x1_);
   *y1 = int(frame->GetHeight() * y1_);
   *x2 = int((frame->GetWidth() - 1) * x2_);
   *y2 = int((frame->GetHeight() - 1) * y2_);
 }
 
-void KestFrame::NewPing(Ping *ping) { KestWindow::AddPing(ping); }
+void KestFrame::NewPing(Ping* ping) { KestWindow::AddPing(ping); }
 
 void KestFrame::NewAbsolutePing(int x1, int y1, int x2, int y2, bool center) {
   NewPing(new AbsolutePing(this, x1, y1, x2, y2, center));
@@ -552,7 +552,7 @@ void KestFrame::NewRelativePing(float x1, float y1, float x2, float y2, bool cen
 }
 
 // A frame that cannot scroll passes the request on to its own parent.
-void KestFrame::OnChildPing(KestFrame *child, int x1, int y1, int x2, int y2, bool center) {
+void KestFrame::OnChildPing(KestFrame* child, int x1, int y1, int x2, int y2, bool center) {
   NewAbsolutePing(x1, y1, x2, y2, center);
 }
 
@@ -572,24 +572,24 @@ bool KestFrame::IsPointVisibleInFocusFrame(int x, int y) const {
   return focus_frame_ ? focus_frame_->IsPointVisible(x, y) : IsPointVisible(x, y);
 }
 
-FocusFrame::FocusFrame(KestFrame *child) : SingleParentFrame(nullptr) {
+FocusFrame::FocusFrame(KestFrame* child) : SingleParentFrame(nullptr) {
   KestFrame::SetFocusFrame(this);
   SetChild(child);
 }
 
-FocusFrame *FocusFrame::GetEnclosingFocusFrame() const {
-  return GetParent() ? const_cast<KestFrame *>(GetParent())->GetFocusFrame() : nullptr;
+FocusFrame* FocusFrame::GetEnclosingFocusFrame() const {
+  return GetParent() ? const_cast<KestFrame*>(GetParent())->GetFocusFrame() : nullptr;
 }
 
-bool FocusFrame::IsDescendantOf(const FocusFrame *other) const {
+bool FocusFrame::IsDescendantOf(const FocusFrame* other) const {
   if (other->layer_ != layer_ || other->focus_child_count_ == 0) return false;
-  for (const FocusFrame *f = this; f; f = f->GetEnclosingFocusFrame())
+  for (const FocusFrame* f = this; f; f = f->GetEnclosingFocusFrame())
     if (f == other) return true;
   return false;
 }
 
 void FocusFrame::DemandFocus() {
-  KestWindow *window_ = GetWindow();
+  KestWindow* window_ = GetWindow();
   ASSERT(window_ != 0);
   window_->DemandFocus(this, false);
 }
@@ -601,9 +601,9 @@ void FocusFrame::SetIsInFocus(bool is_in_focus) {
 }
 
 void FocusFrame::OnWindowAttach() {
-  KestWindow *window = GetWindow();
+  KestWindow* window = GetWindow();
   layer_ = window->RegisterFocusFrame(this);
-  FocusFrame *enclosing = GetEnclosingFocusFrame();
+  FocusFrame* enclosing = GetEnclosingFocusFrame();
   if (enclosing && enclosing->layer_ == layer_) enclosing->focus_child_count_++;
   // Attached inside its layer's focus: the focus moves inward to the new leaf.
   if (enclosing && enclosing == window->GetLayerFocus(layer_)) window->DemandFocus(this, false);
@@ -611,7 +611,7 @@ void FocusFrame::OnWindowAttach() {
 }
 
 void FocusFrame::OnWindowDetach() {
-  FocusFrame *enclosing = GetEnclosingFocusFrame();
+  FocusFrame* enclosing = GetEnclosingFocusFrame();
   if (enclosing && enclosing->layer_ == layer_) enclosing->focus_child_count_--;
   GetWindow()->UnregisterFocusFrame(this);
   SingleParentFrame::OnWindowDetach();

@@ -11,7 +11,7 @@
 // Sizes far past any window (a huge "S" tag, a script's text size) saturate; the font
 // then clamps them to its largest size.
 int TextSizeToPixels(float size) {
-  KestWindow *w = window();
+  KestWindow* w = window();
   if (w == 0) return 0;
   float pixels = w->GetHeight() * size;
   if (pixels != pixels) return 0;
@@ -22,7 +22,7 @@ int TextSizeToPixels(float size) {
 
 // ---- TextFrame ----------------------------------------------------------------------
 
-TextFrame::TextFrame(const std::string &text, const GuiTextStyle &style)
+TextFrame::TextFrame(const std::string& text, const GuiTextStyle& style)
     : text_(text), style_(style), renderer_(0) {
   ASSERT(style.font != 0);
 }
@@ -31,7 +31,7 @@ TextFrame::~TextFrame() {
   if (renderer_ != 0) renderer_->Release();
 }
 
-void TextFrame::SetText(const std::string &text) {
+void TextFrame::SetText(const std::string& text) {
   if (text == text_) return;
   text_ = text;
   DirtySize();
@@ -48,7 +48,7 @@ void TextFrame::Render() {
 
 // The new renderer is taken before the old one goes, so an atlas both use survives.
 void TextFrame::RecomputeSize(int rec_width, int rec_height) {
-  TextRenderer *renderer = 0;
+  TextRenderer* renderer = 0;
   if (style_.font != 0)
     renderer = style_.font->AcquireRenderer(TextSizeToPixels(style_.size), style_.flags);
   if (renderer_ != 0) renderer_->Release();
@@ -61,7 +61,7 @@ void TextFrame::RecomputeSize(int rec_width, int rec_height) {
 
 // ---- FpsFrame -----------------------------------------------------------------------
 
-FpsFrame::FpsFrame(const GuiTextStyle &style) : SingleParentFrame(new TextFrame("", style)) {}
+FpsFrame::FpsFrame(const GuiTextStyle& style) : SingleParentFrame(new TextFrame("", style)) {}
 
 void FpsFrame::Think(int dt) { GetTextFrame()->SetText(Format("%.2f fps", system()->GetFps())); }
 
@@ -75,12 +75,12 @@ namespace {
 class HeldRenderers : public MarkupMeasure {
  public:
   ~HeldRenderers() override {
-    for (TextRenderer *renderer : held_) renderer->Release();
+    for (TextRenderer* renderer : held_) renderer->Release();
   }
 
-  TextRenderer *Get(const GuiTextStyle &style) {
+  TextRenderer* Get(const GuiTextStyle& style) {
     int size = TextSizeToPixels(style.size);
-    for (TextRenderer *renderer : held_)
+    for (TextRenderer* renderer : held_)
       if (renderer->GetFont() == style.font && renderer->GetSize() == size &&
           renderer->GetFlags() == style.flags)
         return renderer;
@@ -88,21 +88,21 @@ class HeldRenderers : public MarkupMeasure {
     return held_.back();
   }
 
-  int GetCharWidth(const GuiTextStyle &style, char ch, bool is_first, bool is_last) override {
+  int GetCharWidth(const GuiTextStyle& style, char ch, bool is_first, bool is_last) override {
     return Get(style)->GetCharWidth(ch, is_first, is_last);
   }
 
  private:
-  std::vector<TextRenderer *> held_;
+  std::vector<TextRenderer*> held_;
 };
 
 }  // namespace
 
-FancyTextFrame::FancyTextFrame(const std::string &text, const GuiTextStyle &style)
+FancyTextFrame::FancyTextFrame(const std::string& text, const GuiTextStyle& style)
     : FancyTextFrame(text, true, 0.5f, style) {}
 
-FancyTextFrame::FancyTextFrame(const std::string &text, bool add_soft_returns, float horz_justify,
-                               const GuiTextStyle &style)
+FancyTextFrame::FancyTextFrame(const std::string& text, bool add_soft_returns, float horz_justify,
+                               const GuiTextStyle& style)
     : text_(text),
       horz_justify_(horz_justify),
       text_style_(style),
@@ -112,7 +112,7 @@ FancyTextFrame::FancyTextFrame(const std::string &text, bool add_soft_returns, f
 
 FancyTextFrame::~FancyTextFrame() {}
 
-void FancyTextFrame::SetText(const std::string &text) {
+void FancyTextFrame::SetText(const std::string& text) {
   if (text == text_) return;
   text_ = text;
   DirtySize();
@@ -120,8 +120,8 @@ void FancyTextFrame::SetText(const std::string &text) {
 
 void FancyTextFrame::SetPosition(int x, int y, int clip_x1, int clip_y1, int clip_x2, int clip_y2) {
   KestFrame::SetPosition(x, y, clip_x1, clip_y1, clip_x2, clip_y2);
-  for (const std::vector<RunPosition> &line : run_positions_)
-    for (const RunPosition &run : line)
+  for (const std::vector<RunPosition>& line : run_positions_)
+    for (const RunPosition& run : line)
       GetChild(run.id)->SetPosition(x + run.x, y + run.y, clip_x1, clip_y1, clip_x2, clip_y2);
 }
 
@@ -145,8 +145,8 @@ void FancyTextFrame::RecomputeSize(int rec_width, int rec_height) {
     FailLayout(rec_width, rec_height);
     return;
   }
-  for (const MarkupLine &line : lines)
-    for (const MarkupRun &run : line.runs) renderers.Get(run.style);
+  for (const MarkupLine& line : lines)
+    for (const MarkupRun& run : line.runs) renderers.Get(run.style);
 
   run_positions_.assign(lines.size(), std::vector<RunPosition>());
   ClearChildren();
@@ -155,12 +155,12 @@ void FancyTextFrame::RecomputeSize(int rec_width, int rec_height) {
     boxes[l].horz_justify = lines[l].horz_justify;
     size_t n = lines[l].runs.size();
     for (size_t i = 0; i < n; i++) {
-      const MarkupRun &run = lines[l].runs[i];
-      TextFrame *frame = new TextFrame(run.text, run.style);
+      const MarkupRun& run = lines[l].runs[i];
+      TextFrame* frame = new TextFrame(run.text, run.style);
       RunPosition position = {AddChild(frame), 0, 0};
       run_positions_[l].push_back(position);
       frame->UpdateSize(rec_width, rec_height);
-      const TextRenderer *renderer = frame->GetRenderer();
+      const TextRenderer* renderer = frame->GetRenderer();
       MarkupRunBox box = {renderer->GetTextWidth(run.text, i == 0, i == n - 1),
                           renderer->GetAscent(), renderer->GetFullHeight(), 0, 0};
       boxes[l].runs.push_back(box);
@@ -178,23 +178,23 @@ void FancyTextFrame::RecomputeSize(int rec_width, int rec_height) {
 
 // ---- SolidBoxFrame ------------------------------------------------------------------
 
-SolidBoxFrame::SolidBoxFrame(const Color &color)
+SolidBoxFrame::SolidBoxFrame(const Color& color)
     : SingleParentFrame(0), has_border_(false), color_(color), border_color_(color) {}
 
-void SolidBoxFrame::SetColor(const Color &color) {
+void SolidBoxFrame::SetColor(const Color& color) {
   if (has_border_) DirtySize();
   has_border_ = false;
   color_ = color;
 }
 
-void SolidBoxFrame::SetBorder(const Color &border_color) {
+void SolidBoxFrame::SetBorder(const Color& border_color) {
   if (!has_border_) DirtySize();
   has_border_ = true;
   border_color_ = border_color;
 }
 
 void SolidBoxFrame::RecomputeSize(int rec_width, int rec_height) {
-  KestFrame *child = GetChild();
+  KestFrame* child = GetChild();
   if (child == 0) {
     SetSize(rec_width, rec_height);
     return;

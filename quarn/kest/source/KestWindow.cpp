@@ -14,7 +14,7 @@
 #include "Kest/System.h"
 #include "Os.h"
 
-KestWindow *window() { return system() ? system()->GetWindow() : nullptr; }
+KestWindow* window() { return system() ? system()->GetWindow() : nullptr; }
 
 KestWindow::KestWindow() : focus_stack_(1, nullptr), root_frame_(std::make_unique<TableauFrame>()) {
   root_frame_->window_ = this;  // the root joins no tree: no attach notification
@@ -29,7 +29,7 @@ KestWindow::~KestWindow() {
 }
 
 // A request of 0 x 0 has no ratio; it is taken as square before the limits apply.
-void KestWindow::ApplySizeLimits(int width, int height, int *out_width, int *out_height) const {
+void KestWindow::ApplySizeLimits(int width, int height, int* out_width, int* out_height) const {
   float ratio = float(width) / float(height);
   if (std::isnan(ratio)) ratio = 1;
   if (settings_.min_aspect_ratio > ratio) ratio = settings_.min_aspect_ratio;
@@ -45,7 +45,7 @@ void KestWindow::ApplySizeLimits(int width, int height, int *out_width, int *out
 }
 
 bool KestWindow::Create(int width, int height, bool is_full_screen,
-                        const KestWindowSettings &settings) {
+                        const KestWindowSettings& settings) {
   ApplySizeLimits(width, height, &width, &height);
   if (is_created_ && width == width_ && height == height_ && is_full_screen == is_full_screen_ &&
       settings == settings_)
@@ -113,12 +113,12 @@ void KestWindow::Destroy() {
   is_created_ = false;
 }
 
-void KestWindow::SetTitle(const std::string &title) {
+void KestWindow::SetTitle(const std::string& title) {
   if (title != title_ && is_created_) Os::SetTitle(os_data_, title);
   title_ = title;
 }
 
-void KestWindow::SetIcon(const Image *icon) {
+void KestWindow::SetIcon(const Image* icon) {
   if (icon != icon_ && is_created_) Os::SetIcon(os_data_, icon);
   icon_ = icon;
 }
@@ -133,13 +133,13 @@ namespace {
 
 class DepthScope {
  public:
-  explicit DepthScope(int *depth) : depth_(depth) { ++*depth_; }
+  explicit DepthScope(int* depth) : depth_(depth) { ++*depth_; }
   ~DepthScope() { --*depth_; }
-  DepthScope(const DepthScope &) = delete;
-  DepthScope &operator=(const DepthScope &) = delete;
+  DepthScope(const DepthScope&) = delete;
+  DepthScope& operator=(const DepthScope&) = delete;
 
  private:
-  int *depth_;
+  int* depth_;
 };
 
 }  // namespace
@@ -203,15 +203,15 @@ int KestWindow::Think(int dt) {
 namespace {
 
 // The queued pings of every window, in queue order; built on first use.
-List<KestFrame::Ping *> &PingList() {
-  static List<KestFrame::Ping *> *list = new List<KestFrame::Ping *>;
+List<KestFrame::Ping*>& PingList() {
+  static List<KestFrame::Ping*>* list = new List<KestFrame::Ping*>;
   return *list;
 }
 
 }  // namespace
 
-void KestWindow::AddPing(KestFrame::Ping *ping) {
-  KestWindow *window = ping->GetFrame()->GetWindow();
+void KestWindow::AddPing(KestFrame::Ping* ping) {
+  KestWindow* window = ping->GetFrame()->GetWindow();
   if (window && window->is_in_ping_phase_) {
     HandlePing(ping);
   } else {
@@ -219,9 +219,9 @@ void KestWindow::AddPing(KestFrame::Ping *ping) {
   }
 }
 
-void KestWindow::HandlePing(KestFrame::Ping *ping) {
-  KestFrame *frame = ping->GetFrame();
-  if (KestFrame *parent = frame->GetParent()) {
+void KestWindow::HandlePing(KestFrame::Ping* ping) {
+  KestFrame* frame = ping->GetFrame();
+  if (KestFrame* parent = frame->GetParent()) {
     int x1, y1, x2, y2;
     ping->GetCoords(&x1, &y1, &x2, &y2);
     int dx = frame->GetX() - parent->GetX(), dy = frame->GetY() - parent->GetY();
@@ -230,8 +230,8 @@ void KestWindow::HandlePing(KestFrame::Ping *ping) {
   delete ping;
 }
 
-void KestWindow::DeletePings(KestFrame *frame) {
-  List<KestFrame::Ping *> &list = PingList();
+void KestWindow::DeletePings(KestFrame* frame) {
+  List<KestFrame::Ping*>& list = PingList();
   for (auto it = list.begin(); it != list.end();) {
     if ((*it)->GetFrame() != frame) {
       ++it;
@@ -246,14 +246,14 @@ void KestWindow::DeletePings(KestFrame *frame) {
 // for this window are handled at once (AddPing), the others wait for a later pass.
 void KestWindow::RunPingPass() {
   is_in_ping_phase_ = true;
-  List<KestFrame::Ping *> &list = PingList();
-  std::vector<KestFrame::Ping *> queued;
-  for (KestFrame::Ping *ping : list) queued.push_back(ping);
-  for (KestFrame::Ping *ping : queued) {
+  List<KestFrame::Ping*>& list = PingList();
+  std::vector<KestFrame::Ping*> queued;
+  for (KestFrame::Ping* ping : list) queued.push_back(ping);
+  for (KestFrame::Ping* ping : queued) {
     auto it = list.begin();
     while (it != list.end() && *it != ping) ++it;
     if (it == list.end()) continue;  // deleted with its frame meanwhile
-    KestWindow *owner = ping->GetFrame()->GetWindow();
+    KestWindow* owner = ping->GetFrame()->GetWindow();
     if (owner && owner != this) continue;
     list.erase(ListId(it));
     if (owner) {
@@ -270,9 +270,9 @@ void KestWindow::RunPingPass() {
 namespace {
 
 // The frame and its enclosing focus frames of the same layer, innermost first.
-std::vector<FocusFrame *> FocusChain(FocusFrame *frame) {
-  std::vector<FocusFrame *> chain;
-  for (FocusFrame *f = frame; f; f = f->GetEnclosingFocusFrame()) {
+std::vector<FocusFrame*> FocusChain(FocusFrame* frame) {
+  std::vector<FocusFrame*> chain;
+  for (FocusFrame* f = frame; f; f = f->GetEnclosingFocusFrame()) {
     if (!chain.empty() && f->GetLayer() != chain.back()->GetLayer()) break;
     chain.push_back(f);
   }
@@ -282,18 +282,18 @@ std::vector<FocusFrame *> FocusChain(FocusFrame *frame) {
 }  // namespace
 
 void KestWindow::OnWindowFocusChange() {
-  FocusFrame *focus = GetFocusFrame();
+  FocusFrame* focus = GetFocusFrame();
   if (!focus || focus->IsFocused() == is_in_focus_) return;
-  for (FocusFrame *f : FocusChain(focus)) f->SetIsInFocus(is_in_focus_);
+  for (FocusFrame* f : FocusChain(focus)) f->SetIsInFocus(is_in_focus_);
 }
 
 // A frame joins the layer of its enclosing focus frame, so that a frame added to a
 // covered scene while a dialog is open does not end up in the dialog's layer.
-int KestWindow::RegisterFocusFrame(FocusFrame *frame) {
-  FocusFrame *enclosing = frame->GetEnclosingFocusFrame();
+int KestWindow::RegisterFocusFrame(FocusFrame* frame) {
+  FocusFrame* enclosing = frame->GetEnclosingFocusFrame();
   int layer = enclosing ? enclosing->layer_ : int(focus_stack_.size()) - 1;
   frame->layer_ = layer;
-  if (FocusFrame *f = focus_stack_[layer]) {
+  if (FocusFrame* f = focus_stack_[layer]) {
     frame->next_ = f;
     frame->prev_ = f->prev_;
     f->prev_->next_ = frame;
@@ -306,17 +306,17 @@ int KestWindow::RegisterFocusFrame(FocusFrame *frame) {
   return layer;
 }
 
-void KestWindow::UnregisterFocusFrame(FocusFrame *frame) {
+void KestWindow::UnregisterFocusFrame(FocusFrame* frame) {
   int layer = frame->layer_;
   if (focus_stack_[layer] == frame) {
-    FocusFrame *p = PrevFocusFrame(frame);
+    FocusFrame* p = PrevFocusFrame(frame);
     if (p == frame) p = nullptr;
     focus_stack_[layer] = p;
     // A covered layer's frames are all out of focus; its new focus waits for PopFocus.
     if (layer == int(focus_stack_.size()) - 1) {
       ChangeFocus(frame, p, false);
     } else {
-      for (FocusFrame *f : FocusChain(frame)) f->SetIsInFocus(false);
+      for (FocusFrame* f : FocusChain(frame)) f->SetIsInFocus(false);
     }
   }
   frame->prev_->next_ = frame->next_;
@@ -324,73 +324,73 @@ void KestWindow::UnregisterFocusFrame(FocusFrame *frame) {
   frame->next_ = frame->prev_ = frame;
 }
 
-void KestWindow::DemandFocus(FocusFrame *frame, bool ping) {
+void KestWindow::DemandFocus(FocusFrame* frame, bool ping) {
   ASSERT(frame->CanBePrimaryFocus());
   int layer = frame->layer_;
-  FocusFrame *old_focus = focus_stack_[layer];
+  FocusFrame* old_focus = focus_stack_[layer];
   focus_stack_[layer] = frame;
   if (layer == int(focus_stack_.size()) - 1) ChangeFocus(old_focus, frame, ping);
 }
 
-void KestWindow::ChangeFocus(FocusFrame *old_focus, FocusFrame *new_focus, bool ping) {
+void KestWindow::ChangeFocus(FocusFrame* old_focus, FocusFrame* new_focus, bool ping) {
   if (is_in_focus_) {
-    std::vector<FocusFrame *> old_chain = FocusChain(old_focus);
-    std::vector<FocusFrame *> new_chain = FocusChain(new_focus);
+    std::vector<FocusFrame*> old_chain = FocusChain(old_focus);
+    std::vector<FocusFrame*> new_chain = FocusChain(new_focus);
     while (!old_chain.empty() && !new_chain.empty() && old_chain.back() == new_chain.back()) {
       old_chain.pop_back();
       new_chain.pop_back();
     }
-    for (FocusFrame *f : old_chain) f->SetIsInFocus(false);
-    for (FocusFrame *f : new_chain) f->SetIsInFocus(true);
+    for (FocusFrame* f : old_chain) f->SetIsInFocus(false);
+    for (FocusFrame* f : new_chain) f->SetIsInFocus(true);
   }
   if (ping && new_focus && new_focus != old_focus) new_focus->NewRelativePing(0, 0, 1, 1, false);
 }
 
-bool KestWindow::SendKeyEventToFocus(FocusFrame *frame, const KeyEvent &event, bool gained_focus) {
+bool KestWindow::SendKeyEventToFocus(FocusFrame* frame, const KeyEvent& event, bool gained_focus) {
   for (; frame && frame->IsFocused(); frame = frame->GetEnclosingFocusFrame())
     if (frame->OnKeyEvent(event, gained_focus)) return true;
   return false;
 }
 
-FocusFrame *KestWindow::ChooseFocus(FocusFrame *current,
-                                    const std::vector<FocusFrame *> &candidates) {
-  std::set<FocusFrame *> enclosing;
-  for (FocusFrame *candidate : candidates)
-    for (FocusFrame *f = candidate->GetEnclosingFocusFrame(); f && !enclosing.count(f);
+FocusFrame* KestWindow::ChooseFocus(FocusFrame* current,
+                                    const std::vector<FocusFrame*>& candidates) {
+  std::set<FocusFrame*> enclosing;
+  for (FocusFrame* candidate : candidates)
+    for (FocusFrame* f = candidate->GetEnclosingFocusFrame(); f && !enclosing.count(f);
          f = f->GetEnclosingFocusFrame())
       enclosing.insert(f);
-  FocusFrame *best = nullptr;
-  for (FocusFrame *candidate : candidates) {
+  FocusFrame* best = nullptr;
+  for (FocusFrame* candidate : candidates) {
     if (enclosing.count(candidate)) continue;
     if (current->IsDescendantOf(candidate)) return current;
     best = candidate;
   }
   if (!best) return current;
   if (best->CanBePrimaryFocus()) return best;
-  for (FocusFrame *f = NextFocusFrame(best); f != best; f = NextFocusFrame(f))
+  for (FocusFrame* f = NextFocusFrame(best); f != best; f = NextFocusFrame(f))
     if (f->IsDescendantOf(best)) return f;
   return current;
 }
 
-FocusFrame *KestWindow::NextFocusFrame(FocusFrame *frame) {
-  FocusFrame *f = frame->next_;
+FocusFrame* KestWindow::NextFocusFrame(FocusFrame* frame) {
+  FocusFrame* f = frame->next_;
   while (f != frame && !f->CanBePrimaryFocus()) f = f->next_;
   return f;
 }
 
-FocusFrame *KestWindow::PrevFocusFrame(FocusFrame *frame) {
-  FocusFrame *f = frame->prev_;
+FocusFrame* KestWindow::PrevFocusFrame(FocusFrame* frame) {
+  FocusFrame* f = frame->prev_;
   while (f != frame && !f->CanBePrimaryFocus()) f = f->prev_;
   return f;
 }
 
-void KestWindow::OnKeyEvent(const KeyEvent &event) {
-  FocusFrame *focus = GetFocusFrame();
+void KestWindow::OnKeyEvent(const KeyEvent& event) {
+  FocusFrame* focus = GetFocusFrame();
   if (!focus) return;
   if (SendKeyEventToFocus(focus, event, false)) return;
   auto ring = [focus] {
-    std::vector<FocusFrame *> frames;
-    FocusFrame *f = focus;
+    std::vector<FocusFrame*> frames;
+    FocusFrame* f = focus;
     do {
       frames.push_back(f);
       f = f->next_;
@@ -400,26 +400,26 @@ void KestWindow::OnKeyEvent(const KeyEvent &event) {
 
   if (event.IsPress() &&
       (event.HasKey(kGuiKeyPrimaryClick) || event.HasKey(kGuiKeySecondaryClick))) {
-    std::vector<FocusFrame *> candidates;
-    for (FocusFrame *f : ring())
+    std::vector<FocusFrame*> candidates;
+    for (FocusFrame* f : ring())
       if (f->IsPointVisible(input_->GetMouseX(), input_->GetMouseY())) candidates.push_back(f);
-    FocusFrame *chosen = ChooseFocus(focus, candidates);
+    FocusFrame* chosen = ChooseFocus(focus, candidates);
     if (chosen != focus) DemandFocus(chosen, true);
     SendKeyEventToFocus(chosen, event, chosen != focus);
     return;
   }
   if (event.IsPress()) {
-    std::vector<FocusFrame *> candidates;
-    for (FocusFrame *f : ring())
+    std::vector<FocusFrame*> candidates;
+    for (FocusFrame* f : ring())
       if (f->IsHotKeyEvent(event)) candidates.push_back(f);
-    FocusFrame *chosen = ChooseFocus(focus, candidates);
+    FocusFrame* chosen = ChooseFocus(focus, candidates);
     if (chosen != focus) {
       DemandFocus(chosen, true);
       SendKeyEventToFocus(chosen, event, true);
       return;
     }
   }
-  FocusFrame *target = focus;
+  FocusFrame* target = focus;
   if (event.IsPressOrRepeat()) {
     bool next = event.HasKey(kGuiKeySelectNext), prev = event.HasKey(kGuiKeySelectPrev);
     if (next && !prev) target = NextFocusFrame(focus);
@@ -440,19 +440,19 @@ void KestWindow::PushFocus() {
 // top) move to the layer below instead of stopping the program.
 void KestWindow::PopFocus() {
   ASSERT(focus_stack_.size() > 1);
-  if (FocusFrame *left = focus_stack_.back()) {
+  if (FocusFrame* left = focus_stack_.back()) {
     ChangeFocus(left, nullptr, false);
     int below = int(focus_stack_.size()) - 2;
-    std::vector<FocusFrame *> frames;
-    FocusFrame *f = left;
+    std::vector<FocusFrame*> frames;
+    FocusFrame* f = left;
     do {
       frames.push_back(f);
       f = f->next_;
     } while (f != left);
-    for (FocusFrame *frame : frames) {
+    for (FocusFrame* frame : frames) {
       frame->layer_ = below;
       frame->next_ = frame->prev_ = frame;
-      if (FocusFrame *g = focus_stack_[below]) {
+      if (FocusFrame* g = focus_stack_[below]) {
         frame->next_ = g;
         frame->prev_ = g->prev_;
         g->prev_->next_ = frame;
@@ -469,7 +469,7 @@ void KestWindow::PopFocus() {
   ChangeFocus(nullptr, GetFocusFrame(), false);
 }
 
-void KestWindow::SetFocusPredecessor(FocusFrame *base, FocusFrame *predecessor) {
+void KestWindow::SetFocusPredecessor(FocusFrame* base, FocusFrame* predecessor) {
   ASSERT(base != predecessor && base->layer_ == predecessor->layer_);
   predecessor->prev_->next_ = predecessor->next_;
   predecessor->next_->prev_ = predecessor->prev_;
@@ -479,7 +479,7 @@ void KestWindow::SetFocusPredecessor(FocusFrame *base, FocusFrame *predecessor) 
   base->prev_ = predecessor;
 }
 
-void KestWindow::SetFocusSuccessor(FocusFrame *base, FocusFrame *successor) {
+void KestWindow::SetFocusSuccessor(FocusFrame* base, FocusFrame* successor) {
   ASSERT(base != successor && base->layer_ == successor->layer_);
   successor->prev_->next_ = successor->next_;
   successor->next_->prev_ = successor->prev_;

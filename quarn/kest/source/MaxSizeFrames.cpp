@@ -17,7 +17,7 @@ int RoundToPixel(float size, float fraction) { return TruncToPixels(size * fract
 
 }  // namespace
 
-MaxSizeFrame::MaxSizeFrame(KestFrame *child, float max_width, float max_height)
+MaxSizeFrame::MaxSizeFrame(KestFrame* child, float max_width, float max_height)
     : SingleParentFrame(new ClippedFrame(child)), max_width_(max_width), max_height_(max_height) {}
 
 int MaxSizeFrame::LimitWidth(int rec_width) const {
@@ -33,7 +33,7 @@ int MaxSizeFrame::LimitHeight(int rec_height) const {
 }
 
 void MaxSizeFrame::ClampScroll() {
-  const KestFrame *child = GetChild();
+  const KestFrame* child = GetChild();
   x_offset_ = -ClampScrollPosition(-x_offset_, GetWidth(), child->GetWidth());
   y_offset_ = -ClampScrollPosition(-y_offset_, GetHeight(), child->GetHeight());
 }
@@ -41,7 +41,7 @@ void MaxSizeFrame::ClampScroll() {
 // The scroll position keeps its share of the hidden part as the view or the content
 // changes size, and stays inside the content when the content shrinks.
 void MaxSizeFrame::RecomputeSize(int rec_width, int rec_height) {
-  KestFrame *child = GetChild();
+  KestFrame* child = GetChild();
   if (!child) {
     SetSize(0, 0);
     return;
@@ -63,7 +63,7 @@ void MaxSizeFrame::SetPosition(int x, int y, int clip_x1, int clip_y1, int clip_
   std::vector<ScrollRequest> requests;
   requests.swap(scroll_requests_);
   KestFrame::SetPosition(x, y, clip_x1, clip_y1, clip_x2, clip_y2);
-  ClippedFrame *clipped = GetClippedFrame();
+  ClippedFrame* clipped = GetClippedFrame();
   bool is_width_limited = max_width_ != kUnlimitedSize;
   bool is_height_limited = max_height_ != kUnlimitedSize;
   if (is_width_limited && is_height_limited)
@@ -74,7 +74,7 @@ void MaxSizeFrame::SetPosition(int x, int y, int clip_x1, int clip_y1, int clip_
     clipped->SetClipping(clip_x1, y, clip_x2, GetY2());
   clipped->SetPosition(x + x_offset_, y + y_offset_, clip_x1, clip_y1, clip_x2, clip_y2);
 
-  for (const ScrollRequest &r : requests) {
+  for (const ScrollRequest& r : requests) {
     float w = clipped->GetWidth(), h = clipped->GetHeight();
     ScrollTo(RoundToPixel(w, r.x1), RoundToPixel(h, r.y1), RoundToPixel(w, r.x2),
              RoundToPixel(h, r.y2), r.center);
@@ -82,7 +82,7 @@ void MaxSizeFrame::SetPosition(int x, int y, int clip_x1, int clip_y1, int clip_
 }
 
 void MaxSizeFrame::ScrollTo(int x1, int y1, int x2, int y2, bool center) {
-  const KestFrame *child = GetChild();
+  const KestFrame* child = GetChild();
   x_offset_ = -ComputeScrollPosition(-x_offset_, GetWidth(), child->GetWidth(), x1, x2, center);
   y_offset_ = -ComputeScrollPosition(-y_offset_, GetHeight(), child->GetHeight(), y1, y2, center);
   ClampScroll();
@@ -95,7 +95,7 @@ void MaxSizeFrame::ScrollToRelative(float x1, float y1, float x2, float y2, bool
 
 // The rectangle comes in this frame's coordinates; the frames above see it where the
 // scroll has moved it.
-void MaxSizeFrame::OnChildPing(KestFrame *child, int x1, int y1, int x2, int y2, bool center) {
+void MaxSizeFrame::OnChildPing(KestFrame* child, int x1, int y1, int x2, int y2, bool center) {
   int old_x = child->GetX(), old_y = child->GetY();
   ScrollTo(x1 - x_offset_, y1 - y_offset_, x2 - x_offset_, y2 - y_offset_, center);
   int dx = child->GetX() - old_x, dy = child->GetY() - old_y;
@@ -104,7 +104,7 @@ void MaxSizeFrame::OnChildPing(KestFrame *child, int x1, int y1, int x2, int y2,
 
 // ---- One axis ------------------------------------------------------------------------
 
-MaxWidthFrame::MaxWidthFrame(KestFrame *child, float max_width)
+MaxWidthFrame::MaxWidthFrame(KestFrame* child, float max_width)
     : SingleParentFrame(new MaxSizeFrame(child, max_width, kUnlimitedSize)) {}
 
 void MaxWidthFrame::ScrollTo(int x1, int x2, bool center) {
@@ -115,7 +115,7 @@ void MaxWidthFrame::ScrollToRelative(float x1, float x2, bool center) {
   GetMaxSizeFrame()->ScrollToRelative(x1, 0, x2, 0, center);
 }
 
-MaxHeightFrame::MaxHeightFrame(KestFrame *child, float max_height)
+MaxHeightFrame::MaxHeightFrame(KestFrame* child, float max_height)
     : SingleParentFrame(new MaxSizeFrame(child, kUnlimitedSize, max_height)) {}
 
 void MaxHeightFrame::ScrollTo(int y1, int y2, bool center) {
@@ -126,8 +126,8 @@ void MaxHeightFrame::ScrollToRelative(float y1, float y2, bool center) {
   GetMaxSizeFrame()->ScrollToRelative(0, y1, 0, y2, center);
 }
 
-ExactWidthFrame::ExactWidthFrame(KestFrame *child, float width, float horz_justify)
+ExactWidthFrame::ExactWidthFrame(KestFrame* child, float width, float horz_justify)
     : MaxWidthFrame(new MinWidthFrame(child, width, horz_justify), width) {}
 
-ExactHeightFrame::ExactHeightFrame(KestFrame *child, float height, float vert_justify)
+ExactHeightFrame::ExactHeightFrame(KestFrame* child, float height, float vert_justify)
     : MaxHeightFrame(new MinHeightFrame(child, height, vert_justify), height) {}

@@ -4,7 +4,7 @@
 #include "Kest/FrameViews.h"
 #include "Kest/Menus.h"
 
-DummyMenuFrame::DummyMenuFrame(int line_length, bool is_horizontal, const MenuView *view)
+DummyMenuFrame::DummyMenuFrame(int line_length, bool is_horizontal, const MenuView* view)
     : line_length_(std::max(line_length, 1)), is_horizontal_(is_horizontal), view_(view) {}
 
 // ---- The grid ----------------------------------------------------------------------
@@ -35,7 +35,7 @@ int DummyMenuFrame::GetItemIndex(int row, int col) const {
   return is_horizontal_ ? col + row * line_length_ : row + col * line_length_;
 }
 
-void DummyMenuFrame::GetItemCoords(int item, int *x1, int *y1, int *x2, int *y2) const {
+void DummyMenuFrame::GetItemCoords(int item, int* x1, int* y1, int* x2, int* y2) const {
   *x1 = GetItemColumn(item) * cell_width_;
   *y1 = GetItemRow(item) * cell_height_;
   *x2 = *x1 + cell_width_ - 1;
@@ -57,15 +57,15 @@ void DummyMenuFrame::SetSelection(int index) {
   selection_ = std::max(0, std::min(index, GetNumItems() - 1));
 }
 
-void DummyMenuFrame::InsertItem(KestFrame *frame, int index) {
+void DummyMenuFrame::InsertItem(KestFrame* frame, int index) {
   ASSERT(index >= 0 && index <= GetNumItems());
   ListId id = AddChild(frame);
   item_ids_.insert(item_ids_.begin() + index, id);
 }
 
-KestFrame *DummyMenuFrame::DetachItem(int index) {
+KestFrame* DummyMenuFrame::DetachItem(int index) {
   ASSERT(index >= 0 && index < GetNumItems());
-  KestFrame *frame = DetachChild(item_ids_[index]);
+  KestFrame* frame = DetachChild(item_ids_[index]);
   item_ids_.erase(item_ids_.begin() + index);
   SetSelection(selection_);
   DirtySize();
@@ -74,15 +74,15 @@ KestFrame *DummyMenuFrame::DetachItem(int index) {
 
 void DummyMenuFrame::RemoveItem(int index) { delete DetachItem(index); }
 
-void DummyMenuFrame::SetItem(int item, KestFrame *frame) {
+void DummyMenuFrame::SetItem(int item, KestFrame* frame) {
   ASSERT(item >= 0 && item < GetNumItems());
   RemoveChild(item_ids_[item]);
   item_ids_[item] = AddChild(frame);
 }
 
-KestFrame *DummyMenuFrame::SwapItem(int item, KestFrame *frame) {
+KestFrame* DummyMenuFrame::SwapItem(int item, KestFrame* frame) {
   ASSERT(item >= 0 && item < GetNumItems());
-  KestFrame *old = DetachChild(item_ids_[item]);
+  KestFrame* old = DetachChild(item_ids_[item]);
   item_ids_[item] = AddChild(frame);
   return old;
 }
@@ -98,8 +98,8 @@ void DummyMenuFrame::NewItemPing(bool center) {
   if (GetNumItems() > 0) NewPing(new ItemPing(this, selection_, center));
 }
 
-void DummyMenuFrame::ItemPing::GetCoords(int *x1, int *y1, int *x2, int *y2) const {
-  static_cast<const DummyMenuFrame *>(GetFrame())->GetItemCoords(item_, x1, y1, x2, y2);
+void DummyMenuFrame::ItemPing::GetCoords(int* x1, int* y1, int* x2, int* y2) const {
+  static_cast<const DummyMenuFrame*>(GetFrame())->GetItemCoords(item_, x1, y1, x2, y2);
 }
 
 // ---- Layout and drawing ------------------------------------------------------------
@@ -116,7 +116,7 @@ void DummyMenuFrame::RecomputeSize(int rec_width, int rec_height) {
     int item_height = rec_height / rows - bottom_padding_ - top_padding_;
     int widest = 0, tallest = 0;
     for (int i = 0; i < GetNumItems(); i++) {
-      KestFrame *item = GetItem(i);
+      KestFrame* item = GetItem(i);
       item->UpdateSize(item_width, item_height);
       widest = std::max(widest, item->GetWidth());
       tallest = std::max(tallest, item->GetHeight());
@@ -144,9 +144,9 @@ void DummyMenuFrame::Render() {
     sy1 += GetY();
     sy2 += GetY();
   }
-  List<KestFrame *> shown;
+  List<KestFrame*> shown;
   for (auto it = ChildrenBegin(); it != ChildrenEnd(); ++it) {
-    KestFrame *child = *it;
+    KestFrame* child = *it;
     if (child->IsVisible() && GetClipX1() < child->GetX() + child->GetWidth() &&
         GetClipY1() < child->GetY() + child->GetHeight() && GetClipX2() >= child->GetX() &&
         GetClipY2() >= child->GetY())

@@ -12,24 +12,24 @@
 namespace {
 
 // The label on the left, the value on the right, a little apart.
-KestFrame *NewRow(const std::string &label, KestFrame *value, const MenuView *view) {
-  auto *row = new RowFrame(new TextFrame(label, view->GetTextStyle()), value, 0.5f);
+KestFrame* NewRow(const std::string& label, KestFrame* value, const MenuView* view) {
+  auto* row = new RowFrame(new TextFrame(label, view->GetTextStyle()), value, 0.5f);
   row->SetPadding(0.01f);
   return row;
 }
 
-TextFrame *NewValueText(const std::string &text, const MenuView *view) {
+TextFrame* NewValueText(const std::string& text, const MenuView* view) {
   return new TextFrame(text, view->GetTextPromptView()->GetTextStyle());
 }
 
 // The prompt of an edit, at most as wide as the room it is offered.
-KestFrame *NewEditor(BaseTextPromptFrame *prompt) {
+KestFrame* NewEditor(BaseTextPromptFrame* prompt) {
   prompt->SetFocusGainMode(kPromptFocusEnd);
   return new MaxWidthFrame(prompt, kRecommendedSize);
 }
 
 // Whether the event ends an edit: Enter (a repeat too) commits, Escape does not.
-bool EndsEdit(const KeyEvent &event, bool *is_commit) {
+bool EndsEdit(const KeyEvent& event, bool* is_commit) {
   if (!event.IsPressOrRepeat()) return false;
   KeyId key = event.GetMainKey();
   *is_commit = key == kKeyEnter || key == kKeyPadEnter;
@@ -40,9 +40,9 @@ bool EndsEdit(const KeyEvent &event, bool *is_commit) {
 
 // ---- KeyPromptMenuItem -------------------------------------------------------------
 
-KeyPromptMenuItem::KeyPromptMenuItem(const std::string &name, const KeyId &key,
-                                     const KeyId &cancel_key, const KeyId &clear_key,
-                                     KeyId *key_out, const MenuView *view)
+KeyPromptMenuItem::KeyPromptMenuItem(const std::string& name, const KeyId& key,
+                                     const KeyId& cancel_key, const KeyId& clear_key,
+                                     KeyId* key_out, const MenuView* view)
     : GuiMenuItem(nullptr, name),
       label_(name),
       cancel_key_(cancel_key),
@@ -56,21 +56,21 @@ KeyPromptMenuItem::KeyPromptMenuItem(const std::string &name, const KeyId &key,
 
 // While capturing, an empty line with the blinking cursor.
 void KeyPromptMenuItem::RecomputeFrame(bool is_confirmed) {
-  KestFrame *value =
+  KestFrame* value =
       is_confirmed
-          ? static_cast<KestFrame *>(new DummyTextPromptFrame("", view_->GetTextPromptView()))
+          ? static_cast<KestFrame*>(new DummyTextPromptFrame("", view_->GetTextPromptView()))
           : NewValueText(key_.GetName(), view_);
   SetFrame(NewRow(label_, value, view_));
 }
 
-void KeyPromptMenuItem::OnConfirmationChange(bool is_selected, bool is_confirmed, int *action) {
+void KeyPromptMenuItem::OnConfirmationChange(bool is_selected, bool is_confirmed, int* action) {
   if (is_selected) RecomputeFrame(is_confirmed);
 }
 
 // The press that confirmed the item has passed by now, so the next one is captured: its
 // main key, the physical key rather than a derived key it also triggered.
-bool KeyPromptMenuItem::OnKeyEvent(bool is_selected, bool is_confirmed, const KeyEvent &event,
-                                   int *action) {
+bool KeyPromptMenuItem::OnKeyEvent(bool is_selected, bool is_confirmed, const KeyEvent& event,
+                                   int* action) {
   if (!is_selected || !is_confirmed || !event.IsPress()) return false;
   bool is_cancel = event.HasKey(cancel_key_);
   if (!is_cancel && event.HasKey(clear_key_)) {
@@ -86,9 +86,9 @@ bool KeyPromptMenuItem::OnKeyEvent(bool is_selected, bool is_confirmed, const Ke
 
 // ---- StringSelectMenuItem ----------------------------------------------------------
 
-StringSelectMenuItem::StringSelectMenuItem(const std::string &name,
-                                           const std::vector<std::string> &choices, int selection,
-                                           int *selection_out, const MenuView *view)
+StringSelectMenuItem::StringSelectMenuItem(const std::string& name,
+                                           const std::vector<std::string>& choices, int selection,
+                                           int* selection_out, const MenuView* view)
     : GuiMenuItem(nullptr, name),
       choices_(choices),
       selection_(std::max(0, std::min(selection, int(choices.size()) - 1))),
@@ -99,7 +99,7 @@ StringSelectMenuItem::StringSelectMenuItem(const std::string &name,
   SetFrame(NewRow(name, value_frame_, view));
 }
 
-void StringSelectMenuItem::OnConfirmationChange(bool is_selected, bool is_confirmed, int *action) {
+void StringSelectMenuItem::OnConfirmationChange(bool is_selected, bool is_confirmed, int* action) {
   if (!is_selected || !is_confirmed) return;
   if (!choices_.empty()) {
     selection_ = (selection_ + 1) % int(choices_.size());
@@ -111,9 +111,9 @@ void StringSelectMenuItem::OnConfirmationChange(bool is_selected, bool is_confir
 
 // ---- StringPromptMenuItem ----------------------------------------------------------
 
-StringPromptMenuItem::StringPromptMenuItem(const std::string &name, const std::string &value,
-                                           int max_length, std::string *value_out,
-                                           const MenuView *view)
+StringPromptMenuItem::StringPromptMenuItem(const std::string& name, const std::string& value,
+                                           int max_length, std::string* value_out,
+                                           const MenuView* view)
     : GuiMenuItem(nullptr, name),
       label_(name),
       value_(value),
@@ -127,7 +127,7 @@ StringPromptMenuItem::StringPromptMenuItem(const std::string &name, const std::s
 // The new prompt joins a focused tree, so it gains the focus at once, with the cursor
 // at the end.
 void StringPromptMenuItem::RecomputeFrame(bool is_confirmed) {
-  KestFrame *value;
+  KestFrame* value;
   if (is_confirmed) {
     prompt_ = new StringPromptFrame(value_, max_length_, view_->GetTextPromptView());
     value = NewEditor(prompt_);
@@ -138,13 +138,13 @@ void StringPromptMenuItem::RecomputeFrame(bool is_confirmed) {
   SetFrame(NewRow(label_, value, view_));
 }
 
-void StringPromptMenuItem::OnConfirmationChange(bool is_selected, bool is_confirmed, int *action) {
+void StringPromptMenuItem::OnConfirmationChange(bool is_selected, bool is_confirmed, int* action) {
   if (is_selected) RecomputeFrame(is_confirmed);
 }
 
 // The editing keys reach the prompt before the items are asked.
-bool StringPromptMenuItem::OnKeyEvent(bool is_selected, bool is_confirmed, const KeyEvent &event,
-                                      int *action) {
+bool StringPromptMenuItem::OnKeyEvent(bool is_selected, bool is_confirmed, const KeyEvent& event,
+                                      int* action) {
   bool is_commit;
   if (!is_selected || !is_confirmed || !prompt_ || !EndsEdit(event, &is_commit)) return false;
   if (is_commit) value_ = *value_out_ = prompt_->Get();
@@ -154,8 +154,8 @@ bool StringPromptMenuItem::OnKeyEvent(bool is_selected, bool is_confirmed, const
 
 // ---- IntegerPromptMenuItem ---------------------------------------------------------
 
-IntegerPromptMenuItem::IntegerPromptMenuItem(const std::string &name, int value, int min_value,
-                                             int max_value, int *value_out, const MenuView *view)
+IntegerPromptMenuItem::IntegerPromptMenuItem(const std::string& name, int value, int min_value,
+                                             int max_value, int* value_out, const MenuView* view)
     : GuiMenuItem(nullptr, name),
       label_(name),
       value_(value),
@@ -168,7 +168,7 @@ IntegerPromptMenuItem::IntegerPromptMenuItem(const std::string &name, int value,
 }
 
 void IntegerPromptMenuItem::RecomputeFrame(bool is_confirmed) {
-  KestFrame *value;
+  KestFrame* value;
   if (is_confirmed) {
     prompt_ = new IntegerPromptFrame(value_, min_value_, max_value_, view_->GetTextPromptView());
     value = NewEditor(prompt_);
@@ -179,12 +179,12 @@ void IntegerPromptMenuItem::RecomputeFrame(bool is_confirmed) {
   SetFrame(NewRow(label_, value, view_));
 }
 
-void IntegerPromptMenuItem::OnConfirmationChange(bool is_selected, bool is_confirmed, int *action) {
+void IntegerPromptMenuItem::OnConfirmationChange(bool is_selected, bool is_confirmed, int* action) {
   if (is_selected) RecomputeFrame(is_confirmed);
 }
 
-bool IntegerPromptMenuItem::OnKeyEvent(bool is_selected, bool is_confirmed, const KeyEvent &event,
-                                       int *action) {
+bool IntegerPromptMenuItem::OnKeyEvent(bool is_selected, bool is_confirmed, const KeyEvent& event,
+                                       int* action) {
   bool is_commit;
   if (!is_selected || !is_confirmed || !prompt_ || !EndsEdit(event, &is_commit)) return false;
   if (is_commit) value_ = *value_out_ = prompt_->Get();

@@ -13,7 +13,7 @@ namespace {
 
 const int kTypeAheadMs = 300;
 
-bool StartsWith(const std::string &text, const std::string &start) {
+bool StartsWith(const std::string& text, const std::string& start) {
   return text.size() >= start.size() && text.compare(0, start.size(), start) == 0;
 }
 
@@ -23,10 +23,10 @@ bool StartsWith(const std::string &text, const std::string &start) {
 // together once every item was called.
 class MenuFrame::ActionBatch {
  public:
-  explicit ActionBatch(MenuFrame *menu) : menu_(menu) {}
+  explicit ActionBatch(MenuFrame* menu) : menu_(menu) {}
   void Apply() { menu_->ApplyItemActions(actions_); }
 
-  int *Next() {
+  int* Next() {
     action_ = kMenuActionNone;
     return &action_;
   }
@@ -42,13 +42,13 @@ class MenuFrame::ActionBatch {
   }
 
  private:
-  MenuFrame *menu_;
+  MenuFrame* menu_;
   int action_ = kMenuActionNone;
   std::vector<QueuedAction> actions_;
 };
 
-MenuFrame::MenuFrame(int line_length, bool is_horizontal, const MenuView *view,
-                     ItemBorderFactory *item_border_factory, int mouse_mode)
+MenuFrame::MenuFrame(int line_length, bool is_horizontal, const MenuView* view,
+                     ItemBorderFactory* item_border_factory, int mouse_mode)
     : SingleParentFrame(new DummyMenuFrame(line_length, is_horizontal, view)),
       item_border_factory_(item_border_factory),
       mouse_mode_(mouse_mode) {}
@@ -62,17 +62,17 @@ MenuFrame::~MenuFrame() {
 
 // ---- Items -------------------------------------------------------------------------
 
-EditableSingleParentFrame *MenuFrame::NewHolder(GuiMenuItem *item) {
+EditableSingleParentFrame* MenuFrame::NewHolder(GuiMenuItem* item) {
   return new EditableSingleParentFrame(item->GetFrame());
 }
 
-KestFrame *MenuFrame::AddBorder(EditableSingleParentFrame *holder) {
+KestFrame* MenuFrame::AddBorder(EditableSingleParentFrame* holder) {
   return item_border_factory_ ? item_border_factory_->AddBorder(holder) : holder;
 }
 
-int MenuFrame::InsertItem(GuiMenuItem *item, int index) {
+int MenuFrame::InsertItem(GuiMenuItem* item, int index) {
   ASSERT(index >= 0 && index <= GetNumItems());
-  EditableSingleParentFrame *holder = NewHolder(item);
+  EditableSingleParentFrame* holder = NewHolder(item);
   items_.insert(items_.begin() + index, ItemInfo{item, holder});
   GetDummyFrame()->InsertItem(AddBorder(holder), index);
   return index;
@@ -88,16 +88,16 @@ void MenuFrame::RemoveItem(int index) {
 void MenuFrame::ClearItems() {
   SetIsConfirmed(false);
   GetDummyFrame()->ClearItems();
-  for (ItemInfo &info : items_) delete info.item;
+  for (ItemInfo& info : items_) delete info.item;
   items_.clear();
 }
 
-void MenuFrame::SetItemBorderFactory(ItemBorderFactory *factory) {
+void MenuFrame::SetItemBorderFactory(ItemBorderFactory* factory) {
   delete item_border_factory_;
   item_border_factory_ = factory;
   for (int i = 0; i < GetNumItems(); i++) {
-    KestFrame *frame = items_[i].holder->DetachChild();
-    EditableSingleParentFrame *holder = new EditableSingleParentFrame(frame);
+    KestFrame* frame = items_[i].holder->DetachChild();
+    EditableSingleParentFrame* holder = new EditableSingleParentFrame(frame);
     items_[i].holder = holder;
     GetDummyFrame()->SetItem(i, AddBorder(holder));
   }
@@ -105,11 +105,11 @@ void MenuFrame::SetItemBorderFactory(ItemBorderFactory *factory) {
 
 // An item that built a new frame has it shown first, so that the actions see the
 // menu as the items left it.
-void MenuFrame::ApplyItemActions(const std::vector<QueuedAction> &actions) {
-  for (ItemInfo &info : items_)
+void MenuFrame::ApplyItemActions(const std::vector<QueuedAction>& actions) {
+  for (ItemInfo& info : items_)
     if (info.item->GetFrame() != info.holder->GetChild())
       info.holder->SetChild(info.item->GetFrame());
-  for (const QueuedAction &queued : actions) {
+  for (const QueuedAction& queued : actions) {
     switch (queued.action) {
       case kMenuActionSelect:
         SetSelection(queued.item);
@@ -151,8 +151,8 @@ void MenuFrame::PingSelection(bool center) { GetDummyFrame()->NewItemPing(center
 // The confirmed item takes every key through the menu's focus frame, which must be
 // able to hold the focus now: a leaf of the window's top layer.
 bool MenuFrame::CanConfirm() {
-  FocusFrame *focus = GetFocusFrame();
-  KestWindow *w = GetWindow();
+  FocusFrame* focus = GetFocusFrame();
+  KestWindow* w = GetWindow();
   return GetNumItems() > 0 && focus && w && focus->CanBePrimaryFocus() &&
          focus->GetLayer() == w->GetNumFocusLayers() - 1;
 }
@@ -186,7 +186,7 @@ bool MenuFrame::MoveTo(int index, bool ping, bool can_move) {
 }
 
 bool MenuFrame::MoveBy(int rows, int cols, bool ping) {
-  const DummyMenuFrame *dummy = GetDummyFrame();
+  const DummyMenuFrame* dummy = GetDummyFrame();
   int s = GetSelection();
   bool is_forward = rows > 0 || cols > 0;
   return MoveTo(dummy->GetItemIndex(dummy->GetItemRow(s) + rows, dummy->GetItemColumn(s) + cols),
@@ -217,7 +217,7 @@ int PageTarget(bool is_forward, int start, int lo, int hi, int clip_lo, int clip
 // The page moves measure in cells; cells without an area (no items, or empty frames
 // without padding) give nothing to measure, and the moves are not made.
 bool MenuFrame::Page(bool is_vertical, bool is_forward, bool ping) {
-  const DummyMenuFrame *dummy = GetDummyFrame();
+  const DummyMenuFrame* dummy = GetDummyFrame();
   if (!dummy->HasCells()) return false;
   int s = GetSelection(), x1, y1, x2, y2;
   dummy->GetItemCoords(s, &x1, &y1, &x2, &y2);
@@ -253,7 +253,7 @@ void MenuFrame::Think(int dt) {
 // The item under the pointer, -1 for none; the first call after an unconfirm only
 // notes where the pointer is.
 int MenuFrame::HoveredItem() {
-  const Input *in = GetWindow() ? GetWindow()->GetInput() : input();
+  const Input* in = GetWindow() ? GetWindow()->GetInput() : input();
   if (!in) return -1;
   int mx = in->GetMouseX(), my = in->GetMouseY();
   if (last_mouse_x_ == -1 && last_mouse_y_ == -1) {
@@ -283,7 +283,7 @@ bool MenuFrame::OnTypeAhead(char ch) {
 
 // While confirmed every event belongs to the menu; the item frames see each event
 // first (a text being edited takes its keys there), then the items.
-bool MenuFrame::OnKeyEvent(const KeyEvent &event, bool gained_focus) {
+bool MenuFrame::OnKeyEvent(const KeyEvent& event, bool gained_focus) {
   bool handled = SingleParentFrame::OnKeyEvent(event, gained_focus);
   ActionBatch batch(this);
   for (int i = 0; i < GetNumItems(); i++) {
@@ -296,7 +296,7 @@ bool MenuFrame::OnKeyEvent(const KeyEvent &event, bool gained_focus) {
 
   int hover = HoveredItem();
   if (mouse_mode_ == kMouseHoverAndClick && hover != -1) {
-    const Input *in = GetWindow() ? GetWindow()->GetInput() : input();
+    const Input* in = GetWindow() ? GetWindow()->GetInput() : input();
     if (in->GetMouseX() != last_mouse_x_ || in->GetMouseY() != last_mouse_y_) {
       last_mouse_x_ = in->GetMouseX();
       last_mouse_y_ = in->GetMouseY();
@@ -328,7 +328,7 @@ bool MenuFrame::OnKeyEvent(const KeyEvent &event, bool gained_focus) {
       SelectAndPing(hover, false);
   }
   if (!handled && !is_confirmed_) {
-    const Input *in = GetWindow() ? GetWindow()->GetInput() : input();
+    const Input* in = GetWindow() ? GetWindow()->GetInput() : input();
     char ch = in ? in->GetAsciiValue(event.GetMainKey()) : 0;
     if (ch >= 32 && ch <= 126) handled = OnTypeAhead(ch);
   }
@@ -337,8 +337,8 @@ bool MenuFrame::OnKeyEvent(const KeyEvent &event, bool gained_focus) {
 
 // ---- The ready-made border ---------------------------------------------------------
 
-KestFrame *MenuFrame::BasicItemBorderFactory::AddBorder(SingleParentFrame *holder) {
-  KestFrame *f = holder;
+KestFrame* MenuFrame::BasicItemBorderFactory::AddBorder(SingleParentFrame* holder) {
+  KestFrame* f = holder;
   if (horz_mode_ == 0) f = new ExactWidthFrame(f, kRecommendedSize, 0);
   if (horz_mode_ == 1) f = new MinWidthFrame(f, kRecommendedSize, 0);
   if (horz_mode_ == 2) f = new MaxWidthFrame(f, kRecommendedSize);

@@ -9,16 +9,16 @@
 namespace {
 
 // Never destroyed: objects may still unregister themselves during static destruction.
-List<Texture *> &Textures() {
-  static List<Texture *> *list = new List<Texture *>;
+List<Texture*>& Textures() {
+  static List<Texture*>* list = new List<Texture*>;
   return *list;
 }
-List<DisplayList *> &Lists() {
-  static List<DisplayList *> *list = new List<DisplayList *>;
+List<DisplayList*>& Lists() {
+  static List<DisplayList*>* list = new List<DisplayList*>;
   return *list;
 }
-List<DisplayLists *> &Blocks() {
-  static List<DisplayLists *> *list = new List<DisplayLists *>;
+List<DisplayLists*>& Blocks() {
+  static List<DisplayLists*>* list = new List<DisplayLists*>;
   return *list;
 }
 
@@ -28,26 +28,26 @@ bool gContextExists = false;
 
 }  // namespace
 
-ListId RegisterTexture(Texture *texture) { return ListId(Textures().push_back(texture)); }
+ListId RegisterTexture(Texture* texture) { return ListId(Textures().push_back(texture)); }
 void UnregisterTexture(ListId id) { Textures().erase(id); }
-ListId RegisterDisplayList(DisplayList *list) { return ListId(Lists().push_back(list)); }
+ListId RegisterDisplayList(DisplayList* list) { return ListId(Lists().push_back(list)); }
 void UnregisterDisplayList(ListId id) { Lists().erase(id); }
-ListId RegisterDisplayLists(DisplayLists *lists) { return ListId(Blocks().push_back(lists)); }
+ListId RegisterDisplayLists(DisplayLists* lists) { return ListId(Blocks().push_back(lists)); }
 void UnregisterDisplayLists(ListId id) { Blocks().erase(id); }
 
 void UploadAllTextures() {
-  for (Texture *texture : Textures()) texture->Upload();
+  for (Texture* texture : Textures()) texture->Upload();
   gContextExists = true;
 }
 
 void UnloadAllGlObjects() {
-  for (Texture *texture : Textures()) texture->Unload();
-  for (DisplayList *list : Lists()) list->Unload();
-  for (DisplayLists *lists : Blocks()) lists->Unload();
+  for (Texture* texture : Textures()) texture->Unload();
+  for (DisplayList* list : Lists()) list->Unload();
+  for (DisplayLists* lists : Blocks()) lists->Unload();
   gContextExists = false;
 }
 
-Texture::Texture(const Image *image, int mag_filter, int min_filter)
+Texture::Texture(const Image* image, int mag_filter, int min_filter)
     : gl_id_(0),
       image_(image),
       owns_image_(false),
@@ -64,19 +64,19 @@ Texture::~Texture() {
   if (owns_image_) delete image_;
 }
 
-Texture *Texture::Load(InputStream input, int mag_filter, int min_filter) {
-  Image *image = Image::Load(input);
+Texture* Texture::Load(InputStream input, int mag_filter, int min_filter) {
+  Image* image = Image::Load(input);
   if (image == nullptr) return nullptr;
-  Texture *texture = new Texture(image, mag_filter, min_filter);
+  Texture* texture = new Texture(image, mag_filter, min_filter);
   texture->owns_image_ = true;
   return texture;
 }
 
-Texture *Texture::LoadWithColorKey(InputStream input, const Color &bg_color, int bg_tolerance,
+Texture* Texture::LoadWithColorKey(InputStream input, const Color& bg_color, int bg_tolerance,
                                    int mag_filter, int min_filter) {
-  Image *image = Image::LoadWithColorKey(input, bg_color, bg_tolerance);
+  Image* image = Image::LoadWithColorKey(input, bg_color, bg_tolerance);
   if (image == nullptr) return nullptr;
-  Texture *texture = new Texture(image, mag_filter, min_filter);
+  Texture* texture = new Texture(image, mag_filter, min_filter);
   texture->owns_image_ = true;
   return texture;
 }
@@ -146,7 +146,7 @@ DisplayLists::~DisplayLists() {
   UnregisterDisplayLists(registry_id_);
 }
 
-void DisplayLists::Call(int n, GLenum type, const void *lists) {
+void DisplayLists::Call(int n, GLenum type, const void* lists) {
   if (base_id_ == 0) {
     base_id_ = glGenLists(count_);
     for (int i = 0; i < count_; i++) {

@@ -6,7 +6,7 @@
 
 #include "Kest/OpenGl.h"
 
-void SetDrawColor(const Color &color) { glColor4fv(color.GetData()); }
+void SetDrawColor(const Color& color) { glColor4fv(color.GetData()); }
 
 void DisableTexture() { glDisable(GL_TEXTURE_2D); }
 
@@ -29,7 +29,7 @@ void DrawRectangle(int x1, int y1, int x2, int y2) {
   glEnd();
 }
 
-void DrawRectangle(int x1, int y1, int x2, int y2, const Color &color) {
+void DrawRectangle(int x1, int y1, int x2, int y2, const Color& color) {
   SetDrawColor(color);
   DrawRectangle(x1, y1, x2, y2);
 }
@@ -45,7 +45,7 @@ void DrawFilledRectangle(int x1, int y1, int x2, int y2) {
   glEnd();
 }
 
-void DrawFilledRectangle(int x1, int y1, int x2, int y2, const Color &color) {
+void DrawFilledRectangle(int x1, int y1, int x2, int y2, const Color& color) {
   SetDrawColor(color);
   DrawFilledRectangle(x1, y1, x2, y2);
 }
@@ -57,7 +57,7 @@ static void SetWrap(GLint mode) {
 
 // Corners are sorted, texture coordinates are not: reversed corners do not mirror.
 void DrawTexturedRectangle(int x1, int y1, int x2, int y2, float tu1, float tv1, float tu2,
-                           float tv2, bool clamp, const Texture *texture, const Color &color) {
+                           float tv2, bool clamp, const Texture* texture, const Color& color) {
   SetDrawColor(color);
   EnableTexture(texture);
   if (clamp) SetWrap(GL_CLAMP);
@@ -77,26 +77,26 @@ void DrawTexturedRectangle(int x1, int y1, int x2, int y2, float tu1, float tv1,
   DisableTexture();
 }
 
-void DrawTexture(int x1, int y1, int x2, int y2, const Texture *texture, const Color &color) {
+void DrawTexture(int x1, int y1, int x2, int y2, const Texture* texture, const Color& color) {
   float tu = (float)texture->GetWidth() / texture->GetInternalWidth();
   float tv = (float)texture->GetHeight() / texture->GetInternalHeight();
   DrawTexturedRectangle(x1, y1, x2, y2, 0, 0, tu, tv, true, texture, color);
 }
 
-void DrawTiledTexture(int x1, int y1, int x2, int y2, const Texture *texture, const Color &color) {
+void DrawTiledTexture(int x1, int y1, int x2, int y2, const Texture* texture, const Color& color) {
   float tu = (float)(x2 - x1 + 1) / texture->GetWidth();
   float tv = (float)(y2 - y1 + 1) / texture->GetHeight();
   DrawTexturedRectangle(x1, y1, x2, y2, 0, 0, tu, tv, false, texture, color);
 }
 
 void DrawRotatedTexture(int x1, int y1, int x2, int y2, float degrees, bool mirrored,
-                        const Texture *texture, const Color &color) {
+                        const Texture* texture, const Color& color) {
   float r = degrees * 3.1415927f / 180;
   DrawRotatedTexture(x1, y1, x2, y2, sinf(r), -cosf(r), mirrored, texture, color);
 }
 
 void DrawRotatedTexture(int x1, int y1, int x2, int y2, float up_x, float up_y, bool mirrored,
-                        const Texture *texture, const Color &color) {
+                        const Texture* texture, const Color& color) {
   SetDrawColor(color);
   EnableTexture(texture);
   SetWrap(GL_CLAMP);

@@ -29,22 +29,22 @@ class Os {
   static void Sleep(int ms);
   static int GetRefreshRate();
   static std::vector<std::pair<int, int>> GetFullScreenModes();
-  static void DisplayMessage(const std::string &title, const std::string &message);
+  static void DisplayMessage(const std::string& title, const std::string& message);
 
   // Windows.
-  static OsWindowData *OpenWindow(const std::string &title, int x, int y, int width, int height,
-                                  bool is_full_screen, int stencil_bits, const Image *icon,
+  static OsWindowData* OpenWindow(const std::string& title, int x, int y, int width, int height,
+                                  bool is_full_screen, int stencil_bits, const Image* icon,
                                   bool is_resizable);
-  static void CloseWindow(OsWindowData *data);
-  static void WindowThink(OsWindowData *data);
-  static bool IsWindowMinimized(OsWindowData *data);
-  static void GetWindowFocusState(OsWindowData *data, bool *is_in_focus, bool *focus_changed);
-  static void GetWindowPosition(OsWindowData *data, int *x, int *y);
-  static void GetWindowSize(OsWindowData *data, int *width, int *height);
-  static void SetTitle(OsWindowData *data, const std::string &title);
-  static void SetIcon(OsWindowData *data, const Image *icon);
-  static void SetWindowSize(OsWindowData *data, int width, int height);
-  static void SwapBuffers(OsWindowData *data);
+  static void CloseWindow(OsWindowData* data);
+  static void WindowThink(OsWindowData* data);
+  static bool IsWindowMinimized(OsWindowData* data);
+  static void GetWindowFocusState(OsWindowData* data, bool* is_in_focus, bool* focus_changed);
+  static void GetWindowPosition(OsWindowData* data, int* x, int* y);
+  static void GetWindowSize(OsWindowData* data, int* width, int* height);
+  static void SetTitle(OsWindowData* data, const std::string& title);
+  static void SetIcon(OsWindowData* data, const Image* icon);
+  static void SetWindowSize(OsWindowData* data, int width, int height);
+  static void SwapBuffers(OsWindowData* data);
   static void EnableVSync(bool is_enabled);
 
   // Cursor.
@@ -52,21 +52,21 @@ class Os {
   static void ShowMouseCursor(bool is_shown);
 
   // Files.
-  static std::vector<std::string> ListFiles(const std::string &directory);
-  static std::vector<std::string> ListSubdirectories(const std::string &directory);
+  static std::vector<std::string> ListFiles(const std::string& directory);
+  static std::vector<std::string> ListSubdirectories(const std::string& directory);
 
   // Threads and mutexes.
-  static void StartThread(void (*thread_function)(void *), void *data);
+  static void StartThread(void (*thread_function)(void*), void* data);
   static void YieldThread();  // gives the processor away once (Sleep(0) without the timer)
-  static OsMutex *NewMutex();
-  static void DeleteMutex(OsMutex *mutex);
-  static void AcquireMutex(OsMutex *mutex);
-  static void ReleaseMutex(OsMutex *mutex);
+  static OsMutex* NewMutex();
+  static void DeleteMutex(OsMutex* mutex);
+  static void AcquireMutex(OsMutex* mutex);
+  static void ReleaseMutex(OsMutex* mutex);
 
   // Input.
-  static std::vector<OsKeyEvent> GetInputEvents(OsWindowData *data);
-  static void RefreshJoysticks(OsWindowData *data);
-  static int GetNumJoysticks(OsWindowData *data);
+  static std::vector<OsKeyEvent> GetInputEvents(OsWindowData* data);
+  static void RefreshJoysticks(OsWindowData* data);
+  static int GetNumJoysticks(OsWindowData* data);
 };
 
 #endif  // KEST_OS_H

@@ -11,7 +11,7 @@ namespace {
 
 enum class EntryKind { kFile, kDirectory };
 
-bool IsDirectory(const std::string &path, const dirent *entry) {
+bool IsDirectory(const std::string& path, const dirent* entry) {
   if (entry->d_type == DT_DIR) return true;
   if (entry->d_type != DT_UNKNOWN && entry->d_type != DT_LNK) return false;
   struct stat info;
@@ -19,13 +19,13 @@ bool IsDirectory(const std::string &path, const dirent *entry) {
 }
 
 // The names of one kind of entry, sorted so that every machine lists them alike.
-std::vector<std::string> ListEntries(const std::string &directory, EntryKind kind) {
+std::vector<std::string> ListEntries(const std::string& directory, EntryKind kind) {
   std::vector<std::string> names;
   std::string prefix = directory;
   if (!prefix.empty() && prefix.back() != '/') prefix += '/';
-  DIR *dir = opendir(prefix.empty() ? "." : prefix.c_str());
+  DIR* dir = opendir(prefix.empty() ? "." : prefix.c_str());
   if (!dir) return names;
-  while (const dirent *entry = readdir(dir)) {
+  while (const dirent* entry = readdir(dir)) {
     std::string name = entry->d_name;
     bool is_directory = IsDirectory(prefix + name, entry);
     if (kind == EntryKind::kFile && (is_directory || name[0] == '.')) continue;
@@ -41,10 +41,10 @@ std::vector<std::string> ListEntries(const std::string &directory, EntryKind kin
 
 }  // namespace
 
-std::vector<std::string> Os::ListFiles(const std::string &directory) {
+std::vector<std::string> Os::ListFiles(const std::string& directory) {
   return ListEntries(directory, EntryKind::kFile);
 }
 
-std::vector<std::string> Os::ListSubdirectories(const std::string &directory) {
+std::vector<std::string> Os::ListSubdirectories(const std::string& directory) {
   return ListEntries(directory, EntryKind::kDirectory);
 }

@@ -24,8 +24,8 @@
 
 namespace {
 
-bool IsDriDriver(const char *path) {
-  const char *base = std::strrchr(path, '/');
+bool IsDriDriver(const char* path) {
+  const char* base = std::strrchr(path, '/');
   base = base ? base + 1 : path;
   size_t n = std::strlen(base);
   return n > 7 && std::strcmp(base + n - 7, "_dri.so") == 0;
@@ -33,7 +33,7 @@ bool IsDriDriver(const char *path) {
 
 // RTLD_NOLOAD finds the library already loaded; RTLD_NODELETE keeps it there. The
 // handle itself is not needed again.
-int PinIfDriver(dl_phdr_info *info, size_t, void *) {
+int PinIfDriver(dl_phdr_info* info, size_t, void*) {
   if (info->dlpi_name && IsDriDriver(info->dlpi_name))
     dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
   return 0;

@@ -35,7 +35,7 @@ int DiButtonFromX(int x_button) {
   }
 }
 
-int FindIndicator(Display *display, const char *name, int fallback) {
+int FindIndicator(Display* display, const char* name, int fallback) {
   int index = -1;
   Atom atom = XInternAtom(display, name, False);
   if (!XkbGetNamedIndicator(display, atom, &index, nullptr, nullptr, nullptr) || index < 0)
@@ -46,7 +46,7 @@ int FindIndicator(Display *display, const char *name, int fallback) {
 }  // namespace
 
 struct InputPollingThread::XState {
-  Display *display = nullptr;
+  Display* display = nullptr;
   int xi_opcode = -1;
   Window root = 0;
   int caps_indicator = 0, num_indicator = 1;
@@ -56,11 +56,11 @@ struct InputPollingThread::XState {
   std::map<int, std::pair<double, double>> last_position;  // of absolute devices
 };
 
-InputPollingThread::InputPollingThread(OsWindowData *data) : data_(data), x_(new XState) {
-  XState &x = *x_;
+InputPollingThread::InputPollingThread(OsWindowData* data) : data_(data), x_(new XState) {
+  XState& x = *x_;
   // A connection of its own, to the main connection's server.
   OsInitXThreads();
-  Display *main_display = OsGetDisplay();
+  Display* main_display = OsGetDisplay();
   x.display = XOpenDisplay(main_display ? DisplayString(main_display) : nullptr);
   if (!x.display) {
     LOG("Input: cannot open a display connection for the polling thread");
@@ -102,7 +102,7 @@ void InputPollingThread::Run() {
 PollStamp InputPollingThread::ReadStamp() {
   PollStamp s;
   s.time = system()->GetTime();
-  Display *display = x_->display;
+  Display* display = x_->display;
   if (!display) return s;
   Window root, child;
   int wx, wy;
@@ -130,17 +130,17 @@ bool InputPollingThread::IsWindowFocused() {
   return child == data_->window;
 }
 
-void InputPollingThread::DrainXEvents(std::vector<OsKeyEvent> *keys, PolledMouse *mouse,
-                                      const PollStamp &s) {
-  XState &x = *x_;
+void InputPollingThread::DrainXEvents(std::vector<OsKeyEvent>* keys, PolledMouse* mouse,
+                                      const PollStamp& s) {
+  XState& x = *x_;
   while (XPending(x.display)) {
     XEvent event;
     XNextEvent(x.display, &event);
-    XGenericEventCookie *cookie = &event.xcookie;
+    XGenericEventCookie* cookie = &event.xcookie;
     if (cookie->type != GenericEvent || cookie->extension != x.xi_opcode ||
         !XGetEventData(x.display, cookie))
       continue;
-    const XIRawEvent *raw = static_cast<const XIRawEvent *>(cookie->data);
+    const XIRawEvent* raw = static_cast<const XIRawEvent*>(cookie->data);
     switch (cookie->evtype) {
       case XI_RawKeyPress:
       case XI_RawKeyRelease: {
@@ -170,7 +170,7 @@ void InputPollingThread::DrainXEvents(std::vector<OsKeyEvent> *keys, PolledMouse
       case XI_RawMotion: {
         double v[2] = {0, 0};
         bool has[2] = {false, false};
-        const double *value = raw->raw_values;
+        const double* value = raw->raw_values;
         for (int i = 0; i < raw->valuators.mask_len * 8 && i < 2; i++) {
           if (!XIMaskIsSet(raw->valuators.mask, i)) continue;
           has[i] = true;
@@ -181,9 +181,9 @@ void InputPollingThread::DrainXEvents(std::vector<OsKeyEvent> *keys, PolledMouse
         if (known == x.is_absolute.end()) {
           bool absolute = false;
           int n = 0;
-          if (XIDeviceInfo *info = XIQueryDevice(x.display, raw->sourceid, &n)) {
+          if (XIDeviceInfo* info = XIQueryDevice(x.display, raw->sourceid, &n)) {
             for (int c = 0; c < info->num_classes; c++) {
-              auto *vc = reinterpret_cast<XIValuatorClassInfo *>(info->classes[c]);
+              auto* vc = reinterpret_cast<XIValuatorClassInfo*>(info->classes[c]);
               if (vc->type == XIValuatorClass && vc->number < 2 && vc->mode == XIModeAbsolute)
                 absolute = true;
             }
@@ -251,29 +251,29 @@ OsWindowData::~OsWindowData() = default;
 
 // --- The Os functions ---
 
-void Os::RefreshJoysticks(OsWindowData *data) {
+void Os::RefreshJoysticks(OsWindowData* data) {
   std::vector<std::unique_ptr<OsJoystick>> found;
-  for (const std::string &path : ListInputDevices())
+  for (const std::string& path : ListInputDevices())
     if (auto joystick = OsJoystick::Open(path)) found.push_back(std::move(joystick));
   data->mutex.Acquire();
   RefreshJoystickList(&data->joysticks, std::move(found));
   data->mutex.Release();
 }
 
-int Os::GetNumJoysticks(OsWindowData *data) { return int(data->joysticks.size()); }
+int Os::GetNumJoysticks(OsWindowData* data) { return int(data->joysticks.size()); }
 
-std::vector<OsKeyEvent> Os::GetInputEvents(OsWindowData *data) {
+std::vector<OsKeyEvent> Os::GetInputEvents(OsWindowData* data) {
   if (data->polling_thread) return data->polling_thread->TakeEvents();
   return {OsKeyEvent(system()->GetTime(), 0, 0, false, false)};
 }
 
-void StartInputPolling(OsWindowData *data) {
+void StartInputPolling(OsWindowData* data) {
   data->polling_thread = std::make_unique<InputPollingThread>(data);
   Os::RefreshJoysticks(data);
   data->polling_thread->Start();
 }
 
-void StopInputPolling(OsWindowData *data) {
+void StopInputPolling(OsWindowData* data) {
   if (data->polling_thread) {
     data->polling_thread->RequestExit();
     data->polling_thread->Join();

@@ -24,9 +24,9 @@ struct OsKeyEvent {
   bool is_caps_lock_set = false;
 
   OsKeyEvent() {}
-  OsKeyEvent(const KeyId &key_, bool is_pressed, int time_, int x, int y, bool num, bool caps)
+  OsKeyEvent(const KeyId& key_, bool is_pressed, int time_, int x, int y, bool num, bool caps)
       : OsKeyEvent(key_, is_pressed ? 1.0f : 0.0f, time_, x, y, num, caps) {}
-  OsKeyEvent(const KeyId &key_, float amount_, int time_, int x, int y, bool num, bool caps)
+  OsKeyEvent(const KeyId& key_, float amount_, int time_, int x, int y, bool num, bool caps)
       : key(key_),
         amount(amount_),
         time(time_),
@@ -68,14 +68,14 @@ struct PolledMouse {
   bool buttons[8] = {};
 };
 // Appends the mouse's eleven events (more when a button changed more than once).
-void AppendMouseEvents(const PolledMouse &mouse, const PollStamp &stamp,
-                       std::vector<OsKeyEvent> *events);
+void AppendMouseEvents(const PolledMouse& mouse, const PollStamp& stamp,
+                       std::vector<OsKeyEvent>* events);
 
 // Every open window has one: polls the keyboard, mouse and joysticks every 10 ms
 // under the window's mutex while the window has the focus.
 class InputPollingThread : public Thread {
  public:
-  explicit InputPollingThread(OsWindowData *data);
+  explicit InputPollingThread(OsWindowData* data);
   ~InputPollingThread() override;
 
   std::vector<OsKeyEvent> TakeEvents();  // ends in a timing event of the present time
@@ -88,10 +88,10 @@ class InputPollingThread : public Thread {
   struct XState;
   void Poll();
   PollStamp ReadStamp();
-  void DrainXEvents(std::vector<OsKeyEvent> *keys, PolledMouse *mouse, const PollStamp &stamp);
+  void DrainXEvents(std::vector<OsKeyEvent>* keys, PolledMouse* mouse, const PollStamp& stamp);
   bool IsWindowFocused();
 
-  OsWindowData *data_;
+  OsWindowData* data_;
   std::unique_ptr<XState> x_;
   std::vector<OsKeyEvent> events_;  // guarded by the window's mutex
   PollStamp last_stamp_;            // likewise

@@ -14,7 +14,7 @@ namespace {
 
 const int kAxisCodes[6] = {ABS_X, ABS_Y, ABS_Z, ABS_RX, ABS_RY, ABS_RZ};
 
-bool TestBit(const unsigned long *bits, int bit) {
+bool TestBit(const unsigned long* bits, int bit) {
   const int n = 8 * sizeof(unsigned long);
   return (bits[bit / n] >> (bit % n)) & 1;
 }
@@ -29,14 +29,14 @@ unsigned PovFromHat(int x, int y) {
   return kPov[(y > 0) - (y < 0) + 1][(x > 0) - (x < 0) + 1];
 }
 
-void Append(std::vector<OsKeyEvent> *events, const KeyId &key, float amount, const PollStamp &s) {
+void Append(std::vector<OsKeyEvent>* events, const KeyId& key, float amount, const PollStamp& s) {
   events->emplace_back(key, amount, s.time, s.cursor_x, s.cursor_y, s.is_num_lock_set,
                        s.is_caps_lock_set);
 }
 
 }  // namespace
 
-void HatAmounts(unsigned p, float *up, float *right) {
+void HatAmounts(unsigned p, float* up, float* right) {
   if ((p & 0xFFFF) == 0xFFFF) {
     *up = *right = 0;
     return;
@@ -64,8 +64,8 @@ void HatAmounts(unsigned p, float *up, float *right) {
     *right = (f - 31500) / 4500 - 1;
 }
 
-void AppendJoystickEvents(const JoystickState &s, short j, const PollStamp &stamp,
-                          std::vector<OsKeyEvent> *events) {
+void AppendJoystickEvents(const JoystickState& s, short j, const PollStamp& stamp,
+                          std::vector<OsKeyEvent>* events) {
   const float k = 1 / 10000.0f;
   Append(events, JoystickRight(j), s.x * k, stamp);
   Append(events, JoystickLeft(j), -s.x * k, stamp);
@@ -88,21 +88,21 @@ void AppendJoystickEvents(const JoystickState &s, short j, const PollStamp &stam
     Append(events, JoystickButton(b, j), (s.buttons[b] & 0x80) ? 1.0f : 0.0f, stamp);
 }
 
-OsJoystick::OsJoystick(int fd, const JoystickLayout &layout) : fd_(fd), layout_(layout) {}
+OsJoystick::OsJoystick(int fd, const JoystickLayout& layout) : fd_(fd), layout_(layout) {}
 
 OsJoystick::~OsJoystick() {
   if (fd_ >= 0) close(fd_);
 }
 
 int OsJoystick::ScaleAxis(int axis, int value) const {
-  const JoystickLayout::Axis &a = layout_.axes[axis];
+  const JoystickLayout::Axis& a = layout_.axes[axis];
   if (a.maximum <= a.minimum) return 0;
   long long v = std::clamp(value, a.minimum, a.maximum);
   long long range = (long long)a.maximum - a.minimum;
   return int(((v - a.minimum) * 20000 + range / 2) / range - 10000);
 }
 
-void OsJoystick::Apply(const input_event &e) {
+void OsJoystick::Apply(const input_event& e) {
   if (e.type == EV_SYN) {
     if (e.code == SYN_DROPPED) {
       is_dropping_ = true;
@@ -114,7 +114,7 @@ void OsJoystick::Apply(const input_event &e) {
   }
   if (is_dropping_) return;
   if (e.type == EV_ABS) {
-    int *axes[6] = {&state_.x, &state_.y, &state_.z, &state_.rx, &state_.ry, &state_.rz};
+    int* axes[6] = {&state_.x, &state_.y, &state_.z, &state_.rx, &state_.ry, &state_.rz};
     for (int a = 0; a < 6; a++)
       if (e.code == kAxisCodes[a] && layout_.axes[a].is_present) *axes[a] = ScaleAxis(a, e.value);
     if (e.code >= ABS_HAT0X && e.code <= ABS_HAT3Y) {
@@ -167,7 +167,7 @@ void OsJoystick::Resync() {
       Apply(input_event{{}, EV_KEY, (unsigned short)code, TestBit(keys, code) ? 1 : 0});
 }
 
-std::unique_ptr<OsJoystick> OsJoystick::Open(const std::string &path) {
+std::unique_ptr<OsJoystick> OsJoystick::Open(const std::string& path) {
   int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return nullptr;
   const int n = 8 * sizeof(unsigned long);
@@ -200,7 +200,7 @@ std::unique_ptr<OsJoystick> OsJoystick::Open(const std::string &path) {
   return joystick;
 }
 
-void RefreshJoystickList(std::vector<std::unique_ptr<OsJoystick>> *list,
+void RefreshJoystickList(std::vector<std::unique_ptr<OsJoystick>>* list,
                          std::vector<std::unique_ptr<OsJoystick>> found) {
   // With as many devices as before, the old ones stay in use.
   if (found.size() != list->size()) *list = std::move(found);
@@ -208,8 +208,8 @@ void RefreshJoystickList(std::vector<std::unique_ptr<OsJoystick>> *list,
 
 std::vector<std::string> ListInputDevices() {
   std::vector<std::pair<int, std::string>> found;
-  if (DIR *dir = opendir("/dev/input")) {
-    while (dirent *entry = readdir(dir)) {
+  if (DIR* dir = opendir("/dev/input")) {
+    while (dirent* entry = readdir(dir)) {
       int number;
       char rest;
       if (sscanf(entry->d_name, "event%d%c", &number, &rest) == 1)
@@ -219,6 +219,6 @@ std::vector<std::string> ListInputDevices() {
   }
   std::sort(found.begin(), found.end());
   std::vector<std::string> paths;
-  for (auto &f : found) paths.push_back(f.second);
+  for (auto& f : found) paths.push_back(f.second);
   return paths;
 }

@@ -20,10 +20,10 @@ struct JoystickState {
 };
 
 // The 60 events of one joystick in key order, amounts as value / 10000.
-void AppendJoystickEvents(const JoystickState &state, short device, const PollStamp &stamp,
-                          std::vector<OsKeyEvent> *events);
+void AppendJoystickEvents(const JoystickState& state, short device, const PollStamp& stamp,
+                          std::vector<OsKeyEvent>* events);
 // A hat position as up and right amounts in -1..1; both 0 when centred.
-void HatAmounts(unsigned pov, float *up, float *right);
+void HatAmounts(unsigned pov, float* up, float* right);
 
 // What a device offers: the range of each axis it has and its buttons in order.
 struct JoystickLayout {
@@ -38,19 +38,19 @@ struct JoystickLayout {
 // One evdev joystick. The reading side works on any file descriptor that delivers
 // input_event records, so a pipe can stand in for a device.
 struct OsJoystick {
-  OsJoystick(int fd, const JoystickLayout &layout);
+  OsJoystick(int fd, const JoystickLayout& layout);
   ~OsJoystick();
-  OsJoystick(const OsJoystick &) = delete;
-  OsJoystick &operator=(const OsJoystick &) = delete;
+  OsJoystick(const OsJoystick&) = delete;
+  OsJoystick& operator=(const OsJoystick&) = delete;
 
   // Opens a device that looks like a joystick (absolute axes and joystick buttons);
   // null for anything else.
-  static std::unique_ptr<OsJoystick> Open(const std::string &path);
+  static std::unique_ptr<OsJoystick> Open(const std::string& path);
 
   // Reads every pending record; false once the device is gone.
   bool Update();
-  void Apply(const input_event &event);
-  const JoystickState &GetState() const { return state_; }
+  void Apply(const input_event& event);
+  const JoystickState& GetState() const { return state_; }
 
  private:
   int ScaleAxis(int axis, int value) const;
@@ -70,7 +70,7 @@ std::vector<std::string> ListInputDevices();
 
 // The list takes the found devices, unless their count equals its own: then the old
 // devices stay in use and the found ones are dropped. The caller holds the mutex.
-void RefreshJoystickList(std::vector<std::unique_ptr<OsJoystick>> *list,
+void RefreshJoystickList(std::vector<std::unique_ptr<OsJoystick>>* list,
                          std::vector<std::unique_ptr<OsJoystick>> found);
 
 #endif  // KEST_OS_JOYSTICK_H

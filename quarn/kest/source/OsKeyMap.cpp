@@ -5,8 +5,8 @@ namespace {
 
 constexpr std::array<KeyId, 256> BuildDiKeyMap() {
   std::array<KeyId, 256> map{};
-  for (KeyId &key : map) key = kAnyKey;
-  auto set_chars = [&map](int first_code, const char *chars) {
+  for (KeyId& key : map) key = kAnyKey;
+  auto set_chars = [&map](int first_code, const char* chars) {
     for (int i = 0; chars[i]; i++) map[first_code + i] = KeyId(short((unsigned char)chars[i]), -1);
   };
   map[0] = KeyId(0, -1);
@@ -114,8 +114,8 @@ int DiScanCodeFromEvdev(int code) {
   }
 }
 
-void AppendMouseEvents(const PolledMouse &m, const PollStamp &s, std::vector<OsKeyEvent> *events) {
-  auto append = [&](const KeyId &key, bool pressed) {
+void AppendMouseEvents(const PolledMouse& m, const PollStamp& s, std::vector<OsKeyEvent>* events) {
+  auto append = [&](const KeyId& key, bool pressed) {
     events->emplace_back(key, pressed, s.time, s.cursor_x, s.cursor_y, s.is_num_lock_set,
                          s.is_caps_lock_set);
   };
@@ -126,7 +126,7 @@ void AppendMouseEvents(const PolledMouse &m, const PollStamp &s, std::vector<OsK
   // A click between two polls still gives its press and its release.
   for (int b = 0; b < 8; b++) {
     bool changed = false;
-    for (const auto &change : m.button_changes) {
+    for (const auto& change : m.button_changes) {
       if (change.first != b) continue;
       append(MouseButton(b), change.second);
       changed = true;

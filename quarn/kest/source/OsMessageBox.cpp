@@ -20,10 +20,10 @@ const int kButtonHeight = 26;
 const int kMinTextWidth = 240;
 
 struct MessageBox {
-  Display *display = nullptr;
+  Display* display = nullptr;
   Window window = 0;
   GC gc = 0;
-  XFontStruct *font = nullptr;
+  XFontStruct* font = nullptr;
   bool is_font_loaded = false;
   std::vector<std::string> lines;
   int width = 0, height = 0;
@@ -31,7 +31,7 @@ struct MessageBox {
   Atom wm_delete_window = 0;
 };
 
-std::vector<std::string> SplitLines(const std::string &text) {
+std::vector<std::string> SplitLines(const std::string& text) {
   std::vector<std::string> lines(1);
   for (char c : text) {
     if (c == '\n')
@@ -42,15 +42,15 @@ std::vector<std::string> SplitLines(const std::string &text) {
   return lines;
 }
 
-int LineHeight(const MessageBox &box) { return box.font->ascent + box.font->descent; }
+int LineHeight(const MessageBox& box) { return box.font->ascent + box.font->descent; }
 
-int TextWidth(const MessageBox &box, const std::string &text) {
+int TextWidth(const MessageBox& box, const std::string& text) {
   return XTextWidth(box.font, text.data(), int(text.size()));
 }
 
-void Layout(MessageBox &box) {
+void Layout(MessageBox& box) {
   int text_width = kMinTextWidth;
-  for (const std::string &line : box.lines) text_width = std::max(text_width, TextWidth(box, line));
+  for (const std::string& line : box.lines) text_width = std::max(text_width, TextWidth(box, line));
   int screen_width = DisplayWidth(box.display, DefaultScreen(box.display));
   text_width = std::min(text_width, std::max(kMinTextWidth, screen_width - 2 * kPadding));
   box.width = text_width + 2 * kPadding;
@@ -59,13 +59,13 @@ void Layout(MessageBox &box) {
   box.button_x = (box.width - kButtonWidth) / 2;
 }
 
-void Draw(const MessageBox &box) {
-  Display *d = box.display;
+void Draw(const MessageBox& box) {
+  Display* d = box.display;
   int screen = DefaultScreen(d);
   XClearWindow(d, box.window);
   XSetForeground(d, box.gc, BlackPixel(d, screen));
   int y = kPadding + box.font->ascent;
-  for (const std::string &line : box.lines) {
+  for (const std::string& line : box.lines) {
     XDrawString(d, box.window, box.gc, kPadding, y, line.data(), int(line.size()));
     y += LineHeight(box);
   }
@@ -78,13 +78,13 @@ void Draw(const MessageBox &box) {
   XFlush(d);
 }
 
-bool IsOnButton(const MessageBox &box, int x, int y) {
+bool IsOnButton(const MessageBox& box, int x, int y) {
   return x >= box.button_x && x < box.button_x + kButtonWidth && y >= box.button_y &&
          y < box.button_y + kButtonHeight;
 }
 
-bool Open(MessageBox &box, const std::string &title) {
-  Display *d = box.display;
+bool Open(MessageBox& box, const std::string& title) {
+  Display* d = box.display;
   int screen = DefaultScreen(d);
   Window root = RootWindow(d, screen);
   box.font = XLoadQueryFont(d, "fixed");
@@ -99,7 +99,7 @@ bool Open(MessageBox &box, const std::string &title) {
   XSelectInput(d, box.window,
                ExposureMask | KeyPressMask | ButtonReleaseMask | StructureNotifyMask);
   XStoreName(d, box.window, title.c_str());
-  XSizeHints *hints = XAllocSizeHints();
+  XSizeHints* hints = XAllocSizeHints();
   hints->flags = PMinSize | PMaxSize | PPosition;
   hints->x = x;
   hints->y = y;
@@ -110,7 +110,7 @@ bool Open(MessageBox &box, const std::string &title) {
   Atom type = XInternAtom(d, "_NET_WM_WINDOW_TYPE", False);
   Atom dialog = XInternAtom(d, "_NET_WM_WINDOW_TYPE_DIALOG", False);
   XChangeProperty(d, box.window, type, XA_ATOM, 32, PropModeReplace,
-                  reinterpret_cast<unsigned char *>(&dialog), 1);
+                  reinterpret_cast<unsigned char*>(&dialog), 1);
   box.wm_delete_window = XInternAtom(d, "WM_DELETE_WINDOW", False);
   XSetWMProtocols(d, box.window, &box.wm_delete_window, 1);
   box.gc = XCreateGC(d, box.window, 0, nullptr);
@@ -120,8 +120,8 @@ bool Open(MessageBox &box, const std::string &title) {
 }
 
 // Runs until the user clicks OK, presses Enter, Space or Escape, or closes the box.
-void RunUntilDismissed(MessageBox &box) {
-  Display *d = box.display;
+void RunUntilDismissed(MessageBox& box) {
+  Display* d = box.display;
   for (;;) {
     XEvent event;
     XNextEvent(d, &event);
@@ -153,8 +153,8 @@ void RunUntilDismissed(MessageBox &box) {
   }
 }
 
-void Close(MessageBox &box) {
-  Display *d = box.display;
+void Close(MessageBox& box) {
+  Display* d = box.display;
   if (box.gc) XFreeGC(d, box.gc);
   if (box.window) XDestroyWindow(d, box.window);
   if (box.font && box.is_font_loaded)
@@ -166,7 +166,7 @@ void Close(MessageBox &box) {
 
 }  // namespace
 
-void Os::DisplayMessage(const std::string &title, const std::string &message) {
+void Os::DisplayMessage(const std::string& title, const std::string& message) {
   std::fprintf(stderr, "%s: %s\n", title.c_str(), message.c_str());
   std::fflush(stderr);
   OsInitXThreads();

@@ -11,20 +11,20 @@ struct OsMutex {
 
 namespace {
 struct ThreadStart {
-  void (*function)(void *);
-  void *data;
+  void (*function)(void*);
+  void* data;
 };
 
-void *RunThread(void *start) {
-  ThreadStart run = *static_cast<ThreadStart *>(start);
-  delete static_cast<ThreadStart *>(start);
+void* RunThread(void* start) {
+  ThreadStart run = *static_cast<ThreadStart*>(start);
+  delete static_cast<ThreadStart*>(start);
   run.function(run.data);
   return nullptr;
 }
 }  // namespace
 
 // Detached: the thread's resources go when its function returns.
-void Os::StartThread(void (*thread_function)(void *), void *data) {
+void Os::StartThread(void (*thread_function)(void*), void* data) {
   pthread_attr_t attributes;
   pthread_attr_init(&attributes);
   pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
@@ -37,8 +37,8 @@ void Os::StartThread(void (*thread_function)(void *), void *data) {
 
 void Os::YieldThread() { sched_yield(); }
 
-OsMutex *Os::NewMutex() {
-  OsMutex *mutex = new OsMutex;
+OsMutex* Os::NewMutex() {
+  OsMutex* mutex = new OsMutex;
   pthread_mutexattr_t attributes;
   pthread_mutexattr_init(&attributes);
   pthread_mutexattr_settype(&attributes, PTHREAD_MUTEX_RECURSIVE);
@@ -47,11 +47,11 @@ OsMutex *Os::NewMutex() {
   return mutex;
 }
 
-void Os::DeleteMutex(OsMutex *mutex) {
+void Os::DeleteMutex(OsMutex* mutex) {
   pthread_mutex_destroy(&mutex->mutex);
   delete mutex;
 }
 
-void Os::AcquireMutex(OsMutex *mutex) { pthread_mutex_lock(&mutex->mutex); }
+void Os::AcquireMutex(OsMutex* mutex) { pthread_mutex_lock(&mutex->mutex); }
 
-void Os::ReleaseMutex(OsMutex *mutex) { pthread_mutex_unlock(&mutex->mutex); }
+void Os::ReleaseMutex(OsMutex* mutex) { pthread_mutex_unlock(&mutex->mutex); }

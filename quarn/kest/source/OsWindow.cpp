@@ -20,8 +20,8 @@
 
 namespace {
 
-Display *gDisplay = nullptr;
-std::map<Window, OsWindowData *> gWindowDataMap;
+Display* gDisplay = nullptr;
+std::map<Window, OsWindowData*> gWindowDataMap;
 std::atomic<int> gLastXError{0};
 
 Atom gWmProtocols, gWmDeleteWindow, gNetWmName, gNetWmIcon, gNetWmState, gNetWmStateFullscreen,
@@ -34,12 +34,12 @@ int gLastScreenSaverReset = -1000000;
 const int kScreenSaverResetPeriod = 10000;  // ms; well below any screen saver timeout
 const int kMapWaitLimit = 2000;             // ms to wait for a window manager to map us
 
-int OnXError(Display *, XErrorEvent *event) {
+int OnXError(Display*, XErrorEvent* event) {
   gLastXError = event->error_code;
   return 0;
 }
 
-void InternAtoms(Display *d) {
+void InternAtoms(Display* d) {
   gWmProtocols = XInternAtom(d, "WM_PROTOCOLS", False);
   gWmDeleteWindow = XInternAtom(d, "WM_DELETE_WINDOW", False);
   gNetWmName = XInternAtom(d, "_NET_WM_NAME", False);
@@ -49,12 +49,12 @@ void InternAtoms(Display *d) {
   gUtf8String = XInternAtom(d, "UTF8_STRING", False);
 }
 
-OsWindowData *FindWindowData(Window window) {
+OsWindowData* FindWindowData(Window window) {
   auto it = gWindowDataMap.find(window);
   return it == gWindowDataMap.end() ? nullptr : it->second;
 }
 
-bool HasRandr(Display *d) {
+bool HasRandr(Display* d) {
   int event_base, error_base;
   return XRRQueryExtension(d, &event_base, &error_base) != 0;
 }
@@ -63,14 +63,14 @@ bool HasRandr(Display *d) {
 
 // Switches the screen to the XRandR size width x height, remembering the size to go
 // back to. Fails, changing nothing, when the server offers no such size.
-bool EnterDisplayMode(OsWindowData *data, int width, int height) {
-  Display *d = gDisplay;
+bool EnterDisplayMode(OsWindowData* data, int width, int height) {
+  Display* d = gDisplay;
   if (!HasRandr(d)) return false;
   Window root = DefaultRootWindow(d);
-  XRRScreenConfiguration *config = XRRGetScreenInfo(d, root);
+  XRRScreenConfiguration* config = XRRGetScreenInfo(d, root);
   if (!config) return false;
   int num_sizes = 0;
-  XRRScreenSize *sizes = XRRConfigSizes(config, &num_sizes);
+  XRRScreenSize* sizes = XRRConfigSizes(config, &num_sizes);
   int wanted = -1;
   for (int i = 0; i < num_sizes; i++)
     if (sizes[i].width == width && sizes[i].height == height) wanted = i;
@@ -90,11 +90,11 @@ bool EnterDisplayMode(OsWindowData *data, int width, int height) {
   return ok;
 }
 
-void LeaveDisplayMode(OsWindowData *data) {
-  Display *d = gDisplay;
+void LeaveDisplayMode(OsWindowData* data) {
+  Display* d = gDisplay;
   if (data->saved_size_index < 0 || !HasRandr(d)) return;
   Window root = DefaultRootWindow(d);
-  XRRScreenConfiguration *config = XRRGetScreenInfo(d, root);
+  XRRScreenConfiguration* config = XRRGetScreenInfo(d, root);
   if (!config) return;
   Rotation rotation;
   int current = XRRConfigCurrentConfiguration(config, &rotation);
@@ -109,7 +109,7 @@ void LeaveDisplayMode(OsWindowData *data) {
 
 // ---- Window properties ---------------------------------------------------------
 
-std::string Latin1ToUtf8(const std::string &text) {
+std::string Latin1ToUtf8(const std::string& text) {
   std::string result;
   for (unsigned char c : text) {
     if (c < 0x80) {
@@ -122,8 +122,8 @@ std::string Latin1ToUtf8(const std::string &text) {
   return result;
 }
 
-void SetSizeHints(OsWindowData *data, int x, int y, bool has_position) {
-  XSizeHints *hints = XAllocSizeHints();
+void SetSizeHints(OsWindowData* data, int x, int y, bool has_position) {
+  XSizeHints* hints = XAllocSizeHints();
   hints->flags = PWinGravity;
   hints->win_gravity = StaticGravity;  // the position is the client area's, as asked
   if (has_position) {
@@ -143,19 +143,19 @@ void SetSizeHints(OsWindowData *data, int x, int y, bool has_position) {
 // The _NET_WM_ICON property of an image: width, height, then ARGB pixels, each in a
 // long (format-32 properties are passed as longs, also on 64-bit machines). The icon
 // is 32 x 32; a pixel of alpha 0 is transparent, any other is opaque.
-std::vector<unsigned long> MakeIconProperty(const Image *icon) {
+std::vector<unsigned long> MakeIconProperty(const Image* icon) {
   std::vector<unsigned long> property;
   if (!icon) return property;
   const int kIconSize = 32;
-  Image *converted = nullptr;
+  Image* converted = nullptr;
   if (icon->GetWidth() != kIconSize || icon->GetHeight() != kIconSize || icon->GetBpp() != 32)
     converted = icon->Convert(kIconSize, kIconSize, 32);
-  const Image *image = converted ? converted : icon;
+  const Image* image = converted ? converted : icon;
   property.push_back(kIconSize);
   property.push_back(kIconSize);
   for (int y = 0; y < kIconSize; y++) {
     for (int x = 0; x < kIconSize; x++) {
-      const unsigned char *p = image->GetPixel(x, y);
+      const unsigned char* p = image->GetPixel(x, y);
       property.push_back(p[3] == 0 ? 0 : 0xFF000000ul | unsigned(p[0]) << 16 | p[1] << 8 | p[2]);
     }
   }
@@ -163,12 +163,12 @@ std::vector<unsigned long> MakeIconProperty(const Image *icon) {
   return property;
 }
 
-void ApplyIcon(OsWindowData *data) {
+void ApplyIcon(OsWindowData* data) {
   if (data->icon.empty()) {
     XDeleteProperty(gDisplay, data->window, gNetWmIcon);
   } else {
     XChangeProperty(gDisplay, data->window, gNetWmIcon, XA_CARDINAL, 32, PropModeReplace,
-                    reinterpret_cast<unsigned char *>(data->icon.data()), int(data->icon.size()));
+                    reinterpret_cast<unsigned char*>(data->icon.data()), int(data->icon.size()));
   }
 }
 
@@ -185,14 +185,14 @@ Cursor InvisibleCursor() {
   return gInvisibleCursor;
 }
 
-void ApplyCursor(OsWindowData *data) {
+void ApplyCursor(OsWindowData* data) {
   if (gIsCursorShown)
     XUndefineCursor(gDisplay, data->window);
   else
     XDefineCursor(gDisplay, data->window, InvisibleCursor());
 }
 
-void UpdateClientPosition(OsWindowData *data) {
+void UpdateClientPosition(OsWindowData* data) {
   Window child;
   OsBeginXErrorTrap(gDisplay);
   XTranslateCoordinates(gDisplay, data->window, DefaultRootWindow(gDisplay), 0, 0, &data->client_x,
@@ -201,7 +201,7 @@ void UpdateClientPosition(OsWindowData *data) {
 }
 
 // Waits until the window is mapped, so that it can take the focus and be drawn.
-void WaitForMap(OsWindowData *data) {
+void WaitForMap(OsWindowData* data) {
   XEvent event;
   int start = Os::GetTime();
   while (Os::GetTime() - start < kMapWaitLimit) {
@@ -210,7 +210,7 @@ void WaitForMap(OsWindowData *data) {
   }
 }
 
-OsWindowData *FailOpen(OsWindowData *data) {
+OsWindowData* FailOpen(OsWindowData* data) {
   Os::CloseWindow(data);
   return nullptr;
 }
@@ -219,14 +219,14 @@ OsWindowData *FailOpen(OsWindowData *data) {
 
 // The window manager's close button, or the X window destroyed from outside: the
 // window object lets its window go, as when a user closes a window anywhere else.
-void OnCloseRequest(OsWindowData *data) {
+void OnCloseRequest(OsWindowData* data) {
   if (window() && window()->GetOsData() == data)
     window()->Destroy();
   else
     data->is_close_requested = true;
 }
 
-void OnFocus(OsWindowData *data, const XFocusChangeEvent &event) {
+void OnFocus(OsWindowData* data, const XFocusChangeEvent& event) {
   if (event.detail == NotifyInferior || event.detail == NotifyPointer) return;
   bool is_in_focus = event.type == FocusIn;
   if (is_in_focus == data->is_in_focus) return;
@@ -236,7 +236,7 @@ void OnFocus(OsWindowData *data, const XFocusChangeEvent &event) {
     XIconifyWindow(gDisplay, data->window, DefaultScreen(gDisplay));
 }
 
-void OnMinimize(OsWindowData *data, bool is_minimized) {
+void OnMinimize(OsWindowData* data, bool is_minimized) {
   if (is_minimized == data->is_minimized) return;
   if (data->is_full_screen) {
     if (is_minimized)
@@ -247,8 +247,8 @@ void OnMinimize(OsWindowData *data, bool is_minimized) {
   data->is_minimized = is_minimized;
 }
 
-void HandleEvent(const XEvent &event) {
-  OsWindowData *data = FindWindowData(event.xany.window);
+void HandleEvent(const XEvent& event) {
+  OsWindowData* data = FindWindowData(event.xany.window);
   if (!data) return;
   switch (event.type) {
     case FocusIn:
@@ -292,7 +292,7 @@ void HandleEvent(const XEvent &event) {
 // window of ours is active, the server's idle timers are reset now and then.
 void KeepScreenSaverOff() {
   bool is_active = false;
-  for (auto &entry : gWindowDataMap)
+  for (auto& entry : gWindowDataMap)
     is_active = is_active || (entry.second->is_in_focus && !entry.second->is_minimized);
   int now = Os::GetTime();
   if (!is_active || now - gLastScreenSaverReset < kScreenSaverResetPeriod) return;
@@ -300,9 +300,9 @@ void KeepScreenSaverOff() {
   XResetScreenSaver(gDisplay);
 }
 
-bool HasGlxExtension(const char *extensions, const char *name) {
+bool HasGlxExtension(const char* extensions, const char* name) {
   size_t length = std::strlen(name);
-  for (const char *p = extensions; p && (p = std::strstr(p, name)) != nullptr; p += length) {
+  for (const char* p = extensions; p && (p = std::strstr(p, name)) != nullptr; p += length) {
     bool starts = p == extensions || p[-1] == ' ';
     bool ends = p[length] == ' ' || p[length] == '\0';
     if (starts && ends) return true;
@@ -321,12 +321,12 @@ void OsInstallXErrorHandler() {
   XSetErrorHandler(OnXError);
 }
 
-void OsBeginXErrorTrap(Display *display) {
+void OsBeginXErrorTrap(Display* display) {
   XSync(display, False);
   gLastXError = 0;
 }
 
-bool OsEndXErrorTrap(Display *display) {
+bool OsEndXErrorTrap(Display* display) {
   XSync(display, False);
   return gLastXError == 0;
 }
@@ -336,7 +336,7 @@ void OsInitXThreads() {
   (void)are_threads_initialised;
 }
 
-Display *OsGetDisplay() {
+Display* OsGetDisplay() {
   OsInitXThreads();
   if (!gDisplay) {
     gDisplay = XOpenDisplay(nullptr);
@@ -376,28 +376,28 @@ void Os::Think() {
 // From the current mode of the primary (or first active) CRTC, without asking the
 // server to probe its outputs, which can stall a frame on real hardware.
 int Os::GetRefreshRate() {
-  Display *d = OsGetDisplay();
+  Display* d = OsGetDisplay();
   if (!d || !HasRandr(d)) return 0;
   int major = 0, minor = 0;
   XRRQueryVersion(d, &major, &minor);
   if (major < 1 || (major == 1 && minor < 3)) return 0;
   Window root = DefaultRootWindow(d);
-  XRRScreenResources *resources = XRRGetScreenResourcesCurrent(d, root);
+  XRRScreenResources* resources = XRRGetScreenResourcesCurrent(d, root);
   if (!resources) return 0;
   RRCrtc crtc = 0;
   RROutput primary = XRRGetOutputPrimary(d, root);
   if (primary) {
-    XRROutputInfo *output = XRRGetOutputInfo(d, resources, primary);
+    XRROutputInfo* output = XRRGetOutputInfo(d, resources, primary);
     if (output) crtc = output->crtc;
     if (output) XRRFreeOutputInfo(output);
   }
   int rate = 0;
   for (int i = 0; i < resources->ncrtc && rate == 0; i++) {
     if (crtc && resources->crtcs[i] != crtc) continue;
-    XRRCrtcInfo *info = XRRGetCrtcInfo(d, resources, resources->crtcs[i]);
+    XRRCrtcInfo* info = XRRGetCrtcInfo(d, resources, resources->crtcs[i]);
     if (!info) continue;
     for (int m = 0; m < resources->nmode; m++) {
-      const XRRModeInfo &mode = resources->modes[m];
+      const XRRModeInfo& mode = resources->modes[m];
       if (mode.id == info->mode && mode.hTotal && mode.vTotal)
         rate = int(double(mode.dotClock) / (double(mode.hTotal) * mode.vTotal) + 0.5);
     }
@@ -409,12 +409,12 @@ int Os::GetRefreshRate() {
 
 std::vector<std::pair<int, int>> Os::GetFullScreenModes() {
   std::vector<std::pair<int, int>> modes;
-  Display *d = OsGetDisplay();
+  Display* d = OsGetDisplay();
   if (!d || !HasRandr(d) || DefaultDepth(d, DefaultScreen(d)) < 24) return modes;
-  XRRScreenConfiguration *config = XRRGetScreenInfo(d, DefaultRootWindow(d));
+  XRRScreenConfiguration* config = XRRGetScreenInfo(d, DefaultRootWindow(d));
   if (!config) return modes;
   int num_sizes = 0;
-  XRRScreenSize *sizes = XRRConfigSizes(config, &num_sizes);
+  XRRScreenSize* sizes = XRRConfigSizes(config, &num_sizes);
   for (int i = 0; i < num_sizes; i++) modes.push_back({sizes[i].width, sizes[i].height});
   XRRFreeScreenConfigInfo(config);
   std::sort(modes.begin(), modes.end());
@@ -424,12 +424,12 @@ std::vector<std::pair<int, int>> Os::GetFullScreenModes() {
 
 // ---- Windows -------------------------------------------------------------------
 
-OsWindowData *Os::OpenWindow(const std::string &title, int x, int y, int width, int height,
-                             bool is_full_screen, int stencil_bits, const Image *icon,
+OsWindowData* Os::OpenWindow(const std::string& title, int x, int y, int width, int height,
+                             bool is_full_screen, int stencil_bits, const Image* icon,
                              bool is_resizable) {
-  Display *d = OsGetDisplay();
+  Display* d = OsGetDisplay();
   if (!d || width <= 0 || height <= 0) return nullptr;
-  OsWindowData *data = new OsWindowData;
+  OsWindowData* data = new OsWindowData;
   data->is_resizable = is_resizable;
   data->width = width;
   data->height = height;
@@ -448,7 +448,7 @@ OsWindowData *Os::OpenWindow(const std::string &title, int x, int y, int width, 
                       GLX_STENCIL_SIZE,
                       std::max(stencil_bits, 0),
                       None};
-  XVisualInfo *visual = glXChooseVisual(d, screen, attributes);
+  XVisualInfo* visual = glXChooseVisual(d, screen, attributes);
   if (!visual) return FailOpen(data);
 
   if (is_full_screen) {
@@ -481,12 +481,12 @@ OsWindowData *Os::OpenWindow(const std::string &title, int x, int y, int width, 
 
   SetSizeHints(data, x, y, has_position);
   XSetWMProtocols(d, data->window, &gWmDeleteWindow, 1);
-  XClassHint class_hint = {const_cast<char *>("KestWin32"), const_cast<char *>("KestWin32")};
+  XClassHint class_hint = {const_cast<char*>("KestWin32"), const_cast<char*>("KestWin32")};
   XSetClassHint(d, data->window, &class_hint);
   Os::SetTitle(data, title);
   if (is_full_screen)
     XChangeProperty(d, data->window, gNetWmState, XA_ATOM, 32, PropModeReplace,
-                    reinterpret_cast<unsigned char *>(&gNetWmStateFullscreen), 1);
+                    reinterpret_cast<unsigned char*>(&gNetWmStateFullscreen), 1);
   data->icon = MakeIconProperty(icon);
   ApplyIcon(data);
   ApplyCursor(data);
@@ -509,10 +509,10 @@ OsWindowData *Os::OpenWindow(const std::string &title, int x, int y, int width, 
   return data;
 }
 
-void Os::CloseWindow(OsWindowData *data) {
+void Os::CloseWindow(OsWindowData* data) {
   if (!data) return;
   StopInputPolling(data);
-  Display *d = gDisplay;
+  Display* d = gDisplay;
   if (data->is_full_screen && !data->is_minimized) LeaveDisplayMode(data);
   if (data->gl_context) {
     if (glXGetCurrentContext() == data->gl_context) glXMakeCurrent(d, None, nullptr);
@@ -529,42 +529,42 @@ void Os::CloseWindow(OsWindowData *data) {
   delete data;
 }
 
-void Os::WindowThink(OsWindowData *) {}
+void Os::WindowThink(OsWindowData*) {}
 
-bool Os::IsWindowMinimized(OsWindowData *data) { return data->is_minimized; }
+bool Os::IsWindowMinimized(OsWindowData* data) { return data->is_minimized; }
 
-void Os::GetWindowFocusState(OsWindowData *data, bool *is_in_focus, bool *focus_changed) {
+void Os::GetWindowFocusState(OsWindowData* data, bool* is_in_focus, bool* focus_changed) {
   *is_in_focus = data->is_in_focus;
   *focus_changed = data->focus_changed;
   data->focus_changed = false;
 }
 
-void Os::GetWindowPosition(OsWindowData *data, int *x, int *y) {
+void Os::GetWindowPosition(OsWindowData* data, int* x, int* y) {
   *x = data->client_x;
   *y = data->client_y;
 }
 
-void Os::GetWindowSize(OsWindowData *data, int *width, int *height) {
+void Os::GetWindowSize(OsWindowData* data, int* width, int* height) {
   *width = data->width;
   *height = data->height;
 }
 
-void Os::SetTitle(OsWindowData *data, const std::string &title) {
+void Os::SetTitle(OsWindowData* data, const std::string& title) {
   if (!data->window) return;
   XStoreName(gDisplay, data->window, title.c_str());
   std::string utf8 = Latin1ToUtf8(title);
   XChangeProperty(gDisplay, data->window, gNetWmName, gUtf8String, 8, PropModeReplace,
-                  reinterpret_cast<const unsigned char *>(utf8.data()), int(utf8.size()));
+                  reinterpret_cast<const unsigned char*>(utf8.data()), int(utf8.size()));
   XSync(gDisplay, False);  // other clients see the new title as soon as this returns
 }
 
-void Os::SetIcon(OsWindowData *data, const Image *icon) {
+void Os::SetIcon(OsWindowData* data, const Image* icon) {
   data->icon = MakeIconProperty(icon);
   if (data->window) ApplyIcon(data);
   XFlush(gDisplay);
 }
 
-void Os::SetWindowSize(OsWindowData *data, int width, int height) {
+void Os::SetWindowSize(OsWindowData* data, int width, int height) {
   data->width = width;
   data->height = height;
   if (!data->window) return;
@@ -573,26 +573,26 @@ void Os::SetWindowSize(OsWindowData *data, int width, int height) {
   XFlush(gDisplay);
 }
 
-void Os::SwapBuffers(OsWindowData *data) {
+void Os::SwapBuffers(OsWindowData* data) {
   if (data->window) glXSwapBuffers(gDisplay, data->window);
 }
 
 // Only a swap-control extension that the server lists as usable is called: under Xvfb
 // there is none, and calling one anyway crashes inside Mesa or raises an X error.
 void Os::EnableVSync(bool is_enabled) {
-  typedef void (*SwapIntervalExt)(Display *, GLXDrawable, int);
+  typedef void (*SwapIntervalExt)(Display*, GLXDrawable, int);
   typedef int (*SwapInterval)(int);
   static bool is_looked_up = false;
   static SwapIntervalExt swap_interval_ext = nullptr;
   static SwapInterval swap_interval_mesa = nullptr, swap_interval_sgi = nullptr;
-  Display *d = gDisplay;
+  Display* d = gDisplay;
   GLXDrawable drawable = glXGetCurrentDrawable();
   if (!d || !drawable) return;
   if (!is_looked_up) {
     is_looked_up = true;
-    const char *extensions = glXQueryExtensionsString(d, DefaultScreen(d));
-    auto lookup = [](const char *name) {
-      return glXGetProcAddressARB(reinterpret_cast<const GLubyte *>(name));
+    const char* extensions = glXQueryExtensionsString(d, DefaultScreen(d));
+    auto lookup = [](const char* name) {
+      return glXGetProcAddressARB(reinterpret_cast<const GLubyte*>(name));
     };
     if (HasGlxExtension(extensions, "GLX_EXT_swap_control"))
       swap_interval_ext = reinterpret_cast<SwapIntervalExt>(lookup("glXSwapIntervalEXT"));
@@ -613,7 +613,7 @@ void Os::EnableVSync(bool is_enabled) {
 // ---- Cursor --------------------------------------------------------------------
 
 void Os::SetMousePosition(int x, int y) {
-  Display *d = OsGetDisplay();
+  Display* d = OsGetDisplay();
   if (!d) return;
   XWarpPointer(d, None, DefaultRootWindow(d), 0, 0, 0, 0, x, y);
   XFlush(d);
@@ -622,6 +622,6 @@ void Os::SetMousePosition(int x, int y) {
 void Os::ShowMouseCursor(bool is_shown) {
   gIsCursorShown = is_shown;
   if (!gDisplay) return;
-  for (auto &entry : gWindowDataMap) ApplyCursor(entry.second);
+  for (auto& entry : gWindowDataMap) ApplyCursor(entry.second);
   XSync(gDisplay, False);
 }

@@ -18,8 +18,8 @@ struct OsWindowData {
   // In OsInput.cpp, where the input half's types are whole.
   OsWindowData();
   ~OsWindowData();
-  OsWindowData(const OsWindowData &) = delete;
-  OsWindowData &operator=(const OsWindowData &) = delete;
+  OsWindowData(const OsWindowData&) = delete;
+  OsWindowData& operator=(const OsWindowData&) = delete;
   // The window: the main thread's X connection is process-wide (OsWindow.cpp).
   Window window = 0;
   Colormap colormap = 0;
@@ -49,7 +49,7 @@ struct OsWindowData {
 // The polling thread's place in opening and closing a window (OsInput.cpp). Start runs
 // once the window and its GL context exist; Stop stops and joins the thread and
 // releases the joysticks, before anything else of the window goes.
-void StartInputPolling(OsWindowData *data);
-void StopInputPolling(OsWindowData *data);
+void StartInputPolling(OsWindowData* data);
+void StopInputPolling(OsWindowData* data);
 
 #endif  // KEST_OS_WINDOW_DATA_H

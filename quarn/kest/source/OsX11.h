@@ -10,7 +10,7 @@ void OsInitXThreads();
 
 // The main thread's X connection, opened (after XInitThreads) on first use; null when
 // no X server can be reached.
-Display *OsGetDisplay();
+Display* OsGetDisplay();
 
 // Installs the process-wide X error handler, which records the error instead of
 // exiting. Every connection of the process shares it.
@@ -18,8 +18,8 @@ void OsInstallXErrorHandler();
 
 // Errors between the two calls are caught: EndXErrorTrap syncs and says whether the
 // requests in between all succeeded.
-void OsBeginXErrorTrap(Display *display);
-bool OsEndXErrorTrap(Display *display);
+void OsBeginXErrorTrap(Display* display);
+bool OsEndXErrorTrap(Display* display);
 
 // Sanitizer builds: keeps the loaded DRI driver from being unloaded when the X
 // connection closes (OsGlDriver.cpp). Does nothing in other builds.

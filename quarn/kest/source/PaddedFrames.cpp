@@ -3,10 +3,10 @@
 
 #include "Kest/SizingFrames.h"
 
-PaddedFrame::PaddedFrame(KestFrame *child, int padding)
+PaddedFrame::PaddedFrame(KestFrame* child, int padding)
     : PaddedFrame(child, padding, padding, padding, padding) {}
 
-PaddedFrame::PaddedFrame(KestFrame *child, int left, int top, int right, int bottom)
+PaddedFrame::PaddedFrame(KestFrame* child, int left, int top, int right, int bottom)
     : SingleParentFrame(child),
       left_padding_(left),
       top_padding_(top),
@@ -29,12 +29,12 @@ void PaddedFrame::StorePadding(int left, int top, int right, int bottom) {
 
 void PaddedFrame::SetPosition(int x, int y, int clip_x1, int clip_y1, int clip_x2, int clip_y2) {
   KestFrame::SetPosition(x, y, clip_x1, clip_y1, clip_x2, clip_y2);
-  if (KestFrame *child = GetChild())
+  if (KestFrame* child = GetChild())
     child->SetPosition(x + left_padding_, y + top_padding_, clip_x1, clip_y1, clip_x2, clip_y2);
 }
 
 void PaddedFrame::RecomputeSize(int rec_width, int rec_height) {
-  KestFrame *child = GetChild();
+  KestFrame* child = GetChild();
   if (!child) {
     SetSize(rec_width, rec_height);
     return;
@@ -47,10 +47,10 @@ void PaddedFrame::RecomputeSize(int rec_width, int rec_height) {
 
 // ---- ScalingPaddedFrame ------------------------------------------------------------
 
-ScalingPaddedFrame::ScalingPaddedFrame(KestFrame *child, float padding)
+ScalingPaddedFrame::ScalingPaddedFrame(KestFrame* child, float padding)
     : ScalingPaddedFrame(child, padding, padding, padding, padding) {}
 
-ScalingPaddedFrame::ScalingPaddedFrame(KestFrame *child, float left, float top, float right,
+ScalingPaddedFrame::ScalingPaddedFrame(KestFrame* child, float left, float top, float right,
                                        float bottom)
     : PaddedFrame(child, 0),
       left_fraction_(left),
@@ -77,7 +77,7 @@ void ScalingPaddedFrame::RecomputeSize(int rec_width, int rec_height) {
 
 // ---- Recommended sizes ----------------------------------------------------------------
 
-RecWidthFrame::RecWidthFrame(KestFrame *child, float rec_width, float aspect_ratio)
+RecWidthFrame::RecWidthFrame(KestFrame* child, float rec_width, float aspect_ratio)
     : SingleParentFrame(child), rec_width_(rec_width), aspect_ratio_(aspect_ratio) {}
 
 void RecWidthFrame::RecomputeSize(int rec_width, int rec_height) {
@@ -88,7 +88,7 @@ void RecWidthFrame::RecomputeSize(int rec_width, int rec_height) {
     SingleParentFrame::RecomputeSize(TruncToPixels(w), TruncToPixels(w / aspect_ratio_));
 }
 
-RecHeightFrame::RecHeightFrame(KestFrame *child, float rec_height, float aspect_ratio)
+RecHeightFrame::RecHeightFrame(KestFrame* child, float rec_height, float aspect_ratio)
     : SingleParentFrame(child), rec_height_(rec_height), aspect_ratio_(aspect_ratio) {}
 
 void RecHeightFrame::RecomputeSize(int rec_width, int rec_height) {
@@ -99,7 +99,7 @@ void RecHeightFrame::RecomputeSize(int rec_width, int rec_height) {
     SingleParentFrame::RecomputeSize(TruncToPixels(aspect_ratio_ * h), TruncToPixels(h));
 }
 
-RecSizeFrame::RecSizeFrame(KestFrame *child, float rec_width, float rec_height)
+RecSizeFrame::RecSizeFrame(KestFrame* child, float rec_width, float rec_height)
     : SingleParentFrame(child), rec_width_(rec_width), rec_height_(rec_height) {}
 
 void RecSizeFrame::RecomputeSize(int rec_width, int rec_height) {
@@ -109,7 +109,7 @@ void RecSizeFrame::RecomputeSize(int rec_width, int rec_height) {
 
 // ---- Minimum sizes ---------------------------------------------------------------------
 
-MinSizeFrame::MinSizeFrame(KestFrame *child, float min_width, float min_height, float horz_justify,
+MinSizeFrame::MinSizeFrame(KestFrame* child, float min_width, float min_height, float horz_justify,
                            float vert_justify)
     : SingleParentFrame(child),
       min_width_(min_width),
@@ -119,7 +119,7 @@ MinSizeFrame::MinSizeFrame(KestFrame *child, float min_width, float min_height, 
 
 void MinSizeFrame::RecomputeSize(int rec_width, int rec_height) {
   int child_width = 0, child_height = 0;
-  if (KestFrame *child = GetChild()) {
+  if (KestFrame* child = GetChild()) {
     child->UpdateSize(rec_width, rec_height);
     child_width = child->GetWidth();
     child_height = child->GetHeight();
@@ -134,7 +134,7 @@ void MinSizeFrame::RecomputeSize(int rec_width, int rec_height) {
 }
 
 void MinSizeFrame::SetPosition(int x, int y, int clip_x1, int clip_y1, int clip_x2, int clip_y2) {
-  if (KestFrame *child = GetChild())
+  if (KestFrame* child = GetChild())
     child->SetPosition(x + x_offset_, y + y_offset_, clip_x1, clip_y1, clip_x2, clip_y2);
   KestFrame::SetPosition(x, y, clip_x1, clip_y1, clip_x2, clip_y2);
 }

@@ -15,20 +15,20 @@ int RoundToPixel(int size, float fraction) { return TruncToPixels(size * fractio
 
 // ---- UnfocusableScrollingFrame ---------------------------------------------------
 
-UnfocusableScrollingFrame::UnfocusableScrollingFrame(KestFrame *content, const SliderView *view)
+UnfocusableScrollingFrame::UnfocusableScrollingFrame(KestFrame* content, const SliderView* view)
     : content_(content), clipped_frame_(new ClippedFrame(content)), view_(view) {
   AddChild(clipped_frame_);
 }
 
-int UnfocusableScrollingFrame::PositionOf(const SliderFrame *bar) {
+int UnfocusableScrollingFrame::PositionOf(const SliderFrame* bar) {
   return bar ? bar->GetTabPosition() : 0;
 }
 
 int UnfocusableScrollingFrame::GetScrollX() const { return PositionOf(horz_slider_); }
 int UnfocusableScrollingFrame::GetScrollY() const { return PositionOf(vert_slider_); }
 
-SliderFrame *UnfocusableScrollingFrame::NewBar(bool is_vertical) {
-  auto *bar = new SliderFrame(is_vertical, 0, 0, 0, view_);
+SliderFrame* UnfocusableScrollingFrame::NewBar(bool is_vertical) {
+  auto* bar = new SliderFrame(is_vertical, 0, 0, 0, view_);
   bar->AddBackButtonHotKey(is_vertical ? kGuiKeyScrollUp : kGuiKeyScrollLeft);
   bar->AddPageBackHotKey(is_vertical ? kGuiKeyPageUp : kGuiKeyPageLeft);
   bar->AddForwardButtonHotKey(is_vertical ? kGuiKeyScrollDown : kGuiKeyScrollRight);
@@ -114,7 +114,7 @@ void UnfocusableScrollingFrame::SetPosition(int x, int y, int clip_x1, int clip_
   if (vert_slider_)
     vert_slider_->SetPosition(x + view_width_, y, clip_x1, clip_y1, clip_x2, clip_y2);
 
-  for (const ScrollRequest &r : requests) {
+  for (const ScrollRequest& r : requests) {
     int w = clipped_frame_->GetWidth(), h = clipped_frame_->GetHeight();
     ScrollTo(RoundToPixel(w, r.x1), RoundToPixel(h, r.y1), RoundToPixel(w, r.x2),
              RoundToPixel(h, r.y2), r.center);
@@ -139,7 +139,7 @@ void UnfocusableScrollingFrame::ScrollToRelative(float x1, float y1, float x2, f
 
 // A ping from the content comes in this frame's coordinates, the content's moved by the
 // scroll; the frames above see it where this scroll has moved it. A bar's ping passes on.
-void UnfocusableScrollingFrame::OnChildPing(KestFrame *child, int x1, int y1, int x2, int y2,
+void UnfocusableScrollingFrame::OnChildPing(KestFrame* child, int x1, int y1, int x2, int y2,
                                             bool center) {
   if (child != clipped_frame_) {
     KestFrame::OnChildPing(child, x1, y1, x2, y2, center);
@@ -186,7 +186,7 @@ void UnfocusableScrollingFrame::PageRight() {
 
 // ---- ScrollingFrame --------------------------------------------------------------
 
-ScrollingFrame::ScrollingFrame(KestFrame *content, const SliderView *view)
+ScrollingFrame::ScrollingFrame(KestFrame* content, const SliderView* view)
     : FocusFrame(nullptr), unfocusable_frame_(new UnfocusableScrollingFrame(content, view)) {
   SetChild(unfocusable_frame_);
 }

@@ -7,11 +7,11 @@
 
 // ---- HollowBoxFrame ------------------------------------------------------------------
 
-HollowBoxFrame::HollowBoxFrame(KestFrame *child, const Color &color)
+HollowBoxFrame::HollowBoxFrame(KestFrame* child, const Color& color)
     : SingleParentFrame(child), color_(color) {}
 
 void HollowBoxFrame::RecomputeSize(int rec_width, int rec_height) {
-  KestFrame *child = GetChild();
+  KestFrame* child = GetChild();
   if (!child) {
     SetSize(rec_width, rec_height);
     return;
@@ -22,7 +22,7 @@ void HollowBoxFrame::RecomputeSize(int rec_width, int rec_height) {
 
 void HollowBoxFrame::SetPosition(int x, int y, int clip_x1, int clip_y1, int clip_x2, int clip_y2) {
   KestFrame::SetPosition(x, y, clip_x1, clip_y1, clip_x2, clip_y2);
-  if (KestFrame *child = GetChild())
+  if (KestFrame* child = GetChild())
     child->SetPosition(x + 1, y + 1, clip_x1, clip_y1, clip_x2, clip_y2);
 }
 
@@ -33,10 +33,10 @@ void HollowBoxFrame::Render() {
 
 // ---- InputBoxFrame -------------------------------------------------------------------
 
-InputBoxFrame::InputBoxFrame(KestFrame *inner, const InputBoxView *view)
+InputBoxFrame::InputBoxFrame(KestFrame* inner, const InputBoxView* view)
     : SingleParentFrame(new PaddedFrame(inner, 0)), view_(view) {}
 
-PaddedFrame *InputBoxFrame::GetPaddedFrame() { return static_cast<PaddedFrame *>(GetChild()); }
+PaddedFrame* InputBoxFrame::GetPaddedFrame() { return static_cast<PaddedFrame*>(GetChild()); }
 
 void InputBoxFrame::RecomputeSize(int rec_width, int rec_height) {
   int left, top, right, bottom;
@@ -49,21 +49,21 @@ void InputBoxFrame::Render() { view_->Render(GetX(), GetY(), GetX2(), GetY2(), G
 
 // ---- Textured frames -----------------------------------------------------------------
 
-TexturedFrame::TexturedFrame(InputStream input, const Color &bg_color, int bg_tolerance,
-                             const Color &color)
+TexturedFrame::TexturedFrame(InputStream input, const Color& bg_color, int bg_tolerance,
+                             const Color& color)
     : TexturedFrame(Texture::LoadWithColorKey(input, bg_color, bg_tolerance, GL_LINEAR, GL_LINEAR),
                     true, color) {}
 
-TexturedFrame::TexturedFrame(InputStream input, const Color &color)
+TexturedFrame::TexturedFrame(InputStream input, const Color& color)
     : TexturedFrame(Texture::Load(input, GL_LINEAR, GL_LINEAR), true, color) {}
 
-TexturedFrame::TexturedFrame(const Image *image, const Color &color)
+TexturedFrame::TexturedFrame(const Image* image, const Color& color)
     : TexturedFrame(new Texture(image, GL_LINEAR, GL_LINEAR), true, color) {}
 
-TexturedFrame::TexturedFrame(const Texture *texture, const Color &color)
+TexturedFrame::TexturedFrame(const Texture* texture, const Color& color)
     : TexturedFrame(texture, false, color) {}
 
-TexturedFrame::TexturedFrame(const Texture *texture, bool is_owned, const Color &color)
+TexturedFrame::TexturedFrame(const Texture* texture, bool is_owned, const Color& color)
     : is_texture_owned_(is_owned), texture_(texture), color_(color) {
   ASSERT(texture != 0);
 }
@@ -85,14 +85,14 @@ void ImageFrame::Render() {
 
 // An empty picture has nothing to repeat.
 void TiledTextureFrame::Render() {
-  const Texture *texture = GetTexture();
+  const Texture* texture = GetTexture();
   if (GetWidth() > 0 && GetHeight() > 0 && texture->GetWidth() > 0 && texture->GetHeight() > 0)
     DrawTiledTexture(GetX(), GetY(), GetX2(), GetY2(), texture, GetColor());
 }
 
 // ---- ArrowFrame ----------------------------------------------------------------------
 
-ArrowFrame::ArrowFrame(int direction, const ArrowView *view) : direction_(direction), view_(view) {}
+ArrowFrame::ArrowFrame(int direction, const ArrowView* view) : direction_(direction), view_(view) {}
 
 void ArrowFrame::RecomputeSize(int rec_width, int rec_height) {
   int width, height;

@@ -19,8 +19,8 @@ int ClampToInt(int64_t value) {
 }
 
 // The pointer in window pixels; nowhere without an input object.
-bool GetPointer(int *x, int *y) {
-  const Input *in = input();
+bool GetPointer(int* x, int* y) {
+  const Input* in = input();
   if (!in) return false;
   *x = in->GetMouseX();
   *y = in->GetMouseY();
@@ -31,8 +31,8 @@ bool GetPointer(int *x, int *y) {
 
 // ---- SliderButtonFrame -----------------------------------------------------------
 
-SliderButtonFrame::SliderButtonFrame(int direction, const ArrowView *arrow_view,
-                                     const ButtonView *button_view)
+SliderButtonFrame::SliderButtonFrame(int direction, const ArrowView* arrow_view,
+                                     const ButtonView* button_view)
     : ButtonFrame(new ArrowFrame(direction, arrow_view), button_view),
       is_towards_start_(direction == kArrowUp || direction == kArrowLeft) {
   // Any other direction counts as left.
@@ -40,14 +40,14 @@ SliderButtonFrame::SliderButtonFrame(int direction, const ArrowView *arrow_view,
   AddHotKey(direction >= kArrowUp && direction <= kArrowDown ? keys[direction] : kGuiKeyLeft);
 }
 
-SliderButtonFrame *NewSliderButton(int direction, const ArrowView *arrow_view,
-                                   const ButtonView *button_view) {
+SliderButtonFrame* NewSliderButton(int direction, const ArrowView* arrow_view,
+                                   const ButtonView* button_view) {
   return new SliderButtonFrame(direction, arrow_view, button_view);
 }
 
 // A button outside a slider has nothing to move.
 bool SliderButtonFrame::CanMove() const {
-  auto *slider = dynamic_cast<const DummySliderFrame *>(GetParent());
+  auto* slider = dynamic_cast<const DummySliderFrame*>(GetParent());
   if (!slider) return false;
   if (is_towards_start_) return slider->GetTabPosition() > 0;
   return int64_t(slider->GetTabPosition()) + slider->GetTabSize() < slider->GetTotalSize();
@@ -55,7 +55,7 @@ bool SliderButtonFrame::CanMove() const {
 
 // The button always sees the event (it draws pressed at the end of the range too), but
 // claims it, and pings, only when the tab can move its way.
-bool SliderButtonFrame::OnKeyEvent(const KeyEvent &event, bool gained_focus) {
+bool SliderButtonFrame::OnKeyEvent(const KeyEvent& event, bool gained_focus) {
   bool can_move = CanMove();
   SetPingOnPress(can_move);
   return ButtonFrame::OnKeyEvent(event, gained_focus) && can_move;
@@ -64,7 +64,7 @@ bool SliderButtonFrame::OnKeyEvent(const KeyEvent &event, bool gained_focus) {
 // ---- DummySliderFrame ------------------------------------------------------------
 
 DummySliderFrame::DummySliderFrame(bool is_vertical, int tab_size, int total_size, int tab_position,
-                                   ButtonFactory button_factory, const SliderView *view)
+                                   ButtonFactory button_factory, const SliderView* view)
     : is_vertical_(is_vertical),
       tab_size_(tab_size),
       total_size_(total_size),
@@ -140,7 +140,7 @@ void DummySliderFrame::RecomputeTab() {
   }
 }
 
-void DummySliderFrame::GetTabCoords(int *x1, int *y1, int *x2, int *y2) const {
+void DummySliderFrame::GetTabCoords(int* x1, int* y1, int* x2, int* y2) const {
   *x1 = tab_x1_;
   *y1 = tab_y1_;
   *x2 = tab_x2_;
@@ -187,7 +187,7 @@ void DummySliderFrame::Render() {
 // ---- SliderFrame -----------------------------------------------------------------
 
 SliderFrame::SliderFrame(bool is_vertical, int tab_size, int total_size, int tab_position,
-                         const SliderView *view)
+                         const SliderView* view)
     : SingleParentFrame(new DummySliderFrame(is_vertical, tab_size, total_size, tab_position,
                                              NewSliderButton, view)) {}
 
@@ -205,7 +205,7 @@ void SliderFrame::Think(int dt) {
   SingleParentFrame::Think(dt);
 }
 
-bool SliderFrame::OnPageKey(const KeyEvent &event, HotKeyTracker *keys, bool can_move,
+bool SliderFrame::OnPageKey(const KeyEvent& event, HotKeyTracker* keys, bool can_move,
                             bool is_back) {
   int type;
   bool is_handled = keys->OnKeyEvent(event, &type) && can_move;
@@ -222,8 +222,8 @@ bool SliderFrame::OnPageKey(const KeyEvent &event, HotKeyTracker *keys, bool can
 // A press inside the track starts paging (outside the tab) or dragging (on it); the
 // paging press and each repeat of the held click page toward the pointer until the tab
 // reaches it. r is the pointer's track coordinate.
-bool SliderFrame::OnPrimaryClick(const KeyEvent &event, int r) {
-  DummySliderFrame *dummy = GetDummyFrame();
+bool SliderFrame::OnPrimaryClick(const KeyEvent& event, int r) {
+  DummySliderFrame* dummy = GetDummyFrame();
   int tab_x1, tab_y1, tab_x2, tab_y2;
   dummy->GetTabCoords(&tab_x1, &tab_y1, &tab_x2, &tab_y2);
   int u = dummy->GetTrackCoord(tab_x1, tab_y1), v = dummy->GetTrackCoord(tab_x2, tab_y2);
@@ -251,7 +251,7 @@ bool SliderFrame::OnPrimaryClick(const KeyEvent &event, int r) {
   return is_handled;
 }
 
-bool SliderFrame::OnKeyEvent(const KeyEvent &event, bool gained_focus) {
+bool SliderFrame::OnKeyEvent(const KeyEvent& event, bool gained_focus) {
   bool can_back = GetTabPosition() != 0;
   bool is_handled = OnPageKey(event, &page_back_keys_, can_back, true);
   bool can_forward = int64_t(GetTabPosition()) != int64_t(GetTotalSize()) - GetTabSize();

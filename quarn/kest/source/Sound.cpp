@@ -14,14 +14,14 @@ namespace {
 constexpr unsigned kRefusedSoundVersion = 0x00042405;
 constexpr int kNumChannels = 128;
 
-SoundManager *gSoundManager = nullptr;
+SoundManager* gSoundManager = nullptr;
 
-SoundSystem *GetSoundSystem() {
+SoundSystem* GetSoundSystem() {
   return gSoundManager != nullptr ? gSoundManager->GetSystem() : nullptr;
 }
 
 // The start-up calls in order; the name of the first that fails, or null.
-const char *StartSoundSystem(SoundSystem *system) {
+const char* StartSoundSystem(SoundSystem* system) {
   unsigned version = 0;
   if (system->GetVersion(&version) != kSoundOk || version <= kRefusedSoundVersion)
     return "the version check";
@@ -41,16 +41,16 @@ const char *StartSoundSystem(SoundSystem *system) {
 
 }  // namespace
 
-SoundManager *sound_manager() { return gSoundManager; }
+SoundManager* sound_manager() { return gSoundManager; }
 
 SoundManager::SoundManager() : system_(nullptr), volume_(1.0f) {
   gSoundManager = this;
-  SoundSystem *system = nullptr;
+  SoundSystem* system = nullptr;
   if (SoundSystem::Create(&system) != kSoundOk) {
     LOG("Sound is off: the sound system could not be made");
     return;
   }
-  if (const char *failed = StartSoundSystem(system)) {
+  if (const char* failed = StartSoundSystem(system)) {
     LOG("Sound is off: %s failed", failed);
     system->Release();  // a half-started system is not kept
     return;
@@ -72,19 +72,19 @@ void SoundManager::Think() {
 
 void SoundManager::SetVolume(float volume) {
   volume_ = volume;
-  SoundChannelGroup *group;
+  SoundChannelGroup* group;
   if (system_ != nullptr && system_->GetMasterChannelGroup(&group) == kSoundOk)
     group->SetVolume(volume);
 }
 
 void SoundManager::PauseAll() {
-  SoundChannelGroup *group;
+  SoundChannelGroup* group;
   if (system_ != nullptr && system_->GetMasterChannelGroup(&group) == kSoundOk)
     group->SetPaused(true);
 }
 
 void SoundManager::UnpauseAll() {
-  SoundChannelGroup *group;
+  SoundChannelGroup* group;
   if (system_ != nullptr && system_->GetMasterChannelGroup(&group) == kSoundOk)
     group->SetPaused(false);
 }
@@ -92,7 +92,7 @@ void SoundManager::UnpauseAll() {
 // Stopping a channel takes it out of the group, so the channels are listed before any
 // is stopped: stopping while walking the group by index would skip every other one.
 void SoundManager::StopAll() {
-  SoundChannelGroup *group;
+  SoundChannelGroup* group;
   if (system_ == nullptr || system_->GetMasterChannelGroup(&group) != kSoundOk) return;
   int count = 0;
   group->GetNumChannels(&count);
@@ -106,10 +106,10 @@ void SoundManager::StopAll() {
 
 // --- SoundSample ------------------------------------------------------------------
 
-SoundSample *SoundSample::Load(InputStream &input, bool keep_compressed, float volume) {
-  SoundSystem *system = GetSoundSystem();
+SoundSample* SoundSample::Load(InputStream& input, bool keep_compressed, float volume) {
+  SoundSystem* system = GetSoundSystem();
   if (!input.IsValid() || system == nullptr) return nullptr;
-  void *data = nullptr;
+  void* data = nullptr;
   int size = input.ReadAllData(&data);
   unsigned mode = kSoundModeSoftware | kSoundModeOpenMemory;
   if (keep_compressed) mode |= kSoundModeCreateCompressed;
@@ -121,11 +121,11 @@ SoundSample *SoundSample::Load(InputStream &input, bool keep_compressed, float v
 }
 
 SoundSample::~SoundSample() {
-  if (SoundSystem *system = GetSoundSystem()) system->ReleaseSound(sound_);
+  if (SoundSystem* system = GetSoundSystem()) system->ReleaseSound(sound_);
 }
 
 SoundSource SoundSample::Play(bool looped, bool start_paused) {
-  SoundSystem *system = GetSoundSystem();
+  SoundSystem* system = GetSoundSystem();
   if (system == nullptr) return SoundSource();
   system->SetSoundLoopCount(sound_, looped ? -1 : 0);
   SoundChannelId channel = 0;
@@ -138,12 +138,12 @@ SoundSource SoundSample::Play(bool looped, bool start_paused) {
 // --- SoundSource ------------------------------------------------------------------
 
 void SoundSource::Stop() {
-  SoundSystem *system = GetSoundSystem();
+  SoundSystem* system = GetSoundSystem();
   if (system != nullptr && channel_ != 0) system->StopChannel(channel_);
 }
 
 bool SoundSource::IsStopped() const {
-  SoundSystem *system = GetSoundSystem();
+  SoundSystem* system = GetSoundSystem();
   bool is_playing = false;
   if (system == nullptr || channel_ == 0 ||
       system->IsChannelPlaying(channel_, &is_playing) != kSoundOk)
@@ -152,17 +152,17 @@ bool SoundSource::IsStopped() const {
 }
 
 void SoundSource::Pause() {
-  SoundSystem *system = GetSoundSystem();
+  SoundSystem* system = GetSoundSystem();
   if (system != nullptr && channel_ != 0) system->SetChannelPaused(channel_, true);
 }
 
 void SoundSource::Unpause() {
-  SoundSystem *system = GetSoundSystem();
+  SoundSystem* system = GetSoundSystem();
   if (system != nullptr && channel_ != 0) system->SetChannelPaused(channel_, false);
 }
 
 bool SoundSource::IsPaused() const {
-  SoundSystem *system = GetSoundSystem();
+  SoundSystem* system = GetSoundSystem();
   bool is_paused = false;
   if (system == nullptr || channel_ == 0 ||
       system->GetChannelPaused(channel_, &is_paused) != kSoundOk)

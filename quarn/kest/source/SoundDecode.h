@@ -18,19 +18,19 @@ struct SoundPcm {
 constexpr size_t kMaxSoundSamples = size_t(1) << 28;
 
 // WAV: a RIFF WAVE file of 8- or 16-bit PCM, mono or stereo, at least one frame long.
-bool IsWav(const uint8_t *data, size_t size);
-bool ReadWav(const uint8_t *data, size_t size, SoundPcm *pcm);
+bool IsWav(const uint8_t* data, size_t size);
+bool ReadWav(const uint8_t* data, size_t size, SoundPcm* pcm);
 
 // Ogg Vorbis, mono or stereo, through libvorbisfile over the bytes in memory.
-bool IsVorbis(const uint8_t *data, size_t size);
-bool DecodeVorbis(const uint8_t *data, size_t size, SoundPcm *pcm);
+bool IsVorbis(const uint8_t* data, size_t size);
+bool DecodeVorbis(const uint8_t* data, size_t size, SoundPcm* pcm);
 
 // A sound decoded while it plays: each playing channel has its own.
 class SoundStream {
  public:
   virtual ~SoundStream() {}
   // Up to max_frames whole frames into samples; 0 at the end or on damaged data.
-  virtual int Read(int16_t *samples, int max_frames) = 0;
+  virtual int Read(int16_t* samples, int max_frames) = 0;
   virtual bool Rewind() = 0;
   int GetRate() const { return rate_; }
   int GetChannels() const { return channels_; }

@@ -47,7 +47,7 @@ int64_t SteadyMicro() {
 
 float ClampVolume(float v) { return !(v > 0) ? 0.0f : v > 1 ? 1.0f : v; }  // NaN is silence
 
-void ToStereo(const int16_t *in, int frames, int channels, std::vector<int16_t> *out) {
+void ToStereo(const int16_t* in, int frames, int channels, std::vector<int16_t>* out) {
   out->resize(size_t(frames) * 2);
   for (int i = 0; i < frames; i++) {
     (*out)[2 * i] = in[i * channels];
@@ -71,8 +71,8 @@ class StderrHold {
     if (saved_ < 0 || dup2(fileno(held_), STDERR_FILENO) < 0) Release(false);
   }
   ~StderrHold() { Release(true); }
-  StderrHold(const StderrHold &) = delete;
-  StderrHold &operator=(const StderrHold &) = delete;
+  StderrHold(const StderrHold&) = delete;
+  StderrHold& operator=(const StderrHold&) = delete;
 
   // Standard error back as it was; what the probe wrote is shown or dropped.
   void Release(bool show) {
@@ -94,7 +94,7 @@ class StderrHold {
   }
 
  private:
-  FILE *held_ = nullptr;
+  FILE* held_ = nullptr;
   int saved_ = -1;
 };
 
@@ -116,7 +116,7 @@ struct Channel {
   bool stream_ended = false;
 };
 
-ALCint LoopbackChannels(SoundSpeakerMode mode, int *count) {
+ALCint LoopbackChannels(SoundSpeakerMode mode, int* count) {
   switch (mode) {
     case kSpeakerModeMono:
       *count = 1;
@@ -139,8 +139,8 @@ ALCint LoopbackChannels(SoundSpeakerMode mode, int *count) {
 
 }  // namespace
 
-void SetSoundLayerSettings(const SoundLayerSettings &settings) { gSettings = settings; }
-const SoundLayerSettings &GetSoundLayerSettings() { return gSettings; }
+void SetSoundLayerSettings(const SoundLayerSettings& settings) { gSettings = settings; }
+const SoundLayerSettings& GetSoundLayerSettings() { return gSettings; }
 
 struct SoundSystem::Impl {
   SoundOutput output = kSoundOutputAuto;
@@ -149,9 +149,9 @@ struct SoundSystem::Impl {
   SoundSpeakerMode speaker_mode = kSpeakerModeStereo;
   unsigned chunk = kDefaultChunk;
 
-  ALCdevice *device = nullptr;
+  ALCdevice* device = nullptr;
   bool is_loopback = false;
-  ALCcontext *context = nullptr;
+  ALCcontext* context = nullptr;
   bool is_initialized = false;
   int rate = 0, output_channels = 0;
   LPALCRENDERSAMPLESSOFT render = nullptr;
@@ -172,16 +172,16 @@ struct SoundSystem::Impl {
   void CloseOutput();
   SoundResult StartContext(int max_channels);
 
-  Channel *Find(SoundChannelId id);
-  bool IsBusy(Channel &c);
-  void Retire(Channel &c);
-  void Apply(Channel &c);
-  int ReadStream(Channel &c, int16_t *to, int max_frames);
-  bool Fill(Channel &c, ALuint buffer);
-  void Refill(Channel &c);
+  Channel* Find(SoundChannelId id);
+  bool IsBusy(Channel& c);
+  void Retire(Channel& c);
+  void Apply(Channel& c);
+  int ReadStream(Channel& c, int16_t* to, int max_frames);
+  bool Fill(Channel& c, ALuint buffer);
+  void Refill(Channel& c);
   void RefillStreams();
   void RenderClocked();
-  std::vector<Channel *> Busy();
+  std::vector<Channel*> Busy();
 };
 
 bool SoundSystem::Impl::OpenDevice() {
@@ -240,7 +240,7 @@ SoundResult SoundSystem::Impl::StartContext(int max_channels) {
 
   alGetError();
   channels.resize(max_channels);
-  for (Channel &c : channels) {
+  for (Channel& c : channels) {
     alGenSources(1, &c.source);
     if (alGetError() != AL_NO_ERROR) return kSoundErrOutput;
     alSourcei(c.source, AL_DIRECT_CHANNELS_SOFT, AL_TRUE);
@@ -251,17 +251,17 @@ SoundResult SoundSystem::Impl::StartContext(int max_channels) {
   return kSoundOk;
 }
 
-Channel *SoundSystem::Impl::Find(SoundChannelId id) {
+Channel* SoundSystem::Impl::Find(SoundChannelId id) {
   if (id == kNoChannel || !is_initialized) return nullptr;
   Bind();
-  for (Channel &c : channels)
+  for (Channel& c : channels)
     if (c.id == id) return IsBusy(c) ? &c : nullptr;
   return nullptr;
 }
 
 // A channel is busy from its play until it is stopped, taken or has played out; a
 // stream that ran dry before its end is still busy (Update restarts it).
-bool SoundSystem::Impl::IsBusy(Channel &c) {
+bool SoundSystem::Impl::IsBusy(Channel& c) {
   if (c.id == kNoChannel) return false;
   ALint state = AL_STOPPED;
   alGetSourcei(c.source, AL_SOURCE_STATE, &state);
@@ -270,7 +270,7 @@ bool SoundSystem::Impl::IsBusy(Channel &c) {
   return false;
 }
 
-void SoundSystem::Impl::Retire(Channel &c) {
+void SoundSystem::Impl::Retire(Channel& c) {
   alSourceStop(c.source);
   alSourcei(c.source, AL_BUFFER, 0);
   c.id = kNoChannel;
@@ -279,7 +279,7 @@ void SoundSystem::Impl::Retire(Channel &c) {
 }
 
 // What plays is what neither the channel nor the master group holds paused.
-void SoundSystem::Impl::Apply(Channel &c) {
+void SoundSystem::Impl::Apply(Channel& c) {
   ALint state = AL_STOPPED;
   alGetSourcei(c.source, AL_SOURCE_STATE, &state);
   bool is_wanted = !c.is_paused && !master_paused;
@@ -288,7 +288,7 @@ void SoundSystem::Impl::Apply(Channel &c) {
 }
 
 // Fills whole frames, across the loop point for a looping stream, so loops are seamless.
-int SoundSystem::Impl::ReadStream(Channel &c, int16_t *to, int max_frames) {
+int SoundSystem::Impl::ReadStream(Channel& c, int16_t* to, int max_frames) {
   int got = 0, channel_count = c.stream->GetChannels();
   bool has_rewound = false;
   while (got < max_frames) {
@@ -305,7 +305,7 @@ int SoundSystem::Impl::ReadStream(Channel &c, int16_t *to, int max_frames) {
   return got;
 }
 
-bool SoundSystem::Impl::Fill(Channel &c, ALuint buffer) {
+bool SoundSystem::Impl::Fill(Channel& c, ALuint buffer) {
   if (c.stream_ended) return false;
   decoded.resize(size_t(kStreamFrames) * c.stream->GetChannels());
   int frames = ReadStream(c, decoded.data(), kStreamFrames);
@@ -319,7 +319,7 @@ bool SoundSystem::Impl::Fill(Channel &c, ALuint buffer) {
   return true;
 }
 
-void SoundSystem::Impl::Refill(Channel &c) {
+void SoundSystem::Impl::Refill(Channel& c) {
   ALint processed = 0;
   alGetSourcei(c.source, AL_BUFFERS_PROCESSED, &processed);
   for (; processed > 0; processed--) {
@@ -335,7 +335,7 @@ void SoundSystem::Impl::Refill(Channel &c) {
 }
 
 void SoundSystem::Impl::RefillStreams() {
-  for (Channel &c : channels)
+  for (Channel& c : channels)
     if (c.id != kNoChannel && c.stream != nullptr) Refill(c);
 }
 
@@ -353,11 +353,11 @@ void SoundSystem::Impl::RenderClocked() {
   }
 }
 
-std::vector<Channel *> SoundSystem::Impl::Busy() {
-  std::vector<Channel *> busy;
-  for (Channel &c : channels)
+std::vector<Channel*> SoundSystem::Impl::Busy() {
+  std::vector<Channel*> busy;
+  for (Channel& c : channels)
     if (IsBusy(c)) busy.push_back(&c);
-  std::sort(busy.begin(), busy.end(), [](Channel *a, Channel *b) { return a->id < b->id; });
+  std::sort(busy.begin(), busy.end(), [](Channel* a, Channel* b) { return a->id < b->id; });
   return busy;
 }
 
@@ -371,24 +371,24 @@ SoundSystem::SoundSystem() : impl_(new Impl), master_group_(this) {
 
 SoundSystem::~SoundSystem() {}
 
-SoundResult SoundSystem::Create(SoundSystem **system) {
+SoundResult SoundSystem::Create(SoundSystem** system) {
   if (system == nullptr) return kSoundErrInvalidParam;
   *system = new SoundSystem;
   return kSoundOk;
 }
 
 SoundResult SoundSystem::Release() {
-  Impl &s = *impl_;
+  Impl& s = *impl_;
   s.Bind();
   if (s.context != nullptr) {
-    for (Channel &c : s.channels) {
+    for (Channel& c : s.channels) {
       if (c.source != 0) {
         s.Retire(c);
         alDeleteSources(1, &c.source);
       }
       if (c.buffers[0] != 0) alDeleteBuffers(kStreamBuffers, c.buffers);
     }
-    for (auto &entry : s.sounds)
+    for (auto& entry : s.sounds)
       if (entry.second.buffer != 0) alDeleteBuffers(1, &entry.second.buffer);
   }
   s.CloseOutput();
@@ -396,15 +396,15 @@ SoundResult SoundSystem::Release() {
   return kSoundOk;
 }
 
-SoundResult SoundSystem::GetVersion(unsigned *version) {
+SoundResult SoundSystem::GetVersion(unsigned* version) {
   if (version == nullptr) return kSoundErrInvalidParam;
   *version = impl_->version;
   return kSoundOk;
 }
 
-SoundResult SoundSystem::GetDriverCaps(int driver, unsigned *caps, int *min_frequency,
-                                       int *max_frequency, SoundSpeakerMode *speaker_mode) {
-  Impl &s = *impl_;
+SoundResult SoundSystem::GetDriverCaps(int driver, unsigned* caps, int* min_frequency,
+                                       int* max_frequency, SoundSpeakerMode* speaker_mode) {
+  Impl& s = *impl_;
   if (driver != 0 || s.is_initialized) return kSoundErrInvalidParam;
   // The default device is opened here once and kept for Init; without one the mix is
   // emulated in software to no output.
@@ -430,8 +430,8 @@ SoundResult SoundSystem::SetDSPBufferSize(unsigned buffer_length, int num_buffer
   return kSoundOk;
 }
 
-SoundResult SoundSystem::Init(int max_channels, unsigned flags, void *extra_driver_data) {
-  Impl &s = *impl_;
+SoundResult SoundSystem::Init(int max_channels, unsigned flags, void* extra_driver_data) {
+  Impl& s = *impl_;
   if (s.is_initialized || max_channels < 1 || max_channels > kMaxChannels)
     return kSoundErrInvalidParam;
   if (gSettings.failed_inits > 0) {
@@ -446,7 +446,7 @@ SoundResult SoundSystem::Init(int max_channels, unsigned flags, void *extra_driv
   }
   SoundResult result = is_open ? s.StartContext(max_channels) : kSoundErrOutput;
   if (result != kSoundOk) {
-    for (Channel &c : s.channels)
+    for (Channel& c : s.channels)
       if (c.source != 0) alDeleteSources(1, &c.source);
     s.channels.clear();
     s.CloseOutput();
@@ -459,12 +459,12 @@ SoundResult SoundSystem::Init(int max_channels, unsigned flags, void *extra_driv
 }
 
 SoundResult SoundSystem::Update() {
-  Impl &s = *impl_;
+  Impl& s = *impl_;
   if (!s.is_initialized) return kSoundErrInvalidParam;
   s.Bind();
   if (s.output == kSoundOutputClocked) s.RenderClocked();
   s.RefillStreams();
-  for (Channel &c : s.channels) s.IsBusy(c);
+  for (Channel& c : s.channels) s.IsBusy(c);
   return kSoundOk;
 }
 
@@ -472,15 +472,15 @@ bool SoundSystem::IsClockedOutput() const {
   return impl_->is_initialized && impl_->output == kSoundOutputClocked;
 }
 
-SoundResult SoundSystem::GetOutputFormat(int *rate, int *channels) {
+SoundResult SoundSystem::GetOutputFormat(int* rate, int* channels) {
   if (!impl_->is_initialized) return kSoundErrInvalidParam;
   if (rate != nullptr) *rate = impl_->rate;
   if (channels != nullptr) *channels = impl_->output_channels;
   return kSoundOk;
 }
 
-SoundResult SoundSystem::RenderLoopback(float *samples, int frames) {
-  Impl &s = *impl_;
+SoundResult SoundSystem::RenderLoopback(float* samples, int frames) {
+  Impl& s = *impl_;
   if (!s.is_initialized || s.output != kSoundOutputLoopback || samples == nullptr || frames < 0)
     return kSoundErrInvalidParam;
   s.Bind();
@@ -495,13 +495,13 @@ SoundResult SoundSystem::RenderLoopback(float *samples, int frames) {
 
 // --- Sounds -------------------------------------------------------------------
 
-SoundResult SoundSystem::CreateSound(const void *data, unsigned size, unsigned mode,
-                                     SoundId *sound) {
-  Impl &s = *impl_;
+SoundResult SoundSystem::CreateSound(const void* data, unsigned size, unsigned mode,
+                                     SoundId* sound) {
+  Impl& s = *impl_;
   if (!s.is_initialized || data == nullptr || sound == nullptr || !(mode & kSoundModeOpenMemory))
     return kSoundErrInvalidParam;
   s.Bind();
-  const uint8_t *bytes = static_cast<const uint8_t *>(data);
+  const uint8_t* bytes = static_cast<const uint8_t*>(data);
   Clip clip;
   if ((mode & kSoundModeCreateCompressed) && IsVorbis(bytes, size)) {
     auto copy = std::make_shared<const std::vector<uint8_t>>(bytes, bytes + size);
@@ -529,11 +529,11 @@ SoundResult SoundSystem::CreateSound(const void *data, unsigned size, unsigned m
 }
 
 SoundResult SoundSystem::ReleaseSound(SoundId sound) {
-  Impl &s = *impl_;
+  Impl& s = *impl_;
   auto it = s.sounds.find(sound);
   if (it == s.sounds.end()) return kSoundErrInvalidHandle;
   s.Bind();
-  for (Channel &c : s.channels)
+  for (Channel& c : s.channels)
     if (c.id != kNoChannel && c.sound == sound) s.Retire(c);
   if (it->second.buffer != 0) alDeleteBuffers(1, &it->second.buffer);
   s.sounds.erase(it);
@@ -551,8 +551,8 @@ SoundResult SoundSystem::SetSoundLoopCount(SoundId sound, int loop_count) {
 // --- Channels -----------------------------------------------------------------
 
 SoundResult SoundSystem::PlaySound(int channel_index, SoundId sound, bool is_paused,
-                                   SoundChannelId *channel) {
-  Impl &s = *impl_;
+                                   SoundChannelId* channel) {
+  Impl& s = *impl_;
   if (channel != nullptr) *channel = kNoChannel;
   if (!s.is_initialized || channel == nullptr) return kSoundErrInvalidParam;
   if (channel_index != kSoundChannelFree &&
@@ -560,15 +560,15 @@ SoundResult SoundSystem::PlaySound(int channel_index, SoundId sound, bool is_pau
     return kSoundErrInvalidParam;
   auto it = s.sounds.find(sound);
   if (it == s.sounds.end()) return kSoundErrInvalidHandle;
-  const Clip &clip = it->second;
+  const Clip& clip = it->second;
   s.Bind();
 
   // A free channel, else the one that started longest ago: every sound has one priority.
-  Channel *c = nullptr;
+  Channel* c = nullptr;
   if (channel_index != kSoundChannelFree) {
     c = &s.channels[channel_index];
   } else {
-    for (Channel &candidate : s.channels) {
+    for (Channel& candidate : s.channels) {
       if (!s.IsBusy(candidate)) {
         c = &candidate;
         break;
@@ -606,7 +606,7 @@ SoundResult SoundSystem::PlaySound(int channel_index, SoundId sound, bool is_pau
 }
 
 SoundResult SoundSystem::StopChannel(SoundChannelId channel) {
-  Channel *c = impl_->Find(channel);
+  Channel* c = impl_->Find(channel);
   if (c == nullptr) return kSoundErrInvalidHandle;
   impl_->Bind();
   impl_->Retire(*c);
@@ -614,7 +614,7 @@ SoundResult SoundSystem::StopChannel(SoundChannelId channel) {
 }
 
 SoundResult SoundSystem::SetChannelVolume(SoundChannelId channel, float volume) {
-  Channel *c = impl_->Find(channel);
+  Channel* c = impl_->Find(channel);
   if (c == nullptr) return kSoundErrInvalidHandle;
   impl_->Bind();
   c->volume = ClampVolume(volume);
@@ -622,8 +622,8 @@ SoundResult SoundSystem::SetChannelVolume(SoundChannelId channel, float volume) 
   return kSoundOk;
 }
 
-SoundResult SoundSystem::GetChannelVolume(SoundChannelId channel, float *volume) {
-  Channel *c = impl_->Find(channel);
+SoundResult SoundSystem::GetChannelVolume(SoundChannelId channel, float* volume) {
+  Channel* c = impl_->Find(channel);
   if (c == nullptr) return kSoundErrInvalidHandle;
   if (volume == nullptr) return kSoundErrInvalidParam;
   *volume = c->volume;
@@ -631,7 +631,7 @@ SoundResult SoundSystem::GetChannelVolume(SoundChannelId channel, float *volume)
 }
 
 SoundResult SoundSystem::SetChannelPaused(SoundChannelId channel, bool is_paused) {
-  Channel *c = impl_->Find(channel);
+  Channel* c = impl_->Find(channel);
   if (c == nullptr) return kSoundErrInvalidHandle;
   impl_->Bind();
   c->is_paused = is_paused;
@@ -639,15 +639,15 @@ SoundResult SoundSystem::SetChannelPaused(SoundChannelId channel, bool is_paused
   return kSoundOk;
 }
 
-SoundResult SoundSystem::GetChannelPaused(SoundChannelId channel, bool *is_paused) {
-  Channel *c = impl_->Find(channel);
+SoundResult SoundSystem::GetChannelPaused(SoundChannelId channel, bool* is_paused) {
+  Channel* c = impl_->Find(channel);
   if (c == nullptr) return kSoundErrInvalidHandle;
   if (is_paused == nullptr) return kSoundErrInvalidParam;
   *is_paused = c->is_paused;
   return kSoundOk;
 }
 
-SoundResult SoundSystem::IsChannelPlaying(SoundChannelId channel, bool *is_playing) {
+SoundResult SoundSystem::IsChannelPlaying(SoundChannelId channel, bool* is_playing) {
   if (is_playing == nullptr) return kSoundErrInvalidParam;
   impl_->Bind();
   *is_playing = impl_->Find(channel) != nullptr;
@@ -656,51 +656,51 @@ SoundResult SoundSystem::IsChannelPlaying(SoundChannelId channel, bool *is_playi
 
 // --- The master group ---------------------------------------------------------
 
-SoundResult SoundSystem::GetMasterChannelGroup(SoundChannelGroup **group) {
+SoundResult SoundSystem::GetMasterChannelGroup(SoundChannelGroup** group) {
   if (!impl_->is_initialized || group == nullptr) return kSoundErrInvalidParam;
   *group = &master_group_;
   return kSoundOk;
 }
 
 SoundResult SoundChannelGroup::SetVolume(float volume) {
-  SoundSystem::Impl &s = *system_->impl_;
+  SoundSystem::Impl& s = *system_->impl_;
   s.Bind();
   s.master_volume = ClampVolume(volume);
   alListenerf(AL_GAIN, s.master_volume);
   return kSoundOk;
 }
 
-SoundResult SoundChannelGroup::GetVolume(float *volume) {
+SoundResult SoundChannelGroup::GetVolume(float* volume) {
   if (volume == nullptr) return kSoundErrInvalidParam;
   *volume = system_->impl_->master_volume;
   return kSoundOk;
 }
 
 SoundResult SoundChannelGroup::SetPaused(bool is_paused) {
-  SoundSystem::Impl &s = *system_->impl_;
+  SoundSystem::Impl& s = *system_->impl_;
   s.Bind();
   s.master_paused = is_paused;
-  for (Channel *c : s.Busy()) s.Apply(*c);
+  for (Channel* c : s.Busy()) s.Apply(*c);
   return kSoundOk;
 }
 
-SoundResult SoundChannelGroup::GetPaused(bool *is_paused) {
+SoundResult SoundChannelGroup::GetPaused(bool* is_paused) {
   if (is_paused == nullptr) return kSoundErrInvalidParam;
   *is_paused = system_->impl_->master_paused;
   return kSoundOk;
 }
 
-SoundResult SoundChannelGroup::GetNumChannels(int *count) {
+SoundResult SoundChannelGroup::GetNumChannels(int* count) {
   if (count == nullptr) return kSoundErrInvalidParam;
   system_->impl_->Bind();
   *count = int(system_->impl_->Busy().size());
   return kSoundOk;
 }
 
-SoundResult SoundChannelGroup::GetChannel(int index, SoundChannelId *channel) {
+SoundResult SoundChannelGroup::GetChannel(int index, SoundChannelId* channel) {
   if (channel == nullptr) return kSoundErrInvalidParam;
   system_->impl_->Bind();
-  std::vector<Channel *> busy = system_->impl_->Busy();
+  std::vector<Channel*> busy = system_->impl_->Busy();
   if (index < 0 || index >= int(busy.size())) return kSoundErrInvalidParam;
   *channel = busy[index]->id;
   return kSoundOk;

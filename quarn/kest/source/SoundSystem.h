@@ -58,8 +58,8 @@ struct SoundLayerSettings {
   unsigned version = 0;                // reported in place of kSoundLayerVersion when non-zero
   int failed_inits = 0;                // the next Init calls that fail as a refused format would
 };
-void SetSoundLayerSettings(const SoundLayerSettings &settings);
-const SoundLayerSettings &GetSoundLayerSettings();
+void SetSoundLayerSettings(const SoundLayerSettings& settings);
+const SoundLayerSettings& GetSoundLayerSettings();
 
 class SoundSystem;
 
@@ -67,53 +67,53 @@ class SoundSystem;
 class SoundChannelGroup {
  public:
   SoundResult SetVolume(float volume);
-  SoundResult GetVolume(float *volume);
+  SoundResult GetVolume(float* volume);
   SoundResult SetPaused(bool is_paused);
-  SoundResult GetPaused(bool *is_paused);
+  SoundResult GetPaused(bool* is_paused);
   // The channels now playing (or paused), oldest first.
-  SoundResult GetNumChannels(int *count);
-  SoundResult GetChannel(int index, SoundChannelId *channel);
+  SoundResult GetNumChannels(int* count);
+  SoundResult GetChannel(int index, SoundChannelId* channel);
 
  private:
   friend class SoundSystem;
-  explicit SoundChannelGroup(SoundSystem *system) : system_(system) {}
-  SoundSystem *system_;
+  explicit SoundChannelGroup(SoundSystem* system) : system_(system) {}
+  SoundSystem* system_;
 };
 
 class SoundSystem {
  public:
-  static SoundResult Create(SoundSystem **system);
+  static SoundResult Create(SoundSystem** system);
   // Stops everything and frees every sound; the system is deleted.
   SoundResult Release();
 
-  SoundResult GetVersion(unsigned *version);
-  SoundResult GetDriverCaps(int driver, unsigned *caps, int *min_frequency, int *max_frequency,
-                            SoundSpeakerMode *speaker_mode);
+  SoundResult GetVersion(unsigned* version);
+  SoundResult GetDriverCaps(int driver, unsigned* caps, int* min_frequency, int* max_frequency,
+                            SoundSpeakerMode* speaker_mode);
   SoundResult SetSpeakerMode(SoundSpeakerMode speaker_mode);
   SoundResult SetDSPBufferSize(unsigned buffer_length, int num_buffers);
-  SoundResult Init(int max_channels, unsigned flags, void *extra_driver_data);
+  SoundResult Init(int max_channels, unsigned flags, void* extra_driver_data);
   // Once a frame: refills the channels decoded while playing, retires finished ones and,
   // for the clocked output, renders the time gone by.
   SoundResult Update();
 
   // A sound from the bytes of a WAV or Ogg Vorbis file; the layer keeps its own copy.
-  SoundResult CreateSound(const void *data, unsigned size, unsigned mode, SoundId *sound);
+  SoundResult CreateSound(const void* data, unsigned size, unsigned mode, SoundId* sound);
   SoundResult ReleaseSound(SoundId sound);
   SoundResult SetSoundLoopCount(SoundId sound, int loop_count);  // -1 forever, 0 once
 
-  SoundResult PlaySound(int channel_index, SoundId sound, bool is_paused, SoundChannelId *channel);
-  SoundResult GetMasterChannelGroup(SoundChannelGroup **group);
+  SoundResult PlaySound(int channel_index, SoundId sound, bool is_paused, SoundChannelId* channel);
+  SoundResult GetMasterChannelGroup(SoundChannelGroup** group);
 
   SoundResult StopChannel(SoundChannelId channel);
   SoundResult SetChannelVolume(SoundChannelId channel, float volume);
-  SoundResult GetChannelVolume(SoundChannelId channel, float *volume);
+  SoundResult GetChannelVolume(SoundChannelId channel, float* volume);
   SoundResult SetChannelPaused(SoundChannelId channel, bool is_paused);
-  SoundResult GetChannelPaused(SoundChannelId channel, bool *is_paused);
-  SoundResult IsChannelPlaying(SoundChannelId channel, bool *is_playing);
+  SoundResult GetChannelPaused(SoundChannelId channel, bool* is_paused);
+  SoundResult IsChannelPlaying(SoundChannelId channel, bool* is_playing);
 
   // The loopback output's mix: frames of interleaved float samples, GetOutputChannels each.
-  SoundResult RenderLoopback(float *samples, int frames);
-  SoundResult GetOutputFormat(int *rate, int *channels);
+  SoundResult RenderLoopback(float* samples, int frames);
+  SoundResult GetOutputFormat(int* rate, int* channels);
   bool IsClockedOutput() const;
 
   struct Impl;

@@ -14,22 +14,22 @@ constexpr int kMaxHoles = 64;
 
 class VorbisStream : public SoundStream {
  public:
-  VorbisStream(const uint8_t *data, size_t size, std::shared_ptr<const std::vector<uint8_t>> owner)
+  VorbisStream(const uint8_t* data, size_t size, std::shared_ptr<const std::vector<uint8_t>> owner)
       : data_(data), size_(size), owner_(std::move(owner)) {}
   ~VorbisStream() override {
     if (is_open_) ov_clear(&file_);
   }
   bool Open();
-  int Read(int16_t *samples, int max_frames) override;
+  int Read(int16_t* samples, int max_frames) override;
   bool Rewind() override { return ov_pcm_seek(&file_, 0) == 0; }
   int64_t GetFrameCount() { return ov_pcm_total(&file_, -1); }
 
  private:
-  static size_t ReadBytes(void *to, size_t size, size_t count, void *self);
-  static int Seek(void *self, ogg_int64_t offset, int whence);
-  static long Tell(void *self) { return long(static_cast<VorbisStream *>(self)->pos_); }
+  static size_t ReadBytes(void* to, size_t size, size_t count, void* self);
+  static int Seek(void* self, ogg_int64_t offset, int whence);
+  static long Tell(void* self) { return long(static_cast<VorbisStream*>(self)->pos_); }
 
-  const uint8_t *data_;
+  const uint8_t* data_;
   size_t size_;
   size_t pos_ = 0;
   std::shared_ptr<const std::vector<uint8_t>> owner_;
@@ -37,8 +37,8 @@ class VorbisStream : public SoundStream {
   bool is_open_ = false;
 };
 
-size_t VorbisStream::ReadBytes(void *to, size_t size, size_t count, void *self) {
-  VorbisStream *s = static_cast<VorbisStream *>(self);
+size_t VorbisStream::ReadBytes(void* to, size_t size, size_t count, void* self) {
+  VorbisStream* s = static_cast<VorbisStream*>(self);
   if (size == 0) return 0;
   size_t n = std::min(count, (s->size_ - s->pos_) / size);
   memcpy(to, s->data_ + s->pos_, n * size);
@@ -46,8 +46,8 @@ size_t VorbisStream::ReadBytes(void *to, size_t size, size_t count, void *self) 
   return n;
 }
 
-int VorbisStream::Seek(void *self, ogg_int64_t offset, int whence) {
-  VorbisStream *s = static_cast<VorbisStream *>(self);
+int VorbisStream::Seek(void* self, ogg_int64_t offset, int whence) {
+  VorbisStream* s = static_cast<VorbisStream*>(self);
   ogg_int64_t base = whence == SEEK_SET   ? 0
                      : whence == SEEK_CUR ? ogg_int64_t(s->pos_)
                                           : ogg_int64_t(s->size_);
@@ -62,7 +62,7 @@ bool VorbisStream::Open() {
   is_open_ = true;
   // Every link of a chained file must share one layout: the channel has one format.
   for (int link = 0; link < ov_streams(&file_); link++) {
-    vorbis_info *info = ov_info(&file_, link);
+    vorbis_info* info = ov_info(&file_, link);
     if (info == nullptr || info->channels < 1 || info->channels > 2 || info->rate < 1) return false;
     if (link == 0) {
       channels_ = info->channels;
@@ -76,10 +76,10 @@ bool VorbisStream::Open() {
   return channels_ > 0 && GetFrameCount() <= int64_t(kMaxSoundSamples / channels_);
 }
 
-int VorbisStream::Read(int16_t *samples, int max_frames) {
+int VorbisStream::Read(int16_t* samples, int max_frames) {
   int frame_bytes = 2 * channels_;
   int wanted = max_frames * frame_bytes, got = 0, holes = 0;
-  char *to = reinterpret_cast<char *>(samples);
+  char* to = reinterpret_cast<char*>(samples);
   while (got < wanted) {
     int link;
     long n = ov_read(&file_, to + got, wanted - got, 0, 2, 1, &link);
@@ -93,11 +93,11 @@ int VorbisStream::Read(int16_t *samples, int max_frames) {
 
 }  // namespace
 
-bool IsVorbis(const uint8_t *data, size_t size) {
+bool IsVorbis(const uint8_t* data, size_t size) {
   return size >= 4 && memcmp(data, "OggS", 4) == 0;
 }
 
-bool DecodeVorbis(const uint8_t *data, size_t size, SoundPcm *pcm) {
+bool DecodeVorbis(const uint8_t* data, size_t size, SoundPcm* pcm) {
   if (!IsVorbis(data, size)) return false;
   VorbisStream stream(data, size, nullptr);
   if (!stream.Open()) return false;
@@ -123,7 +123,7 @@ bool DecodeVorbis(const uint8_t *data, size_t size, SoundPcm *pcm) {
 
 std::unique_ptr<SoundStream> OpenVorbisStream(std::shared_ptr<const std::vector<uint8_t>> bytes) {
   if (bytes == nullptr || !IsVorbis(bytes->data(), bytes->size())) return nullptr;
-  const uint8_t *data = bytes->data();
+  const uint8_t* data = bytes->data();
   size_t size = bytes->size();
   std::unique_ptr<VorbisStream> stream(new VorbisStream(data, size, std::move(bytes)));
   if (!stream->Open()) return nullptr;

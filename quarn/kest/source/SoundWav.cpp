@@ -14,8 +14,8 @@ constexpr int kMaxRate = 384000;
 const uint8_t kGuidTail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
                                0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
 
-unsigned Read16(const uint8_t *p) { return p[0] | (p[1] << 8); }
-uint32_t Read32(const uint8_t *p) {
+unsigned Read16(const uint8_t* p) { return p[0] | (p[1] << 8); }
+uint32_t Read32(const uint8_t* p) {
   return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24);
 }
 
@@ -25,7 +25,7 @@ struct WavFormat {
   int bits = 0;
 };
 
-bool ReadFormat(const uint8_t *chunk, uint32_t size, WavFormat *format) {
+bool ReadFormat(const uint8_t* chunk, uint32_t size, WavFormat* format) {
   if (size < 16) return false;
   int tag = Read16(chunk);
   if (tag == kFormatExtensible) {
@@ -44,7 +44,7 @@ bool ReadFormat(const uint8_t *chunk, uint32_t size, WavFormat *format) {
   return true;
 }
 
-void Convert(const uint8_t *data, size_t frames, const WavFormat &format, SoundPcm *pcm) {
+void Convert(const uint8_t* data, size_t frames, const WavFormat& format, SoundPcm* pcm) {
   size_t count = frames * format.channels;
   pcm->rate = format.rate;
   pcm->channels = format.channels;
@@ -59,18 +59,18 @@ void Convert(const uint8_t *data, size_t frames, const WavFormat &format, SoundP
 
 }  // namespace
 
-bool IsWav(const uint8_t *data, size_t size) {
+bool IsWav(const uint8_t* data, size_t size) {
   return size >= 12 && memcmp(data, "RIFF", 4) == 0 && memcmp(data + 8, "WAVE", 4) == 0;
 }
 
-bool ReadWav(const uint8_t *data, size_t size, SoundPcm *pcm) {
+bool ReadWav(const uint8_t* data, size_t size, SoundPcm* pcm) {
   if (!IsWav(data, size)) return false;
   WavFormat format;
   bool has_format = false;
   // The RIFF length is often wrong in the wild: the chunks are walked to the real end.
   size_t pos = 12;
   while (size - pos >= 8) {
-    const uint8_t *id = data + pos;
+    const uint8_t* id = data + pos;
     uint32_t chunk_size = Read32(data + pos + 4);
     pos += 8;
     if (chunk_size > size - pos) return false;  // cut short

@@ -6,8 +6,8 @@
 #include "Kest/SizingFrames.h"
 #include "Kest/TextPrompts.h"
 
-StringPromptFrame::StringPromptFrame(const std::string &text, int max_length,
-                                     const TextPromptView *view)
+StringPromptFrame::StringPromptFrame(const std::string& text, int max_length,
+                                     const TextPromptView* view)
     : BaseTextPromptFrame(text, view), max_length_(max_length) {}
 
 // Bytes above 126 are not ASCII and the font has no glyphs for them.
@@ -17,13 +17,13 @@ bool StringPromptFrame::CanInsertCharacter(char ch, bool is_first_check) const {
   return is_first_check || int(GetText().size()) < max_length_;
 }
 
-void StringPromptFrame::Set(const std::string &text) {
+void StringPromptFrame::Set(const std::string& text) {
   SetText(text.substr(0, size_t(std::max(max_length_, 0))));
 }
 
-StringPromptWidget::StringPromptWidget(const std::string &text, int max_length, float width,
-                                       const TextPromptView *prompt_view,
-                                       const InputBoxView *box_view)
+StringPromptWidget::StringPromptWidget(const std::string& text, int max_length, float width,
+                                       const TextPromptView* prompt_view,
+                                       const InputBoxView* box_view)
     : FocusFrame(nullptr), prompt_(new StringPromptFrame(text, max_length, prompt_view)) {
   sizer_ = new ExactWidthFrame(prompt_, width, 0);
   SetChild(new InputBoxFrame(new PaddedFrame(sizer_, 1), box_view));

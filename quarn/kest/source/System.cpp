@@ -13,7 +13,7 @@
 
 namespace {
 
-System *gSystem = nullptr;
+System* gSystem = nullptr;
 
 const int kRefreshReadPeriod = 1000;  // ms between readings of the refresh rate
 const int kFpsSamplePeriod = 50;      // ms at least between frame-rate samples
@@ -28,7 +28,7 @@ class OsClock : public SystemClock {
 
 OsClock gOsClock;
 
-bool HasExtension(const std::string &name, const std::string &extension) {
+bool HasExtension(const std::string& name, const std::string& extension) {
   size_t length = extension.size();
   return length < name.size() && name[name.size() - length - 1] == '.' &&
          name.compare(name.size() - length, length, extension) == 0;
@@ -36,9 +36,9 @@ bool HasExtension(const std::string &name, const std::string &extension) {
 
 }  // namespace
 
-System *system() { return gSystem; }
+System* system() { return gSystem; }
 
-std::string TimedLogFormatter(const char *file, int line, const std::string &message) {
+std::string TimedLogFormatter(const char* file, int line, const std::string& message) {
   int frame = gSystem ? gSystem->GetFrameCount() : 0;
   double seconds = gSystem ? gSystem->GetTime() / 1000.0 : 0.0;
   return Format("[%3df %7.3fs %10s:%4d] %s\n", frame, seconds, file, line, message.c_str());
@@ -47,13 +47,13 @@ std::string TimedLogFormatter(const char *file, int line, const std::string &mes
 // The exit that follows runs the GL driver's exit handlers before System::ShutDown,
 // which was registered before the driver was loaded: the window closes here, while the
 // driver is still whole.
-void FatalErrorMessageBox(const std::string &message) {
+void FatalErrorMessageBox(const std::string& message) {
   if (!gSystem) {
     Os::DisplayMessage("Fatal Error", message);
     return;
   }
   gSystem->ShowMessageBox("Fatal Error", message);
-  if (KestWindow *window = gSystem->GetWindow()) window->Destroy();
+  if (KestWindow* window = gSystem->GetWindow()) window->Destroy();
 }
 
 void System::Init() {
@@ -100,7 +100,7 @@ void System::ResetTiming() {
   history_index_ = 0;
 }
 
-void System::SetClock(SystemClock *clock) {
+void System::SetClock(SystemClock* clock) {
   clock_ = clock ? clock : &gOsClock;
   ResetTiming();
 }
@@ -155,11 +155,11 @@ void System::SampleFrameRate(int now) {
   is_history_full_ = is_history_full_ || history_index_ == 0;
 }
 
-void System::ShowMessageBox(const std::string &title, const std::string &message) {
+void System::ShowMessageBox(const std::string& title, const std::string& message) {
   Os::DisplayMessage(title, message);
 }
 
-void System::ShowMessageBoxf(const std::string &title, const char *fmt, ...) {
+void System::ShowMessageBoxf(const std::string& title, const char* fmt, ...) {
   va_list args;
   va_start(args, fmt);
   std::string message = FormatV(fmt, args);
@@ -169,23 +169,23 @@ void System::ShowMessageBoxf(const std::string &title, const char *fmt, ...) {
 
 std::vector<std::pair<int, int>> System::GetFullScreenModes(int min_width, int min_height) {
   std::vector<std::pair<int, int>> modes;
-  for (const auto &mode : Os::GetFullScreenModes())
+  for (const auto& mode : Os::GetFullScreenModes())
     if (mode.first >= min_width && mode.second >= min_height) modes.push_back(mode);
   return modes;
 }
 
-std::vector<std::string> System::ListFiles(const std::string &directory,
-                                           const std::vector<std::string> &extensions) {
+std::vector<std::string> System::ListFiles(const std::string& directory,
+                                           const std::vector<std::string>& extensions) {
   std::vector<std::string> names;
-  for (const std::string &name : Os::ListFiles(directory)) {
+  for (const std::string& name : Os::ListFiles(directory)) {
     bool passes = extensions.empty();
-    for (const std::string &extension : extensions)
+    for (const std::string& extension : extensions)
       passes = passes || HasExtension(name, extension);
     if (passes) names.push_back(name);
   }
   return names;
 }
 
-std::vector<std::string> System::ListSubdirectories(const std::string &directory) {
+std::vector<std::string> System::ListSubdirectories(const std::string& directory) {
   return Os::ListSubdirectories(directory);
 }

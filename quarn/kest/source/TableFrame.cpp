@@ -7,7 +7,7 @@ namespace {
 
 // The share of the available size that a cell asks for along one axis; the kinds that
 // take what is left or match their line ask for none.
-double ShareOf(const CellSize &size, int count) {
+double ShareOf(const CellSize& size, int count) {
   if (size.kind == kCellDefault) return 1.0 / count;
   if (size.kind == kCellFraction) return size.value;
   return 0;
@@ -15,7 +15,7 @@ double ShareOf(const CellSize &size, int count) {
 
 // Sizing pass of a cell: 0 shares, 1 what is left, 2 matching; pass 3 sizes the
 // kCellMaxAgain cells a second time.
-bool IsInPass(const CellSize &width, const CellSize &height, int pass) {
+bool IsInPass(const CellSize& width, const CellSize& height, int pass) {
   if (pass == 3) return width.kind == kCellMaxAgain || height.kind == kCellMaxAgain;
   int priority = 0;
   if (width.kind == kCellMatch || height.kind == kCellMatch)
@@ -27,7 +27,7 @@ bool IsInPass(const CellSize &width, const CellSize &height, int pass) {
 
 // What a cell's child is offered along one axis. `left` is what the cells sized so far
 // leave of the recommended size (the gaps counted once).
-int Offer(const CellSize &size, int line_size, int left, int avail, int count, bool raise) {
+int Offer(const CellSize& size, int line_size, int left, int avail, int count, bool raise) {
   switch (size.kind) {
     case kCellMatch:
       return line_size;
@@ -63,38 +63,38 @@ void TableFrame::SetPadding(float horz_padding, float vert_padding) {
 
 // ---- Cells --------------------------------------------------------------------------
 
-void TableFrame::SetCell(int column, int row, KestFrame *frame, const CellSize &width,
-                         const CellSize &height, float horz_justify, float vert_justify) {
+void TableFrame::SetCell(int column, int row, KestFrame* frame, const CellSize& width,
+                         const CellSize& height, float horz_justify, float vert_justify) {
   if (At(column, row).id != ListId(0)) delete ClearCell(column, row);
   if (!frame) return;
   ListId id = AddChild(frame);
   At(column, row) = {width, height, horz_justify, vert_justify, id};
 }
 
-void TableFrame::SetCell(int column, int row, KestFrame *frame) {
+void TableFrame::SetCell(int column, int row, KestFrame* frame) {
   SetCell(column, row, frame, CellSize::Default(), CellSize::Default(), default_horz_justify_,
           default_vert_justify_);
 }
 
-void TableFrame::SetCell(int column, int row, KestFrame *frame, const CellSize &width,
-                         const CellSize &height) {
+void TableFrame::SetCell(int column, int row, KestFrame* frame, const CellSize& width,
+                         const CellSize& height) {
   SetCell(column, row, frame, width, height, default_horz_justify_, default_vert_justify_);
 }
 
-void TableFrame::SetCell(int column, int row, KestFrame *frame, float horz_justify,
+void TableFrame::SetCell(int column, int row, KestFrame* frame, float horz_justify,
                          float vert_justify) {
   SetCell(column, row, frame, CellSize::Default(), CellSize::Default(), horz_justify, vert_justify);
 }
 
-KestFrame *TableFrame::ClearCell(int column, int row) {
-  Cell &cell = At(column, row);
-  KestFrame *child = cell.id != ListId(0) ? DetachChild(cell.id) : nullptr;
+KestFrame* TableFrame::ClearCell(int column, int row) {
+  Cell& cell = At(column, row);
+  KestFrame* child = cell.id != ListId(0) ? DetachChild(cell.id) : nullptr;
   cell.id = ListId(0);
   DirtySize();
   return child;
 }
 
-KestFrame *TableFrame::GetCellFrame(int column, int row) {
+KestFrame* TableFrame::GetCellFrame(int column, int row) {
   ListId id = At(column, row).id;
   return id != ListId(0) ? GetChild(id) : nullptr;
 }
@@ -110,7 +110,7 @@ void TableFrame::Resize(int num_columns, int num_rows) {
   std::vector<ListId> dropped;
   for (int r = 0; r < num_rows_; r++)
     for (int c = 0; c < num_columns_; c++) {
-      const Cell &cell = At(c, r);
+      const Cell& cell = At(c, r);
       if (c < num_columns && r < num_rows)
         cells[size_t(r) * num_columns + c] = cell;
       else if (cell.id != ListId(0))
@@ -177,7 +177,7 @@ std::vector<bool> TableFrame::RaiseFlags(bool is_column, int avail) const {
   for (int i = 0; i < count; i++) {
     double m = 0;
     for (int j = 0; j < across; j++) {
-      const Cell &cell =
+      const Cell& cell =
           is_column ? cells_[size_t(j) * num_columns_ + i] : cells_[size_t(i) * num_columns_ + j];
       double share = ShareOf(is_column ? cell.width : cell.height, count);
       m = std::max(m, avail * share + 0.000001 / count);
@@ -189,16 +189,16 @@ std::vector<bool> TableFrame::RaiseFlags(bool is_column, int avail) const {
 }
 
 void TableFrame::SizeCell(int column, int row, int rec_width, int rec_height, int avail_width,
-                          int avail_height, const std::vector<bool> &raise_columns,
-                          const std::vector<bool> &raise_rows, int *used_width, int *used_height) {
-  const Cell &cell = At(column, row);
-  Span &col = column_info_[column];
-  Span &line = row_info_[row];
+                          int avail_height, const std::vector<bool>& raise_columns,
+                          const std::vector<bool>& raise_rows, int* used_width, int* used_height) {
+  const Cell& cell = At(column, row);
+  Span& col = column_info_[column];
+  Span& line = row_info_[row];
   int w = Offer(cell.width, col.size, rec_width - *used_width, avail_width, num_columns_,
                 raise_columns[column]);
   int h = Offer(cell.height, line.size, rec_height - *used_height, avail_height, num_rows_,
                 raise_rows[row]);
-  KestFrame *child = GetChild(cell.id);
+  KestFrame* child = GetChild(cell.id);
   child->UpdateSize(w, h);
   if (child->GetHeight() > line.size) {
     *used_height += child->GetHeight() - line.size;
@@ -219,27 +219,27 @@ void TableFrame::RecomputeSize(int rec_width, int rec_height) {
   int used_width = std::max(num_columns_ - 1, 0) * hgap;
   int used_height = std::max(num_rows_ - 1, 0) * vgap;
   int avail_width = rec_width - used_width, avail_height = rec_height - used_height;
-  for (Span &span : column_info_) span.size = 0;
-  for (Span &span : row_info_) span.size = 0;
+  for (Span& span : column_info_) span.size = 0;
+  for (Span& span : row_info_) span.size = 0;
   std::vector<bool> raise_columns = RaiseFlags(true, avail_width);
   std::vector<bool> raise_rows = RaiseFlags(false, avail_height);
 
   for (int pass = 0; pass < 4; pass++)
     for (int r = 0; r < num_rows_; r++)
       for (int c = 0; c < num_columns_; c++) {
-        const Cell &cell = At(c, r);
+        const Cell& cell = At(c, r);
         if (cell.id == ListId(0) || !IsInPass(cell.width, cell.height, pass)) continue;
         SizeCell(c, r, rec_width, rec_height, avail_width, avail_height, raise_columns, raise_rows,
                  &used_width, &used_height);
       }
 
   int pos = 0;
-  for (Span &span : column_info_) {
+  for (Span& span : column_info_) {
     span.pos = pos;
     pos += span.size + hgap;
   }
   pos = 0;
-  for (Span &span : row_info_) {
+  for (Span& span : row_info_) {
     span.pos = pos;
     pos += span.size + vgap;
   }
@@ -250,9 +250,9 @@ void TableFrame::SetPosition(int x, int y, int clip_x1, int clip_y1, int clip_x2
   KestFrame::SetPosition(x, y, clip_x1, clip_y1, clip_x2, clip_y2);
   for (int r = 0; r < num_rows_; r++)
     for (int c = 0; c < num_columns_; c++) {
-      const Cell &cell = At(c, r);
+      const Cell& cell = At(c, r);
       if (cell.id == ListId(0)) continue;
-      KestFrame *child = GetChild(cell.id);
+      KestFrame* child = GetChild(cell.id);
       const Span &col = column_info_[c], &line = row_info_[r];
       int child_x = x + col.pos + int((col.size - child->GetWidth()) * cell.horz_justify);
       int child_y = y + line.pos + int((line.size - child->GetHeight()) * cell.vert_justify);
@@ -265,19 +265,19 @@ void TableFrame::SetPosition(int x, int y, int clip_x1, int clip_y1, int clip_x2
 ColFrame::ColFrame(int num_cells, float horz_justify)
     : SingleParentFrame(new TableFrame(1, num_cells, horz_justify, 0.5f)) {}
 
-ColFrame::ColFrame(KestFrame *top, const CellSize &top_width, const CellSize &top_height,
-                   KestFrame *bottom, const CellSize &bottom_width, const CellSize &bottom_height,
+ColFrame::ColFrame(KestFrame* top, const CellSize& top_width, const CellSize& top_height,
+                   KestFrame* bottom, const CellSize& bottom_width, const CellSize& bottom_height,
                    float horz_justify)
     : ColFrame(2, horz_justify) {
   SetCell(0, top, top_width, top_height);
   SetCell(1, bottom, bottom_width, bottom_height);
 }
 
-void ColFrame::SetCell(int row, KestFrame *frame, const CellSize &width, const CellSize &height) {
+void ColFrame::SetCell(int row, KestFrame* frame, const CellSize& width, const CellSize& height) {
   GetTable()->SetCell(0, row, frame, width, height);
 }
 
-void ColFrame::SetCell(int row, KestFrame *frame, float horz_justify) {
+void ColFrame::SetCell(int row, KestFrame* frame, float horz_justify) {
   GetTable()->SetCell(0, row, frame, horz_justify, 0.5f);
 }
 
@@ -286,24 +286,24 @@ void ColFrame::SetPadding(float gap) { GetTable()->SetPadding(0, gap); }
 RowFrame::RowFrame(int num_cells, float vert_justify)
     : SingleParentFrame(new TableFrame(num_cells, 1, 0.5f, vert_justify)) {}
 
-RowFrame::RowFrame(KestFrame *left, KestFrame *right, float vert_justify)
+RowFrame::RowFrame(KestFrame* left, KestFrame* right, float vert_justify)
     : RowFrame(2, vert_justify) {
   SetCell(0, left);
   SetCell(1, right);
 }
 
-RowFrame::RowFrame(KestFrame *left, const CellSize &left_width, const CellSize &left_height,
-                   KestFrame *right, const CellSize &right_width, const CellSize &right_height,
+RowFrame::RowFrame(KestFrame* left, const CellSize& left_width, const CellSize& left_height,
+                   KestFrame* right, const CellSize& right_width, const CellSize& right_height,
                    float vert_justify)
     : RowFrame(2, vert_justify) {
   SetCell(0, left, left_width, left_height);
   SetCell(1, right, right_width, right_height);
 }
 
-void RowFrame::SetCell(int column, KestFrame *frame) { GetTable()->SetCell(column, 0, frame); }
+void RowFrame::SetCell(int column, KestFrame* frame) { GetTable()->SetCell(column, 0, frame); }
 
-void RowFrame::SetCell(int column, KestFrame *frame, const CellSize &width,
-                       const CellSize &height) {
+void RowFrame::SetCell(int column, KestFrame* frame, const CellSize& width,
+                       const CellSize& height) {
   GetTable()->SetCell(column, 0, frame, width, height);
 }
 

@@ -12,39 +12,39 @@
 namespace {
 
 // The input of the prompt's own window, whose events reach it.
-Input *InputOf(KestFrame *frame) {
-  KestWindow *w = frame->GetWindow();
+Input* InputOf(KestFrame* frame) {
+  KestWindow* w = frame->GetWindow();
   return w ? w->GetInput() : input();
 }
 
-bool IsWordStart(const std::string &text, int pos) {
+bool IsWordStart(const std::string& text, int pos) {
   return text[pos - 1] == ' ' && text[pos] != ' ';
 }
 
 }  // namespace
 
-BaseTextPromptFrame::BaseTextPromptFrame(const std::string &text, const TextPromptView *view)
+BaseTextPromptFrame::BaseTextPromptFrame(const std::string& text, const TextPromptView* view)
     : SingleParentFrame(new DummyTextPromptFrame(text, view)) {}
 
-DummyTextPromptFrame *BaseTextPromptFrame::GetDummyFrame() {
-  return static_cast<DummyTextPromptFrame *>(GetChild());
+DummyTextPromptFrame* BaseTextPromptFrame::GetDummyFrame() {
+  return static_cast<DummyTextPromptFrame*>(GetChild());
 }
 
-const DummyTextPromptFrame *BaseTextPromptFrame::GetDummyFrame() const {
-  return static_cast<const DummyTextPromptFrame *>(GetChild());
+const DummyTextPromptFrame* BaseTextPromptFrame::GetDummyFrame() const {
+  return static_cast<const DummyTextPromptFrame*>(GetChild());
 }
 
 // ---- Editing operations ------------------------------------------------------------
 
-void BaseTextPromptFrame::SetText(const std::string &text) {
-  DummyTextPromptFrame *dummy = GetDummyFrame();
+void BaseTextPromptFrame::SetText(const std::string& text) {
+  DummyTextPromptFrame* dummy = GetDummyFrame();
   dummy->SetText(text);
   dummy->SetSelection(0, 0);
   selection_anchor_ = dummy->GetCursorPos();
 }
 
 void BaseTextPromptFrame::SetCursorPos(int pos, bool move_anchor) {
-  DummyTextPromptFrame *dummy = GetDummyFrame();
+  DummyTextPromptFrame* dummy = GetDummyFrame();
   dummy->SetCursorPos(pos);
   if (move_anchor) selection_anchor_ = dummy->GetCursorPos();
 }
@@ -52,7 +52,7 @@ void BaseTextPromptFrame::SetCursorPos(int pos, bool move_anchor) {
 void BaseTextPromptFrame::DeleteSelection() {
   int start, end;
   GetDummyFrame()->GetSelection(&start, &end);
-  const std::string &text = GetText();
+  const std::string& text = GetText();
   SetText(text.substr(0, start) + text.substr(end));
   SetCursorPos(start, true);
   is_dragging_ = false;
@@ -75,7 +75,7 @@ void BaseTextPromptFrame::InsertCharacter(char ch) {
 }
 
 int BaseTextPromptFrame::GetWordStart(int pos) const {
-  const std::string &text = GetText();
+  const std::string& text = GetText();
   int length = int(text.size());
   pos = std::max(0, std::min(pos, length - 1));
   while (0 < pos && pos < length && !IsWordStart(text, pos)) pos--;
@@ -84,7 +84,7 @@ int BaseTextPromptFrame::GetWordStart(int pos) const {
 
 // May answer the end of the text, so that a last word of one letter is reached too.
 int BaseTextPromptFrame::GetNextWordStart(int pos) const {
-  const std::string &text = GetText();
+  const std::string& text = GetText();
   int length = int(text.size());
   pos = std::max(0, std::min(pos, length));
   while (0 < pos && pos < length && !IsWordStart(text, pos)) pos++;
@@ -97,9 +97,9 @@ void BaseTextPromptFrame::ScrollToCursor() {
   NewPing(new CharacterPing(this, GetCursorPos()));
 }
 
-void BaseTextPromptFrame::CharacterPing::GetCoords(int *x1, int *y1, int *x2, int *y2) const {
-  const DummyTextPromptFrame *dummy =
-      static_cast<const BaseTextPromptFrame *>(GetFrame())->GetDummyFrame();
+void BaseTextPromptFrame::CharacterPing::GetCoords(int* x1, int* y1, int* x2, int* y2) const {
+  const DummyTextPromptFrame* dummy =
+      static_cast<const BaseTextPromptFrame*>(GetFrame())->GetDummyFrame();
   int length = int(dummy->GetText().size());
   int pos = std::max(0, std::min(position_, length));  // the text may have shrunk since
   dummy->GetCursorCell(pos, x1, x2);
@@ -119,7 +119,7 @@ void BaseTextPromptFrame::CharacterPing::GetCoords(int *x1, int *y1, int *x2, in
 // Runs before the dummy's own, which restarts the blink.
 void BaseTextPromptFrame::OnFocusChange() {
   if (IsInFocus()) {
-    DummyTextPromptFrame *dummy = GetDummyFrame();
+    DummyTextPromptFrame* dummy = GetDummyFrame();
     int length = int(GetText().size());
     switch (focus_gain_mode_) {
       case kPromptFocusStart:
@@ -142,7 +142,7 @@ void BaseTextPromptFrame::OnFocusChange() {
 
 // ---- Keys and the mouse ------------------------------------------------------------
 
-bool BaseTextPromptFrame::OnKeyEvent(const KeyEvent &event, bool gained_focus) {
+bool BaseTextPromptFrame::OnKeyEvent(const KeyEvent& event, bool gained_focus) {
   if (FollowMouse(event)) return true;
   if (!event.IsPressOrRepeat()) return false;
   KeyId key = event.GetMainKey();
@@ -161,8 +161,8 @@ bool BaseTextPromptFrame::OnKeyEvent(const KeyEvent &event, bool gained_focus) {
 // While the primary click is held: a double click in the focus frame selects a word, a
 // click there starts a drag, and a drag moves the cursor with the pointer. True when the
 // event was the click's and so is handled.
-bool BaseTextPromptFrame::FollowMouse(const KeyEvent &event) {
-  Input *in = InputOf(this);
+bool BaseTextPromptFrame::FollowMouse(const KeyEvent& event) {
+  Input* in = InputOf(this);
   if (!in->IsKeyDownNow(kGuiKeyPrimaryClick) || !GetDummyFrame()->IsMeasurable()) {
     is_dragging_ = false;
     return false;
@@ -196,7 +196,7 @@ void BaseTextPromptFrame::SelectWordAt(int x) {
 // held click widens that part by a character on each side, so a pointer held beyond an
 // edge scrolls the text a character per repeat.
 void BaseTextPromptFrame::DragTo(int x, bool widen) {
-  DummyTextPromptFrame *dummy = GetDummyFrame();
+  DummyTextPromptFrame* dummy = GetDummyFrame();
   int pos = dummy->GetCursorPosAt(x);
   int lo = dummy->GetCursorPosAt(GetClipX1() - GetX());
   int hi = dummy->GetCursorPosAt(GetClipX2() - GetX());
@@ -233,7 +233,7 @@ void BaseTextPromptFrame::Type(char ch) {
 
 // A character that does not fit in place of the selection leaves everything as it was.
 void BaseTextPromptFrame::ReplaceSelection(char ch) {
-  DummyTextPromptFrame *dummy = GetDummyFrame();
+  DummyTextPromptFrame* dummy = GetDummyFrame();
   int cursor = GetCursorPos(), anchor = selection_anchor_, start, end;
   dummy->GetSelection(&start, &end);
   std::string text = GetText();
@@ -252,11 +252,11 @@ void BaseTextPromptFrame::ReplaceSelection(char ch) {
 // Left, Right, Home and End, and their keypad keys while Num lock is off; Control moves
 // by words, Shift keeps the anchor and so extends the selection. A key still held that
 // moves the other way blocks the move.
-bool BaseTextPromptFrame::MoveCursor(const KeyId &key) {
-  Input *in = InputOf(this);
+bool BaseTextPromptFrame::MoveCursor(const KeyId& key) {
+  Input* in = InputOf(this);
   bool is_pad = !in->IsNumLockSet();
-  auto down = [in](const KeyId &k) { return in->IsKeyDownNow(k); };
-  auto is = [&](const KeyId &main, const KeyId &pad) {
+  auto down = [in](const KeyId& k) { return in->IsKeyDownNow(k); };
+  auto is = [&](const KeyId& main, const KeyId& pad) {
     return key == main || (is_pad && key == pad);
   };
   int c = GetCursorPos(), length = int(GetText().size());

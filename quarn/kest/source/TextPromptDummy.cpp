@@ -6,18 +6,18 @@
 #include "Kest/KestFrameWidgets.h"
 #include "Kest/TextPrompts.h"
 
-DummyTextPromptFrame::DummyTextPromptFrame(const std::string &text, const TextPromptView *view)
+DummyTextPromptFrame::DummyTextPromptFrame(const std::string& text, const TextPromptView* view)
     : SingleParentFrame(new TextFrame(text, view->GetTextStyle())), view_(view) {}
 
-TextFrame *DummyTextPromptFrame::GetTextFrame() { return static_cast<TextFrame *>(GetChild()); }
+TextFrame* DummyTextPromptFrame::GetTextFrame() { return static_cast<TextFrame*>(GetChild()); }
 
-const TextFrame *DummyTextPromptFrame::GetTextFrame() const {
-  return static_cast<const TextFrame *>(GetChild());
+const TextFrame* DummyTextPromptFrame::GetTextFrame() const {
+  return static_cast<const TextFrame*>(GetChild());
 }
 
-const std::string &DummyTextPromptFrame::GetText() const { return GetTextFrame()->GetText(); }
+const std::string& DummyTextPromptFrame::GetText() const { return GetTextFrame()->GetText(); }
 
-void DummyTextPromptFrame::GetSelection(int *start, int *end) const {
+void DummyTextPromptFrame::GetSelection(int* start, int* end) const {
   *start = selection_start_;
   *end = selection_end_;
 }
@@ -26,7 +26,7 @@ int DummyTextPromptFrame::ClampToText(int pos) const {
   return std::max(0, std::min(pos, int(GetText().size())));
 }
 
-void DummyTextPromptFrame::SetText(const std::string &text) {
+void DummyTextPromptFrame::SetText(const std::string& text) {
   if (text == GetText()) return;
   GetTextFrame()->SetText(text);
   SetCursorPos(int(text.size()));
@@ -46,7 +46,7 @@ void DummyTextPromptFrame::SetSelection(int a, int b) {
 // ---- Layout and drawing ----------------------------------------------------------
 
 void DummyTextPromptFrame::RecomputeSize(int rec_width, int rec_height) {
-  TextFrame *text = GetTextFrame();
+  TextFrame* text = GetTextFrame();
   text->UpdateSize(rec_width, rec_height);
   int bottom_padding = 0;
   view_->OnResize(rec_width, rec_height, text, &left_padding_, &top_padding_, &right_padding_,
@@ -92,8 +92,8 @@ bool DummyTextPromptFrame::IsMeasurable() const { return GetTextFrame()->GetRend
 
 // 0 outside the text, so a position that went stale while it waited measures safely.
 int DummyTextPromptFrame::MeasureChar(int index, bool is_first, bool is_last) const {
-  const std::string &text = GetText();
-  TextRenderer *renderer = GetTextFrame()->GetRenderer();
+  const std::string& text = GetText();
+  TextRenderer* renderer = GetTextFrame()->GetRenderer();
   if (!renderer || index < 0 || index >= int(text.size())) return 0;
   return renderer->GetCharWidth(text[index], is_first, is_last);
 }
@@ -136,12 +136,12 @@ int DummyTextPromptFrame::GetCharAt(int x) const {
   return i;
 }
 
-void DummyTextPromptFrame::GetCharCell(int index, int *x1, int *x2) const {
+void DummyTextPromptFrame::GetCharCell(int index, int* x1, int* x2) const {
   *x1 = left_padding_ + WidthBefore(index);
   *x2 = *x1 + CharWidth(index) - 1;
 }
 
-void DummyTextPromptFrame::GetCursorCell(int pos, int *x1, int *x2) const {
+void DummyTextPromptFrame::GetCursorCell(int pos, int* x1, int* x2) const {
   int before = WidthBefore(pos);
   *x1 = before;
   *x2 = left_padding_ + before + right_padding_ - 1;

@@ -9,7 +9,7 @@
 
 class TextRendererDisplayLists : public DisplayLists {
  public:
-  TextRendererDisplayLists(Font *font, FontBitmap *bitmap, Texture *texture)
+  TextRendererDisplayLists(Font* font, FontBitmap* bitmap, Texture* texture)
       : DisplayLists(kNumFontGlyphs), font_(font), bitmap_(bitmap), texture_(texture) {}
 
   void Render(int index) override {
@@ -19,15 +19,15 @@ class TextRendererDisplayLists : public DisplayLists {
   }
 
  private:
-  Font *font_;
-  FontBitmap *bitmap_;
-  Texture *texture_;
+  Font* font_;
+  FontBitmap* bitmap_;
+  Texture* texture_;
 };
 
-TextRenderer::TextRenderer(Font *font, FontBitmap *bitmap, int size, int flags)
+TextRenderer::TextRenderer(Font* font, FontBitmap* bitmap, int size, int flags)
     : ref_count_(1),
       display_lists_(
-          new TextRendererDisplayLists(font, bitmap, const_cast<Texture *>(bitmap->GetTexture()))),
+          new TextRendererDisplayLists(font, bitmap, const_cast<Texture*>(bitmap->GetTexture()))),
       font_(font),
       bitmap_(bitmap),
       size_(size),
@@ -44,7 +44,7 @@ int TextRenderer::GetCharWidth(char ch, bool is_first, bool is_last) const {
   return w;
 }
 
-int TextRenderer::GetTextWidth(const std::string &text, bool is_first_full,
+int TextRenderer::GetTextWidth(const std::string& text, bool is_first_full,
                                bool is_last_full) const {
   int width = 0, n = (int)text.size();
   for (int i = 0; i < n; i++)
@@ -54,7 +54,7 @@ int TextRenderer::GetTextWidth(const std::string &text, bool is_first_full,
 
 // List offsets are glyph slots as unsigned bytes: bytes of 128 and above all call the
 // replacement glyph's list, never one outside the block.
-static void CallGlyphLists(DisplayLists *lists, const std::string &text) {
+static void CallGlyphLists(DisplayLists* lists, const std::string& text) {
   bool is_ascii = true;
   for (size_t i = 0; i < text.size() && is_ascii; i++) is_ascii = (unsigned char)text[i] < 128;
   if (is_ascii) {
@@ -68,7 +68,7 @@ static void CallGlyphLists(DisplayLists *lists, const std::string &text) {
 
 // Brightness is depth: a black linear fog from depth 0 to 1 keeps b of the colour
 // at depth 1 - b. The caller's fog is put back afterwards.
-void TextRenderer::Print(int x, int y, const std::string &text, const Color &color) {
+void TextRenderer::Print(int x, int y, const std::string& text, const Color& color) {
   if (text.empty()) return;
   GLboolean had_fog = glIsEnabled(GL_FOG);
   GLfloat fog_color[4], fog_start = 0, fog_end = 1;

@@ -19,8 +19,8 @@ void Thread::Start() {
 }
 
 // The owner may destroy the thread as soon as the flag drops: touch nothing after.
-void Thread::EntryPoint(void *thread) {
-  Thread *self = static_cast<Thread *>(thread);
+void Thread::EntryPoint(void* thread) {
+  Thread* self = static_cast<Thread*>(thread);
   self->Run();
   self->is_running_.store(false, std::memory_order_release);
 }
@@ -43,7 +43,7 @@ void Mutex::Release() { Os::ReleaseMutex(os_data_); }
 
 RingBuffer::RingBuffer(int size) : write_position_(0), read_position_(0), capacity_(size + 1) {
   ASSERT(size >= 0);
-  data_ = static_cast<char *>(malloc(capacity_));
+  data_ = static_cast<char*>(malloc(capacity_));
   ASSERT(data_ != nullptr);
 }
 
@@ -55,22 +55,22 @@ int RingBuffer::GetSize() const {
   return (write - read + capacity_) % capacity_;
 }
 
-void RingBuffer::Write(const void *data, int length) {
+void RingBuffer::Write(const void* data, int length) {
   ASSERT(length >= 0 && length <= GetCapacity());
   while (GetSize() + length > GetCapacity()) Os::YieldThread();
   int position = write_position_.load(std::memory_order_relaxed);
-  const char *bytes = static_cast<const char *>(data);
+  const char* bytes = static_cast<const char*>(data);
   int first = position + length > capacity_ ? capacity_ - position : length;
   memcpy(data_ + position, bytes, first);
   memcpy(data_, bytes + first, length - first);
   write_position_.store((position + length) % capacity_, std::memory_order_release);
 }
 
-void RingBuffer::Read(void *data, int length) {
+void RingBuffer::Read(void* data, int length) {
   ASSERT(length >= 0 && length <= GetCapacity());
   while (GetSize() < length) Os::YieldThread();
   int position = read_position_.load(std::memory_order_relaxed);
-  char *bytes = static_cast<char *>(data);
+  char* bytes = static_cast<char*>(data);
   int first = position + length > capacity_ ? capacity_ - position : length;
   memcpy(bytes, data_ + position, first);
   memcpy(bytes + first, data_, length - first);

@@ -7,7 +7,7 @@
 
 #include "Kest/Base.h"
 
-bool ToBool(const std::string &s, bool *result) {
+bool ToBool(const std::string& s, bool* result) {
   if (s == "true" || s == "false") {
     *result = s == "true";
     return true;
@@ -15,7 +15,7 @@ bool ToBool(const std::string &s, bool *result) {
   return false;
 }
 
-bool ToChar(const std::string &s, char *result, bool allow_leading_zeros) {
+bool ToChar(const std::string& s, char* result, bool allow_leading_zeros) {
   if (s.size() == 3 && s[0] == '\'' && s[2] == '\'') {
     *result = s[1];
     return true;
@@ -34,9 +34,9 @@ static int DigitValue(unsigned char c, int base) {
 }
 
 // Read as a C string: it ends at the first NUL character.
-bool ToInt(const std::string &s, int *result, int base, bool allow_leading_zeros) {
+bool ToInt(const std::string& s, int* result, int base, bool allow_leading_zeros) {
   if (base < 2 || base > 36) return false;
-  const char *c = s.c_str();
+  const char* c = s.c_str();
   bool negative = *c == '-';
   if (negative) c++;
   if (*c == 0) return false;
@@ -52,7 +52,7 @@ bool ToInt(const std::string &s, int *result, int base, bool allow_leading_zeros
   return true;
 }
 
-bool ToShort(const std::string &s, short *result, int base, bool allow_leading_zeros) {
+bool ToShort(const std::string& s, short* result, int base, bool allow_leading_zeros) {
   int value;
   if (!ToInt(s, &value, base, allow_leading_zeros) || value < -32768 || value > 32767) return false;
   *result = (short)value;
@@ -60,7 +60,7 @@ bool ToShort(const std::string &s, short *result, int base, bool allow_leading_z
 }
 
 // from_chars rather than atof: the C library's reading follows the locale.
-bool ToDouble(const std::string &s, double *result) {
+bool ToDouble(const std::string& s, double* result) {
   if (s.empty()) return false;
   size_t start = s[0] == '-' ? 1 : 0;
   if (s.size() - start >= 2 && s[start] == '0' && s[start + 1] != '.') return false;
@@ -83,47 +83,47 @@ bool ToDouble(const std::string &s, double *result) {
   return !(value == 0 && s[0] == '-');
 }
 
-bool ToFloat(const std::string &s, float *result) {
+bool ToFloat(const std::string& s, float* result) {
   double value;
   if (!ToDouble(s, &value)) return false;
   *result = (float)value;
   return true;
 }
 
-bool ToPointer(const std::string &s, void **result) {
-  if (s.size() > 2 * sizeof(void *)) return false;
+bool ToPointer(const std::string& s, void** result) {
+  if (s.size() > 2 * sizeof(void*)) return false;
   uintptr_t address = 0;
   for (unsigned char c : s) {
     int digit = DigitValue(c, 16);
     if (digit < 0) return false;
     address = address * 16 + digit;
   }
-  *result = reinterpret_cast<void *>(address);
+  *result = reinterpret_cast<void*>(address);
   return true;
 }
 
-bool ToBool(const std::string &s) {
+bool ToBool(const std::string& s) {
   bool result;
   ASSERT(ToBool(s, &result));
   return result;
 }
 
-char ToChar(const std::string &s) {
+char ToChar(const std::string& s) {
   char result;
   ASSERT(ToChar(s, &result, true));
   return result;
 }
 
-int ToInt(const std::string &s, int base) {
+int ToInt(const std::string& s, int base) {
   int result;
   ASSERT(ToInt(s, &result, base, true));
   return result;
 }
 
-void *ToPointer(const std::string &s) {
-  void *result;
+void* ToPointer(const std::string& s) {
+  void* result;
   ASSERT(ToPointer(s, &result));
   return result;
 }
 
-double ToDouble(const std::string &s) { return atof(s.c_str()); }
+double ToDouble(const std::string& s) { return atof(s.c_str()); }

@@ -6,7 +6,7 @@
 #include "Kest/SizingFrames.h"
 #include "Kest/TableFrame.h"
 
-WindowFrame::WindowFrame(KestFrame *content, const std::string &title, const WindowView *view)
+WindowFrame::WindowFrame(KestFrame* content, const std::string& title, const WindowView* view)
     : SingleParentFrame(nullptr),
       title_frame_(new PaddedFrame(new TextFrame(title, view->GetTitleStyle()), 0)),
       content_frame_(new PaddedFrame(content, 0)),
@@ -15,7 +15,7 @@ WindowFrame::WindowFrame(KestFrame *content, const std::string &title, const Win
                         CellSize::Default(), CellSize::Max(), 0));
 }
 
-WindowFrame::WindowFrame(KestFrame *content, const WindowView *view)
+WindowFrame::WindowFrame(KestFrame* content, const WindowView* view)
     : SingleParentFrame(nullptr),
       title_frame_(nullptr),
       content_frame_(new PaddedFrame(content, 0)),
