@@ -1,11 +1,14 @@
-// Decoding speed. PNG and JPEG against bare libpng and libjpeg decodes of the same file
+// Decoding speed, every decode cold: it runs in a fresh process (cold_runs.h), as a game
+// pays for it. PNG and JPEG against bare libpng and libjpeg decodes of the same file
 // (counter "ratio" = ours / bare, so near 1 is as fast as the library allows); BMP, GIF
 // and TGA against ImageMagick decoding the same file (counter "ratio" = ours / theirs,
 // below 1 is faster; ImageMagick's start-up, measured on a tiny file, is taken off).
+// FileToTexture: a large picture from its file to an uploaded texture, as the engine
+// loads one, against the bare decode of the same file. Run under an X server:
+// xvfb-run -a build/bin/images_bench
 #include <benchmark/benchmark.h>
-#include <jpeglib.h>
-#include <png.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +18,7 @@
 
 #include "Kest/Image.h"
 #include "Kest/InputStream.h"
+#include "cold_runs.h"
 #include "support/files.h"
 #include "support/process.h"
 
@@ -33,7 +37,7 @@ class Samples {
  public:
   Samples() : dir_("kest-bench") {
     std::string source = Path("source.png");
-    RunProcess({"convert", "-size", "2048x2048", "-seed", "7", "plasma:", "-blur", "0x2",
+    RunProcess({"convert", "-size", "3000x2000", "-seed", "7", "plasma:", "-blur", "0x2",
                 "PNG24:" + source});
     RunProcess({"convert", "-size", "1024x1024", "-seed", "7", "plasma:", "-colors", "200",
                 "PNG24:" + Path("few.png")});
@@ -66,71 +70,21 @@ const Samples& GetSamples() {
   return samples;
 }
 
-void DecodeOurs(const std::string& path) {
-  Image* image = Image::Load(InputStream(path));
-  if (image == nullptr) abort();
-  benchmark::DoNotOptimize(image->GetPixels());
-  delete image;
-}
-
-// libpng alone, to the same 8-bit RGBA.
-void DecodeBarePng(const std::string& path) {
-  FILE* f = fopen(path.c_str(), "rb");
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  if (setjmp(png_jmpbuf(png))) abort();
-  png_init_io(png, f);
-  png_read_info(png, info);
-  png_set_expand(png);
-  png_set_strip_16(png);
-  png_set_gray_to_rgb(png);
-  png_set_filler(png, 255, PNG_FILLER_AFTER);
-  png_read_update_info(png, info);
-  png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
-  std::vector<unsigned char> pixels((size_t)w * h * 4);
-  std::vector<png_bytep> rows(h);
-  for (png_uint_32 y = 0; y < h; y++) rows[y] = &pixels[(size_t)y * w * 4];
-  png_read_image(png, rows.data());
-  png_destroy_read_struct(&png, &info, nullptr);
-  fclose(f);
-  benchmark::DoNotOptimize(pixels.data());
-}
-
-void DecodeBareJpeg(const std::string& path) {
-  FILE* f = fopen(path.c_str(), "rb");
-  jpeg_decompress_struct cinfo;
-  jpeg_error_mgr errors;
-  cinfo.err = jpeg_std_error(&errors);
-  jpeg_create_decompress(&cinfo);
-  jpeg_stdio_src(&cinfo, f);
-  jpeg_read_header(&cinfo, TRUE);
-  jpeg_start_decompress(&cinfo);
-  std::vector<unsigned char> pixels((size_t)cinfo.output_width * cinfo.output_height * 3);
-  while (cinfo.output_scanline < cinfo.output_height) {
-    JSAMPROW row = &pixels[(size_t)cinfo.output_scanline * cinfo.output_width * 3];
-    jpeg_read_scanlines(&cinfo, &row, 1);
-  }
-  jpeg_finish_decompress(&cinfo);
-  jpeg_destroy_decompress(&cinfo);
-  fclose(f);
-  benchmark::DoNotOptimize(pixels.data());
-}
-
 // ImageMagick cannot tell a TGA by its content.
 void DecodeMagick(const std::string& path) {
   bool tga = path.size() > 4 && path.compare(path.size() - 4, 4, ".tga") == 0;
   RunProcess({"convert", (tga ? "tga:" : "") + path, "-depth", "8", "rgba:/dev/null"});
 }
 
-// Times ours and the other decoder in turn in every iteration.
-void Compare(benchmark::State& state, const std::string& file, const std::function<void()>& other,
+// Ours and the other decoder in turn, each cold, in every iteration.
+void Compare(benchmark::State& state, const std::string& file, const std::function<double()>& other,
              double other_overhead) {
   std::string path = GetSamples().Path(file);
   double ours = 0, theirs = 0;
   for (auto _ : state) {
-    double t = Seconds([&] { DecodeOurs(path); });
+    double t = RunCold("ours", path).total;
     ours += t;
-    theirs += Seconds(other) - other_overhead;
+    theirs += other() - other_overhead;
     state.SetIterationTime(t);
   }
   state.counters["ratio"] = theirs > 0 ? ours / theirs : 0;
@@ -147,25 +101,42 @@ double MagickStartUp(const std::string& tiny) {
 void BM_Png(benchmark::State& state) {
   std::string path = GetSamples().Path("big.png");
   Compare(
-      state, "big.png", [&] { DecodeBarePng(path); }, 0);
+      state, "big.png", [&] { return RunCold("png", path).total; }, 0);
 }
 void BM_Jpeg(benchmark::State& state) {
   std::string path = GetSamples().Path("big.jpg");
   Compare(
-      state, "big.jpg", [&] { DecodeBareJpeg(path); }, 0);
+      state, "big.jpg", [&] { return RunCold("jpeg", path).total; }, 0);
 }
 
 void AgainstMagick(benchmark::State& state, const char* file, const char* tiny) {
   double start_up = MagickStartUp(tiny);
   std::string path = GetSamples().Path(file);
   Compare(
-      state, file, [&] { DecodeMagick(path); }, start_up);
+      state, file, [&] { return Seconds([&] { DecodeMagick(path); }); }, start_up);
 }
 void BM_Bmp(benchmark::State& state) { AgainstMagick(state, "big.bmp", "tiny.bmp"); }
 void BM_BmpRle(benchmark::State& state) { AgainstMagick(state, "big_rle.bmp", "tiny.bmp"); }
 void BM_Gif(benchmark::State& state) { AgainstMagick(state, "big.gif", "tiny.gif"); }
 void BM_Tga(benchmark::State& state) { AgainstMagick(state, "big.tga", "tiny.tga"); }
 void BM_TgaRle(benchmark::State& state) { AgainstMagick(state, "big_rle.tga", "tiny.tga"); }
+
+// A 16 x 16 progressive JPEG whose frame header claims side x side: legal, and decoded
+// to its end at the size it claims.
+std::vector<unsigned char> ProgressiveJpegClaiming(int side) {
+  std::string path = GetSamples().Path("claim.jpg");
+  RunProcess({"convert", "-size", "16x16", "xc:#3366AA", "-type", "TrueColor", "-interlace", "JPEG",
+              "-strip", "JPEG:" + path});
+  std::vector<unsigned char> b = ReadBytes(path);
+  for (size_t i = 0; i + 9 < b.size(); i++) {
+    if (b[i] == 0xFF && b[i + 1] == 0xC2) {
+      b[i + 5] = (unsigned char)(side >> 8), b[i + 6] = (unsigned char)side;
+      b[i + 7] = (unsigned char)(side >> 8), b[i + 8] = (unsigned char)side;
+      break;
+    }
+  }
+  return b;
+}
 
 // Short files whose headers claim pictures of hundreds of megabytes: what refusing
 // one costs (a run-length TGA of 19 bytes at 16384 x 16384, a run-length BMP of 8192 x
@@ -185,17 +156,7 @@ std::vector<unsigned char> ShortClaim(int which) {
     b.resize(b.size() + 1024, 0x40);      // the palette
     b.insert(b.end(), {255, 1, 255, 2});  // two runs, no end of picture
   } else {
-    std::string path = GetSamples().Path("claim.jpg");
-    RunProcess({"convert", "-size", "16x16", "xc:#3366AA", "-type", "TrueColor", "-interlace",
-                "JPEG", "JPEG:" + path});
-    b = ReadBytes(path);
-    for (size_t i = 0; i + 9 < b.size(); i++) {
-      if (b[i] == 0xFF && b[i + 1] == 0xC2) {
-        b[i + 5] = 20000 >> 8, b[i + 6] = 20000 & 0xFF, b[i + 7] = 20000 >> 8,
-              b[i + 8] = 20000 & 0xFF;
-        break;
-      }
-    }
+    b = ProgressiveJpegClaiming(20000);
   }
   return b;
 }
@@ -209,6 +170,40 @@ void BM_RefuseShortClaim(benchmark::State& state) {
   }
 }
 
+// From file to texture: 0 the short progressive JPEG at the largest legal size, 8192 x
+// 8192; 1 the 3000 x 2000 PNG. Counter "ratio" = the whole path / the bare decode.
+void BM_FileToTexture(benchmark::State& state) {
+  std::string path = GetSamples().Path("big.png"), bare = "png";
+  if (state.range(0) == 0) {
+    path = GetSamples().Path("claim_8192.jpg");
+    WriteBytes(path, ProgressiveJpegClaiming(8192));
+    bare = "jpeg";
+  }
+  ColdFigures sum, bare_sum;
+  for (auto _ : state) {
+    ColdFigures f = RunCold("texture", path);
+    sum.total += f.total, sum.decode += f.decode, sum.key += f.key, sum.upload += f.upload;
+    sum.peak_rss = std::max(sum.peak_rss, f.peak_rss);
+    ColdFigures b = RunCold(bare, path);
+    bare_sum.total += b.total;
+    bare_sum.peak_rss = std::max(bare_sum.peak_rss, b.peak_rss);
+    state.SetIterationTime(f.total);
+  }
+  double n = (double)state.iterations();
+  state.counters["ratio"] = sum.total / bare_sum.total;
+  state.counters["bare_ms"] = 1000 * bare_sum.total / n;
+  state.counters["decode_ms"] = 1000 * sum.decode / n;
+  state.counters["key_ms"] = 1000 * sum.key / n;
+  state.counters["upload_ms"] = 1000 * sum.upload / n;
+  state.counters["peak_MB"] = (double)sum.peak_rss / (1 << 20);
+  state.counters["bare_peak_MB"] = (double)bare_sum.peak_rss / (1 << 20);
+}
+
+BENCHMARK(BM_FileToTexture)
+    ->DenseRange(0, 1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 BENCHMARK(BM_Png)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Jpeg)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_Bmp)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -219,3 +214,11 @@ BENCHMARK(BM_TgaRle)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations
 BENCHMARK(BM_RefuseShortClaim)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+  if (IsColdRun(argc, argv)) return 0;
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

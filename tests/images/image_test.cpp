@@ -102,6 +102,88 @@ TEST(ImageTest, TransparentPixelsTakeTheirNeighboursColours) {
   EXPECT_EQ(p[3], 0);
 }
 
+// The fill as defined, pixel by pixel with wrapping neighbours: the lean one must give
+// the same bytes.
+void ReferenceFill(Image* image) {
+  int w = image->GetInternalWidth(), h = image->GetInternalHeight(), size = image->GetBpp() / 8;
+  for (int y = 0; y < h; y++) {
+    for (int x = 0; x < w; x++) {
+      unsigned char* p = image->GetPixel(x, y);
+      if (p[size - 1] != 0) continue;
+      for (int c = 0; c < size - 1; c++) {
+        int sum = 0;
+        for (int dy = -1; dy <= 1; dy++)
+          for (int dx = -1; dx <= 1; dx++)
+            sum += image->GetPixel((x + dx + w) % w, (y + dy + h) % h)[c];
+        p[c] = (unsigned char)(sum / 9);
+      }
+    }
+  }
+}
+
+// Pictures with wide zero padding, transparent runs, stray colour under alpha 0 and
+// transparent pixels on the wrapping edges.
+TEST(ImageTest, FillMatchesItsDefinitionByteForByte) {
+  struct Case {
+    int width, height, bpp;
+  } cases[] = {{4, 4, 32}, {5, 3, 32}, {37, 23, 32}, {64, 9, 32}, {3, 70, 16}, {33, 17, 16}};
+  unsigned int seed = 12345;
+  auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0xFF; };
+  for (const Case& c : cases) {
+    int size = c.bpp / 8;
+    Bytes pixels((size_t)c.width * c.height * size);
+    for (size_t i = 0; i < pixels.size(); i += size) {
+      for (int k = 0; k < size; k++) pixels[i + k] = (unsigned char)next();
+      unsigned r = next();
+      if (r < 100) pixels[i + size - 1] = 0;    // transparent, colour kept
+      if (r < 30) memset(&pixels[i], 0, size);  // transparent black
+    }
+    Image ours(pixels.data(), c.width, c.height, c.bpp),
+        reference(pixels.data(), c.width, c.height, c.bpp);
+    ours.FillTransparentColors();
+    ReferenceFill(&reference);
+    size_t bytes = (size_t)ours.GetInternalWidth() * ours.GetInternalHeight() * size;
+    EXPECT_EQ(memcmp(ours.GetPixels(), reference.GetPixels(), bytes), 0)
+        << c.width << "x" << c.height << " at " << c.bpp;
+  }
+  // A picture with no transparent pixel still colours its padding near the edges.
+  Bytes red;
+  for (int i = 0; i < 5 * 3; i++) red.insert(red.end(), {200, 10, 10, 255});
+  Image opaque(red.data(), 5, 3, 32), reference(red.data(), 5, 3, 32);
+  opaque.FillTransparentColors();
+  ReferenceFill(&reference);
+  EXPECT_EQ(memcmp(opaque.GetPixels(), reference.GetPixels(), 8 * 4 * 4), 0);
+  EXPECT_NE(opaque.GetPixel(6, 0)[0], 0);
+}
+
+// Every format to every other at the same size (the direct rows) and resampled.
+TEST(ImageTest, ConvertGivesEachFormatsReading) {
+  Bytes rgba = MakePattern(7, 5, true, false);
+  Image source32(rgba.data(), 7, 5, 32);
+  for (int from : {8, 16, 24, 32}) {
+    std::unique_ptr<Image> source(source32.Convert(7, 5, from));
+    for (int to : {8, 16, 24, 32}) {
+      if (from == 24 && to == 8) continue;  // the fill needs colour bytes
+      for (int width : {7, 3, 12}) {
+        std::unique_ptr<Image> out(source->Convert(width, 5, to));
+        Bytes in = ToRgba(*source), got = ToRgba(*out);
+        for (int y = 0; y < 5; y++) {
+          for (int x = 0; x < width; x++) {
+            const unsigned char* s = &in[(y * 7 + x * 7 / width) * 4];
+            const unsigned char* g = &got[(y * width + x) * 4];
+            unsigned char grey = (unsigned char)((s[0] + s[1] + s[2]) / 3);
+            unsigned char want[4] = {s[0], s[1], s[2], s[3]};
+            if (to == 8) want[0] = want[1] = want[2] = 255;
+            if (to == 16) want[0] = want[1] = want[2] = grey;
+            if (to == 24) want[3] = 255;
+            ASSERT_EQ(memcmp(g, want, 4), 0) << from << " to " << to << " at " << x << "," << y;
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST(ImageTest, ColorKeyWithTolerance) {
   TempDir dir;
   Bytes rgb = {215, 126, 126, 220, 126, 130, 0, 0, 0, 216, 126, 126};

@@ -1,10 +1,12 @@
 // The pixel model, format detection, colour keys and conversion.
 #include "Kest/Image.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "ImageReaders.h"
 #include "Kest/Base.h"
@@ -116,15 +118,39 @@ static void WriteRgba(const unsigned char rgba[4], int bpp, unsigned char* p) {
   }
 }
 
+// Rows of the common same-size case in one tight pass each: the format unchanged, or
+// 24 bits gaining an opaque alpha channel.
+static bool ConvertRowsDirectly(const Image& from, Image* to) {
+  int width = from.GetWidth(), height = from.GetHeight();
+  if (to->GetWidth() != width || to->GetHeight() != height) return false;
+  if (from.GetBpp() == to->GetBpp()) {
+    for (int y = 0; y < height; y++)
+      memcpy(to->GetPixel(0, y), from.GetPixel(0, y), (size_t)width * (from.GetBpp() / 8));
+    return true;
+  }
+  if (from.GetBpp() != 24 || to->GetBpp() != 32) return false;
+  for (int y = 0; y < height; y++) {
+    const unsigned char* in = from.GetPixel(0, y);
+    unsigned char* out = to->GetPixel(0, y);
+    for (int x = 0; x < width; x++, in += 3, out += 4)
+      out[0] = in[0], out[1] = in[1], out[2] = in[2], out[3] = 255;
+  }
+  return true;
+}
+
 Image* Image::Convert(int width, int height, int bpp) const {
   Image* result = new Image(width, height, bpp);
-  unsigned char rgba[4];
-  for (int y = 0; y < height; y++) {
-    int source_y = (int)((long long)y * height_ / height);
-    for (int x = 0; x < width; x++) {
-      int source_x = (int)((long long)x * width_ / width);
-      ReadRgba(GetPixel(source_x, source_y), bpp_, rgba);
-      WriteRgba(rgba, bpp, result->GetPixel(x, y));
+  if (!ConvertRowsDirectly(*this, result)) {
+    std::vector<int> source_x(width);
+    for (int x = 0; x < width; x++) source_x[x] = (int)((long long)x * width_ / width);
+    unsigned char rgba[4];
+    for (int y = 0; y < height; y++) {
+      const unsigned char* row = GetPixel(0, (int)((long long)y * height_ / height));
+      unsigned char* out = result->GetPixel(0, y);
+      for (int x = 0; x < width; x++, out += bpp / 8) {
+        ReadRgba(row + (size_t)source_x[x] * (bpp_ / 8), bpp_, rgba);
+        WriteRgba(rgba, bpp, out);
+      }
     }
   }
   result->RepeatEdges();
@@ -132,26 +158,82 @@ Image* Image::Convert(int width, int height, int bpp) const {
   return result;
 }
 
+namespace {
+
+// The fill over one pixel format, in the order the definition gives (row by row, left
+// to right, filled pixels counting with their new colours), without its cost: opaque
+// pixels are passed over, and a row whose neighbourhood is all zero is left as it is,
+// since every average there is 0. That keeps the wide zero padding of a picture cheap.
+template <int kPixelSize>
+class TransparentFill {
+ public:
+  explicit TransparentFill(Image* image)
+      : image_(image), width_(image->GetInternalWidth()), height_(image->GetInternalHeight()) {}
+
+  void Run() {
+    bool up_zero = IsZeroRow(height_ - 1), zero = IsZeroRow(0);
+    for (int y = 0; y < height_; y++) {
+      int down = y + 1 == height_ ? 0 : y + 1;
+      bool down_zero = IsZeroRow(down);  // row 0 again at the end: as filled by then
+      if (!(up_zero && zero && down_zero)) zero = FillRow(y);
+      up_zero = zero, zero = down_zero;
+    }
+  }
+
+ private:
+  static constexpr int kColors = kPixelSize - 1;
+
+  const unsigned char* Row(int y) const { return image_->GetPixel(0, y); }
+
+  // In blocks of 64 bytes: a picture's row answers at its first block, the padding's
+  // at memory speed. Internal widths are multiples of 4 pixels, so rows of 2-byte pixels
+  // are multiples of 8 bytes.
+  bool IsZeroRow(int y) const {
+    const unsigned char* p = Row(y);
+    size_t bytes = (size_t)width_ * kPixelSize;
+    for (size_t i = 0; i < bytes; i += 64) {
+      size_t end = std::min(bytes, i + 64);
+      unsigned char any = 0;
+      for (size_t k = i; k < end; k++) any |= p[k];
+      if (any != 0) return false;
+    }
+    return true;
+  }
+
+  // Whether the row is still all zero afterwards: true only when it was and stays so.
+  bool FillRow(int y) {
+    const unsigned char* up = Row(y == 0 ? height_ - 1 : y - 1);
+    unsigned char* mid = image_->GetPixel(0, y);
+    const unsigned char* down = Row(y + 1 == height_ ? 0 : y + 1);
+    unsigned char any = 0;
+    for (int x = 0; x < width_; x++) {
+      unsigned char* p = mid + x * kPixelSize;
+      if (p[kColors] == 0) {
+        int left = (x == 0 ? width_ - 1 : x - 1) * kPixelSize, here = x * kPixelSize;
+        int right = (x + 1 == width_ ? 0 : x + 1) * kPixelSize;
+        for (int c = 0; c < kColors; c++) {
+          int sum = up[left + c] + up[here + c] + up[right + c] + mid[left + c] + mid[here + c] +
+                    mid[right + c] + down[left + c] + down[here + c] + down[right + c];
+          p[c] = (unsigned char)(sum / 9);
+        }
+      }
+      for (int c = 0; c < kPixelSize; c++) any |= p[c];
+    }
+    return any == 0;
+  }
+
+  Image* image_;
+  int width_, height_;
+};
+
+}  // namespace
+
 void Image::FillTransparentColors() {
   ASSERT(bpp_ == 16 || bpp_ == 32);
-  int pixel_size = bpp_ / 8;
-  int colors = pixel_size - 1;
-  for (int y = 0; y < internal_height_; y++) {
-    for (int x = 0; x < internal_width_; x++) {
-      unsigned char* p = GetPixel(x, y);
-      if (p[colors] != 0) continue;
-      for (int c = 0; c < colors; c++) {
-        int sum = 0;
-        for (int dy = -1; dy <= 1; dy++) {
-          int ny = (y + dy + internal_height_) % internal_height_;
-          for (int dx = -1; dx <= 1; dx++) {
-            int nx = (x + dx + internal_width_) % internal_width_;
-            sum += GetPixel(nx, ny)[c];
-          }
-        }
-        p[c] = (unsigned char)(sum / 9);
-      }
-    }
+  if (bpp_ == 16) {
+    TransparentFill<2>(this).Run();
+  } else {
+    TransparentFill<4>(this).Run();
   }
 }
 
