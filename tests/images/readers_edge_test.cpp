@@ -304,6 +304,43 @@ TEST(TgaTest, OriginAndDepths) {
   EXPECT_EQ(LoadBytes(Tga(2, 4, 4, 32, 0)), nullptr);  // pixels missing
 }
 
+// Every depth, both codings and all four origins: stored pixel i of row r has the bytes
+// (r, i, 10 + k) for its byte k; the picture holds them by the descriptor's origin, with
+// colour pixels turned from blue-green-red to red-green-blue.
+TEST(TgaTest, EveryDepthAndOrigin) {
+  const int w = 5, h = 3;
+  for (int depth : {8, 16, 24, 32}) {
+    for (int type : {2, 10}) {
+      for (int descriptor : {0x00, 0x10, 0x20, 0x30}) {
+        int size = depth / 8;
+        Bytes file = Tga(type, w, h, depth, descriptor);
+        for (int r = 0; r < h; r++) {
+          for (int i = 0; i < w; i++) {
+            if (type == 10) file.push_back(0);  // a literal packet of one pixel
+            for (int k = 0; k < size; k++) file.push_back((unsigned char)(r * 50 + i * 7 + k));
+          }
+        }
+        ImagePtr image(LoadBytes(file));
+        ASSERT_NE(image, nullptr) << depth << " " << type << " " << descriptor;
+        ASSERT_EQ(image->GetBpp(), depth);
+        for (int r = 0; r < h; r++) {
+          for (int i = 0; i < w; i++) {
+            int y = (descriptor & 0x20) ? r : h - 1 - r;
+            int x = (descriptor & 0x10) ? w - 1 - i : i;
+            unsigned char want[4];
+            for (int k = 0; k < size; k++) want[k] = (unsigned char)(r * 50 + i * 7 + k);
+            if (size >= 3) std::swap(want[0], want[2]);
+            EXPECT_EQ(memcmp(Px(image, x, y), want, size), 0)
+                << depth << " " << type << " " << descriptor << " at " << x << "," << y;
+          }
+        }
+        // The padding repeats the picture's last column.
+        EXPECT_EQ(memcmp(Px(image, w, 0), Px(image, w - 1, 0), size), 0);
+      }
+    }
+  }
+}
+
 // A small progressive JPEG whose frame header claims width x height.
 Bytes ProgressiveJpegClaiming(int width, int height) {
   TempDir dir;

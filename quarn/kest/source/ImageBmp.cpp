@@ -121,35 +121,67 @@ unsigned char Scale(const Channel& c, unsigned int v) {
   return c.bits <= 8 ? c.scaled[value] : (unsigned char)(value >> (c.bits - 8));
 }
 
+// Palette rows; 8 bits, the common depth, one index a byte.
+void PaletteRow(const unsigned char* in, int width, int bits, const unsigned char* palette,
+                unsigned char* out) {
+  if (bits == 8) {
+    for (int x = 0; x < width; x++, out += 3) memcpy(out, palette + 3 * in[x], 3);
+    return;
+  }
+  int per_byte = 8 / bits, index_mask = (1 << bits) - 1;
+  for (int x = 0; x < width; x++, out += 3) {
+    int shift = bits * (per_byte - 1 - x % per_byte);
+    int index = (in[x / per_byte] >> shift) & index_mask;
+    memcpy(out, palette + 3 * index, 3);
+  }
+}
+
+// Whether the channels are the plain byte layout: blue, green, red (and alpha) bytes.
+bool IsPlainLayout(const BmpHeader& h) {
+  const unsigned int plain[4] = {0xFF0000, 0xFF00, 0xFF, 0xFF000000u};
+  for (int i = 0; i < 3; i++)
+    if (h.channels[i].mask != plain[i]) return false;
+  return h.channels[3].mask == 0 || h.channels[3].mask == plain[3];
+}
+
+// Rows of 16 to 32 bits: the plain 24- and 32-bit layouts byte by byte, others
+// through the masks.
+void MaskedRow(const unsigned char* in, int width, int bits, const BmpHeader& h, int out_size,
+               unsigned char* out) {
+  bool opaque = h.channels[3].mask == 0;
+  if (IsPlainLayout(h) && bits == 24) {
+    for (int x = 0; x < width; x++, in += 3, out += out_size)
+      out[0] = in[2], out[1] = in[1], out[2] = in[0];
+    return;
+  }
+  if (IsPlainLayout(h) && bits == 32 && out_size == 4) {
+    for (int x = 0; x < width; x++, in += 4, out += 4)
+      out[0] = in[2], out[1] = in[1], out[2] = in[0], out[3] = opaque ? 255 : in[3];
+    return;
+  }
+  int in_size = bits / 8;
+  for (int x = 0; x < width; x++, in += in_size, out += out_size) {
+    unsigned int v = 0;
+    memcpy(&v, in, in_size);
+    out[0] = Scale(h.channels[0], v);
+    out[1] = Scale(h.channels[1], v);
+    out[2] = Scale(h.channels[2], v);
+    if (out_size == 4) out[3] = opaque ? 255 : Scale(h.channels[3], v);
+  }
+}
+
 bool ReadRows(InputStream& input, const BmpHeader& h, const unsigned char* palette, Image* image) {
   int width = (int)h.width;
   int bits = h.bits == 15 ? 16 : h.bits;
   size_t row_bytes = ((size_t)width * bits + 31) / 32 * 4;
   std::vector<unsigned char> row(row_bytes);
   int out_size = image->GetBpp() / 8;
-  bool has_alpha = out_size == 4;
-  bool opaque = h.channels[3].mask == 0;
   for (int y = (int)h.height - 1; y >= 0; y--) {
     if (input.ReadData((int)row_bytes, row.data()) != (int)row_bytes) return false;
-    unsigned char* out = image->GetPixel(0, y);
     if (bits <= 8) {
-      int per_byte = 8 / bits, index_mask = (1 << bits) - 1;
-      for (int x = 0; x < width; x++, out += 3) {
-        int shift = bits * (per_byte - 1 - x % per_byte);
-        int index = (row[x / per_byte] >> shift) & index_mask;
-        memcpy(out, palette + 3 * index, 3);
-      }
-      continue;
-    }
-    int in_size = bits / 8;
-    const unsigned char* in = row.data();
-    for (int x = 0; x < width; x++, in += in_size, out += out_size) {
-      unsigned int v = 0;
-      memcpy(&v, in, in_size);
-      out[0] = Scale(h.channels[0], v);
-      out[1] = Scale(h.channels[1], v);
-      out[2] = Scale(h.channels[2], v);
-      if (has_alpha) out[3] = opaque ? 255 : Scale(h.channels[3], v);
+      PaletteRow(row.data(), width, bits, palette, image->GetPixel(0, y));
+    } else {
+      MaskedRow(row.data(), width, bits, h, out_size, image->GetPixel(0, y));
     }
   }
   return true;

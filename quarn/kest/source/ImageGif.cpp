@@ -205,19 +205,33 @@ bool DecodeIndices(InputStream& input, size_t count, std::vector<unsigned char>*
   return true;
 }
 
-void PlacePixels(const std::vector<unsigned char>& indices, const unsigned char* palette,
+// Pixels by whole palette entries, alpha included at 32 bits; whether any pixel is
+// transparent.
+bool PlacePixels(const std::vector<unsigned char>& indices, const unsigned char* palette,
                  int transparent, bool interlaced, Image* image) {
+  unsigned char entries[256][4];
+  for (int i = 0; i < 256; i++) {
+    memcpy(entries[i], palette + 3 * i, 3);
+    entries[i][3] = i == transparent ? 0 : 255;
+  }
   RowOrder rows(image->GetHeight(), interlaced);
   int width = image->GetWidth(), pixel_size = image->GetBpp() / 8;
   const unsigned char* in = indices.data();
+  bool any_transparent = false;
   while (!rows.done()) {
     unsigned char* out = image->GetPixel(0, rows.y());
-    for (int x = 0; x < width; x++, in++, out += pixel_size) {
-      memcpy(out, palette + 3 * *in, 3);
-      if (pixel_size == 4) out[3] = *in == transparent ? 0 : 255;
+    if (pixel_size == 4) {
+      for (int x = 0; x < width; x++, out += 4) {
+        any_transparent |= in[x] == transparent;
+        memcpy(out, entries[in[x]], 4);
+      }
+    } else {
+      for (int x = 0; x < width; x++, out += 3) memcpy(out, entries[in[x]], 3);
     }
+    in += width;
     rows.NextRow();
   }
+  return any_transparent;
 }
 
 }  // namespace
@@ -253,8 +267,12 @@ Image* LoadGif(InputStream& input) {
   std::vector<unsigned char> indices;
   if (!DecodeIndices(input, (size_t)count, &indices)) return nullptr;
   Image* image = new Image(width, height, bpp);
-  PlacePixels(indices, palette, transparent, (image_flags & 0x40) != 0, image);
+  bool any_transparent =
+      PlacePixels(indices, palette, transparent, (image_flags & 0x40) != 0, image);
   image->RepeatEdges();
-  if (image->GetBpp() == 32) image->FillTransparentColors();
+  // The fill also colours the zero padding, so only an opaque picture without
+  // padding can go without it.
+  bool padded = width < image->GetInternalWidth() || height < image->GetInternalHeight();
+  if (bpp == 32 && (any_transparent || padded)) image->FillTransparentColors();
   return image;
 }

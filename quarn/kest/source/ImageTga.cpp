@@ -1,4 +1,5 @@
 // TGA reader: true-colour pictures, uncompressed (type 2) or run-length coded (type 10).
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -52,22 +53,48 @@ bool ReadRunLength(InputStream& input, int pixel_size, size_t count, unsigned ch
   return true;
 }
 
-// Rows go where the descriptor's origin puts them; colour pixels turn from
-// blue-green-red to red-green-blue.
+// Turns one row in place into the picture's order: colour pixels from blue-green-red
+// to red-green-blue, and a right-to-left row reversed. The common depths and the usual
+// left-to-right order each get a loop of their own.
+void FixRow(unsigned char* row, int width, int pixel_size, bool right_to_left) {
+  if (right_to_left) {
+    for (int a = 0, b = width - 1; a < b; a++, b--) {
+      unsigned char t[4];
+      memcpy(t, row + a * pixel_size, pixel_size);
+      memcpy(row + a * pixel_size, row + b * pixel_size, pixel_size);
+      memcpy(row + b * pixel_size, t, pixel_size);
+    }
+  }
+  if (pixel_size == 3) {
+    for (unsigned char* p = row; p < row + 3 * width; p += 3) std::swap(p[0], p[2]);
+  } else if (pixel_size == 4) {
+    for (unsigned char* p = row; p < row + 4 * width; p += 4) std::swap(p[0], p[2]);
+  }
+}
+
+// The image row of the file's row: bottom-up unless the descriptor says top-down.
+unsigned char* RowOf(const TgaHeader& h, Image* image, int row) {
+  return image->GetPixel(0, (h.descriptor & kTopDown) ? row : h.height - 1 - row);
+}
+
+// Uncompressed rows go straight to their place in the picture.
+bool ReadRows(InputStream& input, const TgaHeader& h, Image* image) {
+  int pixel_size = h.depth / 8, row_bytes = h.width * pixel_size;
+  for (int row = 0; row < h.height; row++) {
+    unsigned char* out = RowOf(h, image, row);
+    if (input.ReadData(row_bytes, out) != row_bytes) return false;
+    FixRow(out, h.width, pixel_size, (h.descriptor & kRightToLeft) != 0);
+  }
+  return true;
+}
+
 void PlaceRows(const TgaHeader& h, const unsigned char* packed, Image* image) {
   int pixel_size = h.depth / 8;
   size_t row_bytes = (size_t)h.width * pixel_size;
-  bool swap = pixel_size >= 3;
   for (int row = 0; row < h.height; row++) {
-    int y = (h.descriptor & kTopDown) ? row : h.height - 1 - row;
-    const unsigned char* in = packed + row * row_bytes;
-    unsigned char* out = image->GetPixel(0, y);
-    for (int x = 0; x < h.width; x++, in += pixel_size) {
-      int out_x = (h.descriptor & kRightToLeft) ? h.width - 1 - x : x;
-      unsigned char* p = out + out_x * pixel_size;
-      memcpy(p, in, pixel_size);
-      if (swap) p[0] = in[2], p[2] = in[0];
-    }
+    unsigned char* out = RowOf(h, image, row);
+    memcpy(out, packed + row * row_bytes, row_bytes);
+    FixRow(out, h.width, pixel_size, (h.descriptor & kRightToLeft) != 0);
   }
 }
 
@@ -86,8 +113,8 @@ bool IsTga(InputStream& input) {
   return input.PeekData(0, 3, bytes) == 3 && bytes[1] == 0 && (bytes[2] == 2 || bytes[2] == 10);
 }
 
-// The pixels are decoded before the padded image is made: a file that ends early never
-// has it made.
+// A file too short for its pixels is refused before the padded image is made where
+// its length is known; run-length pixels are decoded whole before it is made.
 Image* LoadTga(InputStream& input) {
   TgaHeader h = ReadHeader(input);
   if (h.depth != 8 && h.depth != 16 && h.depth != 24 && h.depth != 32) return nullptr;
@@ -96,17 +123,16 @@ Image* LoadTga(InputStream& input) {
   size_t count = (size_t)h.width * h.height;
   if (!MayHold(input, h, (long long)count)) return nullptr;
 
-  std::unique_ptr<unsigned char[]> packed(new unsigned char[count * pixel_size]);  // all written
-  bool ok;
+  std::unique_ptr<Image> image;
   if (h.type == kRunLength) {
-    ok = ReadRunLength(input, pixel_size, count, packed.get());
+    std::unique_ptr<unsigned char[]> packed(new unsigned char[count * pixel_size]);  // all written
+    if (!ReadRunLength(input, pixel_size, count, packed.get())) return nullptr;
+    image.reset(new Image(h.width, h.height, h.depth));
+    PlaceRows(h, packed.get(), image.get());
   } else {
-    int bytes = (int)(count * pixel_size);
-    ok = input.ReadData(bytes, packed.get()) == bytes;
+    image.reset(new Image(h.width, h.height, h.depth));
+    if (!ReadRows(input, h, image.get())) return nullptr;
   }
-  if (!ok) return nullptr;
-  Image* image = new Image(h.width, h.height, h.depth);
-  PlaceRows(h, packed.get(), image);
   image->RepeatEdges();
-  return image;
+  return image.release();
 }
