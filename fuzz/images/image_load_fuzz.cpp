@@ -7,11 +7,10 @@
 #include "Kest/Image.h"
 #include "Kest/InputStream.h"
 
-// Inputs that take the readers' deliberate fatal exit (any damaged PNG, a TGA whose
-// header is cut short) would end the fuzzer; the tests cover those paths.
+// Inputs that take a reader's deliberate fatal exit (a TGA whose header is cut short)
+// would end the fuzzer; the tests cover that path. A damaged PNG, fatal in the shipped
+// program, gives null in the fuzz build, so PNG is fuzzed with the rest.
 static bool EndsInFatalExit(const uint8_t* d, size_t size) {
-  static const uint8_t kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  if (size >= 8 && memcmp(d, kPng, 8) == 0) return true;
   bool other = (size >= 2 && d[0] == 'B' && d[1] == 'M') ||
                (size >= 6 && (memcmp(d, "GIF87a", 6) == 0 || memcmp(d, "GIF89a", 6) == 0)) ||
                (size >= 3 && d[0] == 0xFF && d[1] == 0xD8 && d[2] == 0xFF);

@@ -37,6 +37,10 @@ bool Decode(png_structp png, png_infop info, InputStream* input, Image** image,
             std::vector<png_bytep>* rows) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_set_read_fn(png, input, PngReadData);
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+  png_set_crc_action(png, PNG_CRC_QUIET_USE,
+                     PNG_CRC_QUIET_USE);  // mutations get past the checksums
+#endif
   png_read_info(png, info);
   RequestRgba(png, info);
   png_read_update_info(png, info);
@@ -69,6 +73,9 @@ Image* LoadPng(InputStream& input) {
   png_destroy_read_struct(&png_ptr, &info_ptr, nullptr);
   if (!ok) {
     delete image;
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+    return nullptr;  // the fuzzer reaches everything above and goes on
+#endif
     ASSERT(0);
   }
   image->RepeatEdges();
