@@ -45,6 +45,7 @@ class Samples {
     Make(source, {"PNG24:"}, "big.png");
     Make(source, {"-quality", "90", "JPEG:"}, "big.jpg");
     Make(source, {"BMP3:"}, "big.bmp");
+    Make(source, {"-fill", "#D77E7E", "-draw", "rectangle 100,100 600,400", "BMP3:"}, "keyed.bmp");
     Make(source, {"TGA:"}, "big.tga");
     Make(source, {"-compress", "RLE", "TGA:"}, "big_rle.tga");
     Make(Path("few.png"), {"GIF:"}, "big.gif");
@@ -171,13 +172,18 @@ void BM_RefuseShortClaim(benchmark::State& state) {
 }
 
 // From file to texture: 0 the short progressive JPEG at the largest legal size, 8192 x
-// 8192; 1 the 3000 x 2000 PNG. Counter "ratio" = the whole path / the bare decode.
+// 8192; 1 the 3000 x 2000 PNG; 2 a 3000 x 2000 24-bit BMP holding the key colour, which
+// the key turns 32-bit. Counter "ratio" = the whole path / the bare decode (for the BMP
+// our own decode alone).
 void BM_FileToTexture(benchmark::State& state) {
   std::string path = GetSamples().Path("big.png"), bare = "png";
   if (state.range(0) == 0) {
     path = GetSamples().Path("claim_8192.jpg");
     WriteBytes(path, ProgressiveJpegClaiming(8192));
     bare = "jpeg";
+  } else if (state.range(0) == 2) {
+    path = GetSamples().Path("keyed.bmp");
+    bare = "ours";
   }
   ColdFigures sum, bare_sum;
   for (auto _ : state) {
