@@ -206,7 +206,7 @@ void BM_FileToTexture(benchmark::State& state) {
 }
 
 BENCHMARK(BM_FileToTexture)
-    ->DenseRange(0, 1)
+    ->DenseRange(0, 2)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
