@@ -200,24 +200,34 @@ class TransparentFill {
     return true;
   }
 
-  // Whether the row is still all zero afterwards: true only when it was and stays so.
+  static unsigned int Word(const unsigned char* p) {
+    unsigned int word = 0;
+    memcpy(&word, p, kPixelSize);
+    return word;
+  }
+
+  // Whether the row is still all zero afterwards. A transparent pixel whose 3 x 3
+  // block is all zero keeps its zero colour without the sums.
   bool FillRow(int y) {
     const unsigned char* up = Row(y == 0 ? height_ - 1 : y - 1);
     unsigned char* mid = image_->GetPixel(0, y);
     const unsigned char* down = Row(y + 1 == height_ ? 0 : y + 1);
-    unsigned char any = 0;
+    unsigned int any = 0;
     for (int x = 0; x < width_; x++) {
       unsigned char* p = mid + x * kPixelSize;
       if (p[kColors] == 0) {
         int left = (x == 0 ? width_ - 1 : x - 1) * kPixelSize, here = x * kPixelSize;
         int right = (x + 1 == width_ ? 0 : x + 1) * kPixelSize;
-        for (int c = 0; c < kColors; c++) {
+        unsigned int around = Word(up + left) | Word(up + here) | Word(up + right) |
+                              Word(mid + left) | Word(mid + here) | Word(mid + right) |
+                              Word(down + left) | Word(down + here) | Word(down + right);
+        for (int c = 0; c < kColors && around != 0; c++) {
           int sum = up[left + c] + up[here + c] + up[right + c] + mid[left + c] + mid[here + c] +
                     mid[right + c] + down[left + c] + down[here + c] + down[right + c];
           p[c] = (unsigned char)(sum / 9);
         }
       }
-      for (int c = 0; c < kPixelSize; c++) any |= p[c];
+      any |= Word(p);
     }
     return any == 0;
   }
