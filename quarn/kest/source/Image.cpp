@@ -186,8 +186,7 @@ class TransparentFill {
   const unsigned char* Row(int y) const { return image_->GetPixel(0, y); }
 
   // In blocks of 64 bytes: a picture's row answers at its first block, the padding's
-  // at memory speed. Internal widths are multiples of 4 pixels, so rows of 2-byte pixels
-  // are multiples of 8 bytes.
+  // at memory speed.
   bool IsZeroRow(int y) const {
     const unsigned char* p = Row(y);
     size_t bytes = (size_t)width_ * kPixelSize;
