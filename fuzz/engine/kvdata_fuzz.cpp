@@ -1,7 +1,10 @@
 // Any bytes as a file of kvdata records. A record that the format refuses is its
 // designed fatal error; every record read is well formed, and one that can be written
-// reads back as it was, less what the format drops: a value's empty lines, and a key
-// left with no line at all.
+// reads back as it was, less what the format drops: a value's empty lines and a key
+// left with no line at all. Records whose written lines would begin or end in a blank
+// are not compared: reading trims a line's ends (the line "= k=v  =" gives the key
+// " k" and the value "v  ").
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <sstream>
@@ -35,7 +38,19 @@ KvData withoutEmptyLines(KvData record) {
   return record;
 }
 
+bool isBlank(char c) { return isspace(static_cast<unsigned char>(c)) != 0; }
+
+bool hasBlankAtALineEnd(const KvData& record) {
+  for (const auto& entry : record.kv) {
+    if (isBlank(entry.first[0])) return true;
+    for (const std::string& line : tokenize(entry.second, "\n"))
+      if (isBlank(line.back())) return true;
+  }
+  return false;
+}
+
 void checkRoundTrip(const KvData& record) {
+  if (hasBlankAtALineEnd(record)) return;
   std::string text;
   try {
     text = writeKvData(record);

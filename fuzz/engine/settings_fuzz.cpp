@@ -65,15 +65,20 @@ bool parse(const std::vector<std::string>& args, const std::string& path) {
 
 }  // namespace
 
+// On tmpfs where there is one: rewriting a file on disk at every run costs more than
+// the run.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   SilenceLog();
-  char name[] = "/tmp/quarn-settings-fuzz-XXXXXX";
-  int fd = mkstemp(name);
-  if (fd < 0) abort();
-  close(fd);
-  settings_path = name;
-  atexit(removeSettings);
-  return 0;
+  for (std::string dir : {"/dev/shm", "/tmp"}) {
+    std::string name = dir + "/quarn-settings-fuzz-XXXXXX";
+    int fd = mkstemp(&name[0]);
+    if (fd < 0) continue;
+    close(fd);
+    settings_path = name;
+    atexit(removeSettings);
+    return 0;
+  }
+  abort();
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
