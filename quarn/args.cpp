@@ -3,10 +3,11 @@
 
 #include <cctype>
 #include <cstdlib>
-#include <fstream>
 #include <map>
+#include <sstream>
 
 #include "Kest/Base.h"
+#include "Kest/InputStream.h"
 #include "debug.h"
 #include "init.h"
 #include "parse.h"
@@ -143,6 +144,19 @@ void applyEntry(string s, int source) {
   setBy(ld, source);
 }
 
+// The whole settings file; empty when there is none or it is no regular file (a link
+// to a device or a FIFO would block or never end).
+string readSettingsFile(const string& path) {
+  if (path.empty()) return "";
+  InputStream input(path);
+  if (!input.IsValid()) return "";
+  void* data = nullptr;
+  int size = input.ReadAllData(&data);
+  string text(static_cast<const char*>(data), data ? size : 0);
+  free(data);
+  return text;
+}
+
 }  // namespace
 
 FlagDeclaration::FlagDeclaration(const string& name, bool* link, int* set_by, bool default_value,
@@ -195,11 +209,9 @@ void parseFlags(int* argc, const char** argv, int positional_arg_count,
   checkTypes();
 
   std::vector<std::pair<string, int>> entries;
-  if (!settings_path.empty()) {
-    std::ifstream settings(settings_path.c_str());
-    string line;
-    while (readCleanLine(settings, line, nullptr)) entries.push_back(std::make_pair(line, 1));
-  }
+  std::istringstream settings(readSettingsFile(settings_path));
+  string line;
+  while (readCleanLine(settings, line, nullptr)) entries.push_back(std::make_pair(line, 1));
   // Every argument is checked before any is applied.
   for (int i = positional_arg_count + 1; i < count; i++) {
     ENGINE_ASSERT(argv[i][0] == '-' && argv[i][1] == '-');

@@ -1,16 +1,19 @@
 // The Lua host: start, script loading, calls into the scripts and the hot reload.
 #include "lua_host.h"
 
-#include <sys/stat.h>
-
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <ctime>
 
 #include <boost/random/lagged_fibonacci.hpp>
 #include <luabind/luabind.hpp>
 
 #include "Kest/Base.h"
+#include "Kest/InputStream.h"
 #include "core.h"
 #include "debug.h"
 #include "glbinding.h"
@@ -96,10 +99,36 @@ void replaceLibraryFunctions(lua_State* L) {
   lua_pop(L, 1);
 }
 
+// Lua's loadfile, over a file opened only when it is a regular file: a FIFO or a
+// device named like a script fails at once, as a missing one does. A first line
+// starting with '#' is skipped but counted, so line numbers hold.
+int loadScript(lua_State* L, const std::string& path) {
+  FILE* file = OpenRegularFile(path.c_str());
+  if (file == nullptr) {
+    lua_pushfstring(L, "cannot open %s: %s", path.c_str(),
+                    errno == EINVAL ? "not a regular file" : strerror(errno));
+    return LUA_ERRFILE;
+  }
+  std::string text;
+  char buffer[4096];
+  for (size_t n; (n = fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, n);
+  bool failed = ferror(file) != 0;
+  fclose(file);
+  if (failed) {
+    lua_pushfstring(L, "cannot read %s", path.c_str());
+    return LUA_ERRFILE;
+  }
+  size_t start = 0;
+  if (!text.empty() && text[0] == '#') {
+    start = std::min(text.find('\n'), text.size());
+    if (start + 1 < text.size() && text[start + 1] == LUA_SIGNATURE[0]) start++;
+  }
+  return luaL_loadbuffer(L, text.data() + start, text.size() - start, ("@" + path).c_str());
+}
+
 // Loads and runs a file; false with the error on top of the stack when either fails.
 bool runFile(const std::string& path) {
-  return luaL_loadfile(lua_state, path.c_str()) == 0 &&
-         lua_pcall(lua_state, 0, LUA_MULTRET, 0) == 0;
+  return loadScript(lua_state, path) == 0 && lua_pcall(lua_state, 0, LUA_MULTRET, 0) == 0;
 }
 
 bool runChunk(const std::string& chunk) {
@@ -107,13 +136,18 @@ bool runChunk(const std::string& chunk) {
          lua_pcall(lua_state, 0, LUA_MULTRET, 0) == 0;
 }
 
+// The loaded script waits in the global file_temp for the wrapper to run it. A load
+// error is the loader's own message, with no position of ours in front of it.
 bool loadWrapped(const std::string& path) {
-  return runChunk("file_temp, file_err = loadfile(\"" + path + "\"); assert(file_temp, file_err)");
+  if (loadScript(lua_state, path) != 0) return false;
+  lua_setglobal(lua_state, "file_temp");
+  return true;
 }
 
 bool fileExists(const std::string& path) {
-  struct stat status;
-  return stat(path.c_str(), &status) == 0;
+  FILE* file = OpenRegularFile(path.c_str());
+  if (file) fclose(file);
+  return file != nullptr;
 }
 
 // Tries the file in each directory in turn until an attempt succeeds. When all fail,

@@ -124,9 +124,10 @@ std::istream& readKvData(std::istream& in, KvData& record, int* linenum, int* en
 }
 
 // Every line of a value must read back as it stands: no '=', no comment, no
-// control characters.
+// control characters. The name and the keys go in whole, past any zero byte, as the
+// reader gave them.
 std::string writeKvData(const KvData& record) {
-  std::string text = strPrintf("%s {\n", record.name.c_str());
+  std::string text = record.name + " {\n";
   for (const auto& entry : record.kv) {
     std::vector<std::string> remu = tokenize(entry.second, "\n");
     for (size_t i = 0; i < remu.size(); i++) {
@@ -137,7 +138,7 @@ std::string writeKvData(const KvData& record) {
         if (isalpha(c) || isdigit(c)) continue;
         if ((signed char)c <= 31 || c == 127) ENGINE_ASSERT(0);
       }
-      text += strPrintf("  %s=%s\n", entry.first.c_str(), remu[i].c_str());
+      text += "  " + entry.first + "=" + remu[i] + "\n";
     }
   }
   return text + "}\n";

@@ -185,7 +185,10 @@ INSTANTIATE_TEST_SUITE_P(
         FatalCase{"SyntaxErrorInWrap", game("", {{"data/wrap.lua", "function generic_wrap("}}),
                   "data/wrap.lua:1:"},
         FatalCase{
-            "SyntaxErrorUnderQuarn", {{"quarn/main.lua", "\nlocal = 2"}}, "quarn/main.lua:2:"}),
+            "SyntaxErrorUnderQuarn", {{"quarn/main.lua", "\nlocal = 2"}}, "quarn/main.lua:2:"},
+        // A first line starting with '#' is skipped, and still counted.
+        FatalCase{"SyntaxErrorAfterAHashLine", game("#!/usr/bin/env quarn\nx = = 1"),
+                  "data/main.lua:2:"}),
     [](const testing::TestParamInfo<FatalCase>& info) { return std::string(info.param.name); });
 
 struct FailureLinesCase {
@@ -224,7 +227,11 @@ INSTANTIATE_TEST_SUITE_P(
         FailureLinesCase{"MissingScript",
                          {},
                          "\n[...] Error at quarn/lua_host.cpp:[0-9]+ - 0\n\n[...] [^\n]*"
-                         "cannot open main.lua[^\n]*\n[...] End of stack\n\n"}),
+                         "cannot open main.lua[^\n]*\n[...] End of stack\n\n"},
+        // The loader's own message, with no position of the engine's loading code.
+        FailureLinesCase{"SyntaxErrorInMain", game("x = 1\nx = = 1"),
+                         "Error at quarn/lua_host.cpp:[0-9]+ - 0\n\n"
+                         "[...] data/main.lua:2: unexpected symbol near '='\n"}),
     [](const testing::TestParamInfo<FailureLinesCase>& info) {
       return std::string(info.param.name);
     });
@@ -469,5 +476,60 @@ TEST(Engine, LibraryFatalErrorWithScriptObjectsAliveEndsWithItsExitCode) {
     EXPECT_NE(run.Log().find("ready"), std::string::npos) << place;
   }
 }
+
+// Something other than a regular file where the game reads one: a FIFO would block the
+// start for ever and /dev/zero never ends. Each is that file's missing case, at once.
+struct SpecialFileCase {
+  const char* name;
+  const char* path;  // made a FIFO, or with is_fifo false a link to /dev/zero
+  bool is_fifo;
+  Files files;
+  int exit_code;
+  const char* expected;  // in the log
+};
+
+class EngineSpecialFile : public testing::TestWithParam<SpecialFileCase> {};
+
+TEST_P(EngineSpecialFile, CountsAsMissingAtOnce) {
+  const SpecialFileCase& c = GetParam();
+  GameRun run(c.files);
+  std::string path = run.Dir() + "/" + c.path;
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  std::remove(path.c_str());
+  ASSERT_EQ(c.is_fifo ? mkfifo(path.c_str(), 0600) : symlink("/dev/zero", path.c_str()), 0);
+  run.Start();
+#ifndef QUARN_TEST_SANITIZED
+  // Should the device be read after all, the game fails instead of the machine.
+  rlimit limit = {rlim_t(4) << 30, rlim_t(4) << 30};
+  prlimit(run.Pid(), RLIMIT_AS, &limit, nullptr);
+#endif
+  ASSERT_EQ(run.Wait(20000), c.exit_code) << run.Log();
+  EXPECT_NE(run.Log().find(c.expected), std::string::npos) << run.Log();
+}
+
+const char* kQuits = "print('main ran') TriggerExit()";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EngineSpecialFile,
+    testing::Values(
+        SpecialFileCase{"ScriptFifo",
+                        "data/main.lua",
+                        true,
+                        {{"quarn/main.lua", "print('main from quarn') TriggerExit()"}},
+                        0,
+                        "main from quarn"},
+        SpecialFileCase{"WrapFifo", "data/wrap.lua", true,
+                        game(kQuits, {{"quarn/wrap.lua", GameRun::BuiltinScript("wrap.lua")}}), 0,
+                        "main ran"},
+        SpecialFileCase{"PictureFifo", "data/hero.png", true, game("Sprite_Make('hero')"), 1,
+                        "hero"},
+        SpecialFileCase{"SoundFifo", "data/blip.ogg", true, game("PlaySound_Core('blip', 1)"), 1,
+                        "blip"},
+        SpecialFileCase{"FontFifo", "Vizez.ede", true, game(kQuits), 1, "Error at "},
+        SpecialFileCase{"SettingsFifo", "quarn/settings", true, game(kQuits), 0, "main ran"},
+        SpecialFileCase{"SettingsDevice", "quarn/settings", false, game(kQuits), 0, "main ran"}),
+    [](const testing::TestParamInfo<SpecialFileCase>& info) {
+      return std::string(info.param.name);
+    });
 
 }  // namespace

@@ -93,6 +93,19 @@ TEST(KvData, EntryLineForms) {
   EXPECT_EQ(writeKvData(empty), "e {\n  kept=x\n  kept=y\n}\n");
 }
 
+// A zero byte in a line is text like any other: a name or key holding one is written
+// whole and reads back the same.
+TEST(KvData, ZeroBytesInNamesAndKeysReadBack) {
+  const char kFile[] = "n\0x {\n  k\0ey=v\n}\n";
+  const std::string file(kFile, sizeof kFile - 1);
+  std::istringstream in(file);
+  KvData record;
+  ASSERT_TRUE(readKvData(in, record, nullptr, nullptr));
+  EXPECT_EQ(record.name, std::string("n\0x", 3));
+  EXPECT_EQ(record.kv, (std::map<std::string, std::string>{{std::string("k\0ey", 4), "v"}}));
+  EXPECT_EQ(writeKvData(record), file);
+}
+
 TEST(KvData, SeveralRecordsWithLineCounters) {
   std::istringstream in("# header comment\na {\n  x=1\n}\n\nb {\n}\n# trailing\n");
   KvData record;

@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -296,6 +298,26 @@ TEST_F(StreamTest, MissingFileIsAnInvalidEmptyStream) {
   EXPECT_FALSE(in.SkipBytes(1));
   std::string s;
   EXPECT_FALSE(in.TryReadString(&s));
+}
+
+// Only a regular file opens: a FIFO would block the open and a device never end, so
+// they, a directory and a link to a device are missing files, at once. A link to a
+// regular file opens as the file.
+TEST_F(StreamTest, OnlyRegularFilesOpen) {
+  std::string file = File("file", "abc"), fifo = dir_ + "/fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  ASSERT_EQ(symlink("/dev/zero", (dir_ + "/zero").c_str()), 0);
+  ASSERT_EQ(symlink(file.c_str(), (dir_ + "/link").c_str()), 0);
+  for (const char* name : {"fifo", "zero", ""}) {
+    EXPECT_FALSE(InputStream(dir_ + "/" + name).IsValid()) << name;
+    errno = 0;
+    EXPECT_EQ(OpenRegularFile((dir_ + "/" + name).c_str()), nullptr) << name;
+    EXPECT_EQ(errno, EINVAL) << name;
+  }
+  InputStream link(dir_ + "/link");
+  ASSERT_TRUE(link.IsValid());
+  EXPECT_EQ(link.ReadChar(), 'a');
+  EXPECT_EQ(InputStream(file).GetLength(), 3);
 }
 
 }  // namespace

@@ -146,6 +146,8 @@ TEST_F(GlTest, BadCallsRaiseTheirMessages) {
       // Tables of a size no Lua table can have.
       {"gl.SelectBuffer(2^31 - 1)", A, "SelectBuffer"},
       {"gl.SelectBuffer(2^26 + 1)", A, "SelectBuffer"},
+      {"gl.FeedbackBuffer(2^31 - 1, '2D')", A, "FeedbackBuffer"},
+      {"gl.FeedbackBuffer(2^26 + 1, '3D')", A, "FeedbackBuffer"},
       {"gl.GenTextures(2^31 - 1)", A, "GenTextures"},
   };
   for (const auto& c : cases) {

@@ -9,6 +9,12 @@
 #include <string>
 #include <type_traits>
 
+// Opens a file for binary reading only when it is a regular file (links followed).
+// A FIFO would block and a device may never end, so those, directories and sockets
+// fail at once as a missing file does, with errno EINVAL. Every reader of the game's
+// files (pictures, sounds, fonts, scripts, settings) opens through this.
+FILE* OpenRegularFile(const char* filename);
+
 class InputStreamController {
  public:
   InputStreamController() : ref_count_(0) {}

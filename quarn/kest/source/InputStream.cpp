@@ -1,11 +1,43 @@
 // Input streams over files and memory, and the typed readers.
 #include "Kest/InputStream.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 
 #include "Kest/Base.h"
+
+// The kind is tested before the open, so that no device is opened at all, and again
+// on the open file, which may have been replaced meanwhile. O_NONBLOCK keeps that open
+// from waiting for a FIFO's writer.
+FILE* OpenRegularFile(const char* filename) {
+  struct stat info;
+  if (stat(filename, &info) != 0) return nullptr;
+  if (!S_ISREG(info.st_mode)) {
+    errno = EINVAL;
+    return nullptr;
+  }
+  int fd = open(filename, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    close(fd);
+    errno = EINVAL;
+    return nullptr;
+  }
+  FILE* file = fdopen(fd, "rb");
+  if (file == nullptr) {
+    int error = errno;
+    close(fd);
+    errno = error;
+  }
+  return file;
+}
 
 // FileInputStreamController. A file that did not open reads as empty.
 
@@ -13,7 +45,7 @@ FileInputStreamController::FileInputStreamController(const std::string& filename
     : FileInputStreamController(filename.c_str()) {}
 
 FileInputStreamController::FileInputStreamController(const char* filename)
-    : file_(fopen(filename, "rb")) {}
+    : file_(OpenRegularFile(filename)) {}
 
 FileInputStreamController::~FileInputStreamController() {
   if (file_) fclose(file_);
