@@ -1,12 +1,10 @@
 // The Lua host: start, script loading, calls into the scripts and the hot reload.
 #include "lua_host.h"
 
-#include <algorithm>
-#include <cerrno>
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <cstring>
 #include <ctime>
 
 #include <boost/random/lagged_fibonacci.hpp>
@@ -99,36 +97,18 @@ void replaceLibraryFunctions(lua_State* L) {
   lua_pop(L, 1);
 }
 
-// Lua's loadfile, over a file opened only when it is a regular file: a FIFO or a
-// device named like a script fails at once, as a missing one does. A first line
-// starting with '#' is skipped but counted, so line numbers hold.
-int loadScript(lua_State* L, const std::string& path) {
-  FILE* file = OpenRegularFile(path.c_str());
-  if (file == nullptr) {
-    lua_pushfstring(L, "cannot open %s: %s", path.c_str(),
-                    errno == EINVAL ? "not a regular file" : strerror(errno));
-    return LUA_ERRFILE;
-  }
-  std::string text;
-  char buffer[4096];
-  for (size_t n; (n = fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, n);
-  bool failed = ferror(file) != 0;
-  fclose(file);
-  if (failed) {
-    lua_pushfstring(L, "cannot read %s", path.c_str());
-    return LUA_ERRFILE;
-  }
-  size_t start = 0;
-  if (!text.empty() && text[0] == '#') {
-    start = std::min(text.find('\n'), text.size());
-    if (start + 1 < text.size() && text[start + 1] == LUA_SIGNATURE[0]) start++;
-  }
-  return luaL_loadbuffer(L, text.data() + start, text.size() - start, ("@" + path).c_str());
+// Lua's loader would wait on a FIFO or read a device without end: a name that is
+// there but no regular file fails at once. A missing one gets the loader's own message.
+bool isLoadable(const std::string& path) {
+  if (IsRegularFile(path.c_str()) || access(path.c_str(), F_OK) != 0) return true;
+  lua_pushfstring(lua_state, "cannot open %s: not a regular file", path.c_str());
+  return false;
 }
 
 // Loads and runs a file; false with the error on top of the stack when either fails.
 bool runFile(const std::string& path) {
-  return loadScript(lua_state, path) == 0 && lua_pcall(lua_state, 0, LUA_MULTRET, 0) == 0;
+  return isLoadable(path) && luaL_loadfile(lua_state, path.c_str()) == 0 &&
+         lua_pcall(lua_state, 0, LUA_MULTRET, 0) == 0;
 }
 
 bool runChunk(const std::string& chunk) {
@@ -136,19 +116,13 @@ bool runChunk(const std::string& chunk) {
          lua_pcall(lua_state, 0, LUA_MULTRET, 0) == 0;
 }
 
-// The loaded script waits in the global file_temp for the wrapper to run it. A load
-// error is the loader's own message, with no position of ours in front of it.
+// error(..., 0): the loader's message stands alone, without this chunk's position.
 bool loadWrapped(const std::string& path) {
-  if (loadScript(lua_state, path) != 0) return false;
-  lua_setglobal(lua_state, "file_temp");
-  return true;
+  return isLoadable(path) && runChunk("file_temp, file_err = loadfile(\"" + path +
+                                      "\"); if not file_temp then error(file_err, 0) end");
 }
 
-bool fileExists(const std::string& path) {
-  FILE* file = OpenRegularFile(path.c_str());
-  if (file) fclose(file);
-  return file != nullptr;
-}
+bool fileExists(const std::string& path) { return IsRegularFile(path.c_str()); }
 
 // Tries the file in each directory in turn until an attempt succeeds. When all fail,
 // the error left on the stack is that of the first file that exists (a syntax error,

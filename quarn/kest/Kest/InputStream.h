@@ -14,6 +14,7 @@
 // fail at once as a missing file does, with errno EINVAL. Every reader of the game's
 // files (pictures, sounds, fonts, scripts, settings) opens through this.
 FILE* OpenRegularFile(const char* filename);
+bool IsRegularFile(const char* filename);
 
 class InputStreamController {
  public:

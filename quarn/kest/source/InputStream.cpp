@@ -15,6 +15,11 @@
 // The kind is tested before the open, so that no device is opened at all, and again
 // on the open file, which may have been replaced meanwhile. O_NONBLOCK keeps that open
 // from waiting for a FIFO's writer.
+bool IsRegularFile(const char* filename) {
+  struct stat info;
+  return stat(filename, &info) == 0 && S_ISREG(info.st_mode);
+}
+
 FILE* OpenRegularFile(const char* filename) {
   struct stat info;
   if (stat(filename, &info) != 0) return nullptr;
