@@ -8,7 +8,6 @@
 #include "Kest/System.h"
 #include "core.h"
 #include "debug.h"
-#include "sprite_runs.h"
 
 namespace {
 
@@ -91,7 +90,6 @@ void drawPerfBars() {
 }
 
 void Perfbar::Render() {
-  flushSprites();
   if (editor) drawPerfBars();
   beginPerfFrame();
 }
