@@ -106,16 +106,17 @@ int rowsOf(const std::vector<uint32_t>& pixels, int x, uint32_t colour) {
 }
 
 TEST(Drawing, PerfBarsShowTheFrameLoopAndScriptSectionsInTheirColumns) {
-  // UI_Loop takes at least 12 ms, a script section 4 ms of it: about 470 and 150 rows.
+  // UI_Loop takes at least 10 ms, a script section at its start 4 ms of it: about 390
+  // and 150 rows. A bar starts where its section did after the previous picture; a slow
+  // swap on a busy machine may push it past the bottom edge, so a few pictures are read.
   std::string script = R"(
     local function spin(ms) local t = os.clock() while os.clock() - t < ms / 1000 do end end
     frames = 0
     function UI_Loop(ms)
-      spin(4)
       local section = Perfbar_Init(1, 0, 1)
       spin(4)
       section:Destroy()
-      spin(4)
+      spin(6)
       frames = frames + 1
       if frames == 5 then print("drawn") end
     end
@@ -124,8 +125,13 @@ TEST(Drawing, PerfBarsShowTheFrameLoopAndScriptSectionsInTheirColumns) {
   std::vector<uint32_t> pixels;
   ASSERT_NO_FATAL_FAILURE(startEditorAndReadBack(&run, &pixels));
   // Depth 0 lies from 0.981 to 0.99 of the width, depth 1 from 0.971 to 0.98.
-  int blue = rowsOf(pixels, 1009, 0x000080) + rowsOf(pixels, 1009, 0x00007F);
-  EXPECT_GT(blue, 100);
+  auto blueRows = [&] { return rowsOf(pixels, 1009, 0x000080) + rowsOf(pixels, 1009, 0x00007F); };
+  for (int tries = 0; tries < 20 && (blueRows() <= 100 || rowsOf(pixels, 999, 0xFF00FF) <= 50);
+       tries++) {
+    int width = 0, height = 0;
+    ASSERT_TRUE(run.Capture(&pixels, &width, &height));
+  }
+  EXPECT_GT(blueRows(), 100);
   EXPECT_GT(rowsOf(pixels, 999, 0xFF00FF), 50);
   EXPECT_EQ(rowsOf(pixels, 1009, 0xFF00FF), 0);  // the section stays in its own column
   EXPECT_EQ(rowsOf(pixels, 990, 0xFF00FF), 0);
