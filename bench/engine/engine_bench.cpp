@@ -1,5 +1,8 @@
 // Frame times and page faults of the real engine on scenes of N sprites or N texts that
 // the scripts move every frame, each run on an X server of the benchmark's own.
+// Measured on Xvfb + llvmpipe, 8 cores busy with builds (load about 30), 10,000 sprites:
+// 1,101 faults and 136 ms a frame before the heap was kept between frames, 1.1 and 60 ms
+// after; 1,000 sprites: 15 faults and 9 ms before, 1.1 and 7 ms after.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

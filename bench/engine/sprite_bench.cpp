@@ -3,6 +3,9 @@
 // floor frame, so both see the same machine load. The floor is what a program pays
 // that draws the quads itself: clear, one glBegin for all quads with the same texture
 // and filter, swap. Run under an X server: xvfb-run -a build/bin/sprite_bench
+// Its faults stay 0 with or without the heap kept between frames: this process frees a
+// large block before the frames, which raises the C library's own trim threshold; the
+// engine binary's faults show in engine_bench.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>

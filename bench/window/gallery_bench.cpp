@@ -1,6 +1,9 @@
 // The widget gallery's content, idle in a 1024x768 window: the time, the CPU time of
 // the whole process (the GL driver's threads too) and the page faults of one frame
 // with nothing to react to. Run under an X server: xvfb-run -a build/bin/window_gallery_bench
+// Measured on Xvfb + llvmpipe, 8 cores busy with builds (load about 30): before the heap
+// was kept between frames 26.4 ms a frame, 26-30 ms CPU, 270 faults; after 8.5-9.3 ms,
+// 10.5-11 ms CPU, 0 faults.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <time.h>
