@@ -46,6 +46,11 @@ void RootTableau::Render() {
   endSpriteWalk();
 }
 
+void RootTableau::RenderChild(KestFrame* child) {
+  if (dynamic_cast<Sprite*>(child) == nullptr) flushSprites();
+  child->Render();
+}
+
 void Sprite::Render() {
   int X1 = toPixel(toWindowX(x1)), Y1 = toPixel(toWindowY(y1));
   int X2 = toPixel(toWindowX(x2)), Y2 = toPixel(toWindowY(y2));
@@ -71,24 +76,15 @@ void Text::SetText(const std::string& text) {
 
 void Text::Move(float x, float y) { MoveTo(x / kVirtualWidth, y / kVirtualHeight); }
 
-void Text::Render() {
-  flushSprites();
-  MultiParentFrame::Render();
-}
+void Text::Render() { MultiParentFrame::Render(); }
 
 Fader::Fader() : Destroyable<SolidBoxFrame>(Color(0, 0, 0, 0)) {}
 
 void Fader::SetOpacity(float opacity) { SetColor(Color(0, 0, 0, opacity)); }
 
-void Fader::Render() {
-  flushSprites();
-  SolidBoxFrame::Render();
-}
-
 Layer::Layer(int id) : layer_id(id) { SetLayer(id); }
 
 void Layer::Render() {
-  flushSprites();
   PerfBarScope scope(0.5f, 0, 0);
   beginScriptCall("render");
   lua_pushnumber(lua_state, layer_id);

@@ -37,14 +37,17 @@ class Destroyable : public T {
   ListId child_id;
 };
 
-// root_tableau itself: its walk draws consecutive sprites in runs (sprite_runs.h), so
-// every other frame in it ends the run before it draws.
+// root_tableau itself: its walk draws consecutive sprites in runs (sprite_runs.h) and
+// ends the run before any other child draws, whatever its kind.
 class RootTableau : public TableauFrame {
  public:
   void Render() override;
+
+ protected:
+  void RenderChild(KestFrame* child) override;
 };
 
-class Sprite : public Destroyable<KestFrame> {
+class Sprite final : public Destroyable<KestFrame> {
  public:
   explicit Sprite(const std::string& texture_name);
   void Move(float x1, float y1, float x2, float y2);
@@ -68,7 +71,6 @@ class Fader : public Destroyable<SolidBoxFrame> {
  public:
   Fader();
   void SetOpacity(float opacity);
-  void Render() override;
 };
 
 class Layer : public Destroyable<KestFrame> {

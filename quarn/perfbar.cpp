@@ -8,7 +8,6 @@
 #include "Kest/System.h"
 #include "core.h"
 #include "debug.h"
-#include "sprite_runs.h"
 
 namespace {
 
@@ -45,15 +44,23 @@ void beginPerfFrame() {
   perf_frame_start = now();
 }
 
-// In screen units: the window is 1 wide and 1 high; 1/60 s is 0.85714287 high.
+// In screen units: the window is 1 wide and 1 high; 1/60 s is 0.85714287 high. The
+// bars' quads turn against the window's front face, so culling is off while they draw;
+// culling and both matrices are left as found, for whatever draws after the bars.
 void drawPerfBars() {
   ENGINE_ASSERT(pstack.empty());
   const float kScale = 5.1428575e-05f;
+  GLint matrix_mode = GL_MODELVIEW;
+  glGetIntegerv(GL_MATRIX_MODE, &matrix_mode);
+  GLboolean is_culling = glIsEnabled(GL_CULL_FACE);
   glMatrixMode(GL_PROJECTION);
+  glPushMatrix();
   glLoadIdentity();
   glOrtho(0, 1, 1, 0, -1, 1);
   glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
   glLoadIdentity();
+  glDisable(GL_CULL_FACE);
   DisableTexture();
   glBegin(GL_QUADS);
   int max_depth = 0;
@@ -75,10 +82,14 @@ void drawPerfBars() {
   glVertex2f(x0, 0.86614287f);
   glVertex2f(x0, 0.85714287f);
   glEnd();
+  if (is_culling) glEnable(GL_CULL_FACE);
+  glPopMatrix();
+  glMatrixMode(GL_PROJECTION);
+  glPopMatrix();
+  glMatrixMode(GLenum(matrix_mode));
 }
 
 void Perfbar::Render() {
-  flushSprites();
   if (editor) drawPerfBars();
   beginPerfFrame();
 }

@@ -24,8 +24,8 @@ void drawSprite(const Texture* tex, int x1, int y1, int x2, int y2, float tu1, f
                 float tv2);
 
 // Ends the current run: its quads are drawn and the GL state is as drawing each sprite
-// alone would have left it. Every frame in root_tableau that is not a sprite calls it
-// before it draws.
+// alone would have left it. root_tableau's walk calls it before every child that is not
+// a sprite.
 void flushSprites();
 
 #endif  // QUARN_SPRITE_RUNS_H

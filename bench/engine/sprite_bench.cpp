@@ -3,7 +3,11 @@
 // floor frame, so both see the same machine load. The floor is what a program pays
 // that draws the quads itself: clear, one glBegin for all quads with the same texture
 // and filter, swap. Run under an X server: xvfb-run -a build/bin/sprite_bench
+// Its faults stay 0 with or without the heap kept between frames: this process frees a
+// large block before the frames, which raises the C library's own trim threshold; the
+// engine binary's faults show in engine_bench.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -79,6 +83,13 @@ void drawFloorFrame(int count, int frame) {
   drawBareGlFrame(window()->GetWidth(), window()->GetHeight(), tex->GetGlId(), tu, tv, quads);
 }
 
+// Page faults the process has taken so far: a steady frame should take none.
+long minorFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
+}
+
 template <class Step>
 double secondsOf(Step step) {
   auto start = std::chrono::steady_clock::now();
@@ -100,9 +111,11 @@ void SpriteFrame(benchmark::State& state) {
     engine_step();
     floor_step();
   }
-  std::vector<double> engine_s, floor_s;
+  std::vector<double> engine_s, floor_s, engine_faults;
   for (auto _ : state) {
+    long faults = minorFaults();
     engine_s.push_back(secondsOf(engine_step));
+    engine_faults.push_back(double(minorFaults() - faults));
     floor_s.push_back(secondsOf(floor_step));
     state.SetIterationTime(engine_s.back());
   }
@@ -114,9 +127,15 @@ void SpriteFrame(benchmark::State& state) {
   state.counters["engine_ms"] = engine_ms;
   state.counters["floor_ms"] = floor_ms;
   state.counters["ratio"] = engine_ms / floor_ms;
+  state.counters["faults"] = median(engine_faults);  // minor page faults per engine frame
 }
 
-BENCHMARK(SpriteFrame)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(SpriteFrame)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(50000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -88,4 +88,80 @@ TEST(Drawing, KeyedPixelsOfPicturesWithoutAlphaAreTransparent) {
   EXPECT_EQ(run.Wait(), 0);
 }
 
+// Starts the game in editor mode and reads its window back once it has drawn.
+void startEditorAndReadBack(GameRun* run, std::vector<uint32_t>* pixels) {
+  run->Start({"--noreport", "--editor"});
+  ASSERT_TRUE(run->WaitForLog("drawn")) << run->Log();
+  int width = 0, height = 0;
+  ASSERT_TRUE(run->Capture(pixels, &width, &height));
+  ASSERT_EQ(width, 1024);
+  ASSERT_EQ(height, 768);
+}
+
+// The rows of a column of the window that hold the colour.
+int rowsOf(const std::vector<uint32_t>& pixels, int x, uint32_t colour) {
+  int rows = 0;
+  for (int y = 0; y < 768; y++) rows += pixels[size_t(y) * 1024 + x] == colour;
+  return rows;
+}
+
+TEST(Drawing, PerfBarsShowTheFrameLoopAndScriptSectionsInTheirColumns) {
+  // UI_Loop takes at least 10 ms, a script section at its start 4 ms of it: about 390
+  // and 150 rows. A bar starts where its section did after the previous picture; a slow
+  // swap on a busy machine may push it past the bottom edge, so a few pictures are read.
+  std::string script = R"(
+    local function spin(ms) local t = os.clock() while os.clock() - t < ms / 1000 do end end
+    frames = 0
+    function UI_Loop(ms)
+      local section = Perfbar_Init(1, 0, 1)
+      spin(4)
+      section:Destroy()
+      spin(6)
+      frames = frames + 1
+      if frames == 5 then print("drawn") end
+    end
+  )";
+  GameRun run({{"data/editor.lua", script}});
+  std::vector<uint32_t> pixels;
+  ASSERT_NO_FATAL_FAILURE(startEditorAndReadBack(&run, &pixels));
+  // Depth 0 lies from 0.981 to 0.99 of the width, depth 1 from 0.971 to 0.98.
+  auto blueRows = [&] { return rowsOf(pixels, 1009, 0x000080) + rowsOf(pixels, 1009, 0x00007F); };
+  for (int tries = 0; tries < 20 && (blueRows() <= 100 || rowsOf(pixels, 999, 0xFF00FF) <= 50);
+       tries++) {
+    int width = 0, height = 0;
+    ASSERT_TRUE(run.Capture(&pixels, &width, &height));
+  }
+  EXPECT_GT(blueRows(), 100);
+  EXPECT_GT(rowsOf(pixels, 999, 0xFF00FF), 50);
+  EXPECT_EQ(rowsOf(pixels, 1009, 0xFF00FF), 0);  // the section stays in its own column
+  EXPECT_EQ(rowsOf(pixels, 990, 0xFF00FF), 0);
+  EXPECT_EQ(pixels[size_t(768 * 0.8616) * 1024 + 995], 0xFFFFFFu);  // the line reaches depth 1
+  run.CloseWindowAsWindowManager();
+  EXPECT_EQ(run.Wait(), 0);
+}
+
+TEST(Drawing, ObjectsAboveThePerfBarsDrawInTheirPlace) {
+  std::string script = R"(
+    sprite = Sprite_Make("red")  sprite:SetLayer(200000)  sprite:Move(100, 100, 180, 180)
+    RegisterRenderLayer(200001)
+    function render(id)
+      if frames == 4 then print("culling " .. tostring(gl.IsEnabled("CULL_FACE"))) end
+    end
+    frames = 0
+    function UI_Loop(ms) frames = frames + 1 if frames == 5 then print("drawn") end end
+  )";
+  GameRun run({{"data/editor.lua", script},
+               {"data/red.png", tga(4, 4, {R, R, R, R, R, R, R, R, R, R, R, R, R, R, R, R})}});
+  std::vector<uint32_t> pixels;
+  ASSERT_NO_FATAL_FAILURE(startEditorAndReadBack(&run, &pixels));
+  auto at = [&](int x, int y) { return pixels[size_t(y) * 1024 + x]; };
+  EXPECT_EQ(at(200, 200), R);  // 100..180 scaled by 1.6: pixels 160 to 288
+  EXPECT_EQ(at(159, 200), 0u);
+  EXPECT_EQ(at(200, 290), 0u);
+  EXPECT_EQ(at(600, 400), 0u);
+  EXPECT_EQ(linesWith(run.Log(), "culling true").size(), 1u) << run.Log();
+  run.CloseWindowAsWindowManager();
+  EXPECT_EQ(run.Wait(), 0);
+}
+
 }  // namespace

@@ -14,9 +14,9 @@ uint32_t hues(int x, int y) { return 0x102030u * uint32_t(x + 1) ^ 0x305010u * u
 
 // Runs of one texture and of alternating ones, odd picture sizes, a minified picture,
 // mirrored, hidden, NaN and re-depthed sprites, sprites across and on the window's
-// edges, a text and a fader between runs, a render layer that tiles a texture the
-// sprites also use and leaves its own state behind, and sprites after the perf bar.
-// The two layers print the GL state they find, for every texture.
+// edges, a text and a fader between runs, runs of thousands of overlapping sprites, a render layer
+// that tiles a texture the sprites also use and leaves its own state behind, and sprites after the
+// perf bar. The two layers print the GL state they find, for every texture.
 const char* kScene = R"(
   local function probe(tag)
     local line = tag .. " frame " .. frames .. " tex2d " .. tostring(gl.IsEnabled("TEXTURE_2D"))
@@ -89,6 +89,10 @@ const char* kScene = R"(
   fader:SetLayer(5)
   fader:SetOpacity(0.25)
   for i = 0, 4 do sprite(i % 2 == 0 and "tile" or "a", 6, 380 + i * 30, 110, 420 + i * 30, 190) end
+  for i = 0, 4499 do                          -- runs longer than a part the driver gets at once
+    local x, y = 20 + (i * 37) % 560, 380 + (i * 53) % 80
+    sprite(i < 2300 and "a" or "big", 8, x, y, x + 6 + i % 5, y + 5 + i % 3)
+  end
   sprite("a", 200000, 500, 300, 560, 360)     -- after the perf bar: the walk's end ends it
   sprite("odd", 200000, 540, 330, 600, 380)
 

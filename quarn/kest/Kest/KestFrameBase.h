@@ -254,6 +254,11 @@ class TableauFrame : public MultiParentFrame {
   int GetChildDepth(ListId id) const { return child_pos_[id].depth; }
   int GetDrawOrderLength() const { return int(child_order_.size()); }
 
+ protected:
+  // Draws one visible child of the walk; a tableau that must prepare the GL state
+  // between children of different kinds does it here.
+  virtual void RenderChild(KestFrame* child) { child->Render(); }
+
  private:
   void SortOrder();
   void ForgetChild(ListId id);

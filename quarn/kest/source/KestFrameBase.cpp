@@ -454,7 +454,7 @@ void TableauFrame::Render() {
     if (id == ListId(0)) continue;
     if (IsWindowGone(this)) return;
     KestFrame* child = GetChild(id);
-    if (child->IsVisible()) child->Render();
+    if (child->IsVisible()) RenderChild(child);
   }
 }
 

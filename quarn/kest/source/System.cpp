@@ -3,6 +3,9 @@
 #include "Kest/System.h"
 
 #include <cstdlib>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "Kest/Font.h"
 #include "Kest/FrameStyle.h"
@@ -34,6 +37,18 @@ bool HasExtension(const std::string& name, const std::string& extension) {
          name.compare(name.size() - length, length, extension) == 0;
 }
 
+// Each frame the GL driver builds a scene of several megabytes and frees it again. By
+// default the C library hands that memory back to the system after every frame, and
+// the next frame takes it back one page fault at a time: a thousand or more a frame.
+// Keeping freed memory up to a generous limit lets steady frames reuse it.
+void KeepHeapBetweenFrames() {
+#ifdef __GLIBC__
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);  // the largest the library takes
+  mallopt(M_TRIM_THRESHOLD, 256 << 20);
+  mallopt(M_TOP_PAD, 16 << 20);
+#endif
+}
+
 }  // namespace
 
 System* system() { return gSystem; }
@@ -58,6 +73,7 @@ void FatalErrorMessageBox(const std::string& message) {
 
 void System::Init() {
   if (gSystem) return;
+  KeepHeapBetweenFrames();
   Os::Init();
   gSystem = new System;
   atexit(System::ShutDown);
