@@ -3,8 +3,8 @@
 #include "Kest/Buttons.h"
 
 #include "Kest/FrameViews.h"
-#include "Kest/KestFrameWidgets.h"
 #include "Kest/SizingFrames.h"
+#include "Kest/TextFrames.h"
 
 // ---- DummyButtonFrame ------------------------------------------------------------
 
@@ -43,7 +43,7 @@ bool ButtonFrame::IsDown() const { return GetDummyFrame()->IsDown(); }
 
 // Without an input object (no system yet) there is no pointer to be over anything.
 bool ButtonFrame::IsPointerOver() const {
-  const Input* in = input();
+  const Input* in = GetInput();
   return in && IsPointVisible(in->GetMouseX(), in->GetMouseY());
 }
 

@@ -6,12 +6,12 @@
 
 #include "Kest/Buttons.h"
 #include "Kest/FrameViews.h"
-#include "Kest/KestFrameWidgets.h"
 #include "Kest/KestWindow.h"
 #include "Kest/ScrollingFrames.h"
 #include "Kest/SizingFrames.h"
 #include "Kest/System.h"
 #include "Kest/TableFrame.h"
+#include "Kest/TextFrames.h"
 #include "Kest/TextPrompts.h"
 #include "Kest/WindowFrame.h"
 

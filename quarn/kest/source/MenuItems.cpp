@@ -6,7 +6,9 @@
 
 #include "Kest/FrameViews.h"
 #include "Kest/Input.h"
-#include "Kest/KestFrameWidgets.h"
+#include "Kest/SizingFrames.h"
+#include "Kest/TableFrame.h"
+#include "Kest/TextFrames.h"
 #include "Kest/TextPrompts.h"
 
 namespace {

@@ -2,9 +2,9 @@
 #include "Kest/WindowFrame.h"
 
 #include "Kest/FrameViews.h"
-#include "Kest/KestFrameWidgets.h"
 #include "Kest/SizingFrames.h"
 #include "Kest/TableFrame.h"
+#include "Kest/TextFrames.h"
 
 WindowFrame::WindowFrame(KestFrame* content, const std::string& title, const WindowView* view)
     : SingleParentFrame(nullptr),

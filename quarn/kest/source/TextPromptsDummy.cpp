@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "Kest/FrameViews.h"
-#include "Kest/KestFrameWidgets.h"
+#include "Kest/TextFrames.h"
 #include "Kest/TextPrompts.h"
 
 DummyTextPromptFrame::DummyTextPromptFrame(const std::string& text, const TextPromptView* view)
