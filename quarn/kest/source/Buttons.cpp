@@ -9,7 +9,7 @@
 // ---- DummyButtonFrame ------------------------------------------------------------
 
 DummyButtonFrame::DummyButtonFrame(KestFrame* inner, bool is_down, const ButtonView* view)
-    : SingleParentFrame(new PaddedFrame(inner, 0)), is_down_(is_down), view_(view) {}
+    : SingleParentFrame(new PaddedFrame(inner, 0)), is_down_(is_down), view_(ViewOrDefault(view)) {}
 
 PaddedFrame* DummyButtonFrame::GetPaddedFrame() { return static_cast<PaddedFrame*>(GetChild()); }
 

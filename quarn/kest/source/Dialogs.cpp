@@ -36,12 +36,6 @@ struct DialogButtons {
   std::vector<int> codes;
 };
 
-const DialogView* ViewOrDefault(const DialogView* view) {
-  const DialogView* v = view ? view : gDefaultDialogView;
-  ASSERT(v != nullptr);
-  return v;
-}
-
 KestFrame* NewButtonRow(const bool asked[4], const DialogView* view, DialogButtons* out) {
   for (int i = 0; i < 4; i++) {
     if (!asked[i]) continue;

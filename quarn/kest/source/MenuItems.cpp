@@ -51,7 +51,7 @@ KeyPromptMenuItem::KeyPromptMenuItem(const std::string& name, const KeyId& key,
       clear_key_(clear_key),
       key_(key),
       key_out_(key_out),
-      view_(view) {
+      view_(ViewOrDefault(view)) {
   *key_out_ = key_;
   RecomputeFrame(false);
 }
@@ -95,6 +95,7 @@ StringSelectMenuItem::StringSelectMenuItem(const std::string& name,
       choices_(choices),
       selection_(std::max(0, std::min(selection, int(choices.size()) - 1))),
       selection_out_(selection_out) {
+  view = ViewOrDefault(view);
   if (choices_.empty()) selection_ = -1;
   *selection_out_ = selection_;
   value_frame_ = NewValueText(choices_.empty() ? "" : choices_[selection_], view);
@@ -121,7 +122,7 @@ StringPromptMenuItem::StringPromptMenuItem(const std::string& name, const std::s
       value_(value),
       value_out_(value_out),
       max_length_(max_length),
-      view_(view) {
+      view_(ViewOrDefault(view)) {
   *value_out_ = value_;
   RecomputeFrame(false);
 }
@@ -164,7 +165,7 @@ IntegerPromptMenuItem::IntegerPromptMenuItem(const std::string& name, int value,
       min_value_(min_value),
       max_value_(max_value),
       value_out_(value_out),
-      view_(view) {
+      view_(ViewOrDefault(view)) {
   *value_out_ = value_;
   RecomputeFrame(false);
 }

@@ -77,7 +77,7 @@ void HollowBoxFrame::Render() {
 // ---- InputBoxFrame -------------------------------------------------------------------
 
 InputBoxFrame::InputBoxFrame(KestFrame* inner, const InputBoxView* view)
-    : SingleParentFrame(new PaddedFrame(inner, 0)), view_(view) {}
+    : SingleParentFrame(new PaddedFrame(inner, 0)), view_(ViewOrDefault(view)) {}
 
 PaddedFrame* InputBoxFrame::GetPaddedFrame() { return static_cast<PaddedFrame*>(GetChild()); }
 
@@ -135,7 +135,8 @@ void TiledTextureFrame::Render() {
 
 // ---- ArrowFrame ----------------------------------------------------------------------
 
-ArrowFrame::ArrowFrame(int direction, const ArrowView* view) : direction_(direction), view_(view) {}
+ArrowFrame::ArrowFrame(int direction, const ArrowView* view)
+    : direction_(direction), view_(ViewOrDefault(view)) {}
 
 void ArrowFrame::RecomputeSize(int rec_width, int rec_height) {
   int width, height;

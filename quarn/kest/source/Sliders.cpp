@@ -69,11 +69,11 @@ DummySliderFrame::DummySliderFrame(bool is_vertical, int tab_size, int total_siz
       tab_size_(tab_size),
       total_size_(total_size),
       tab_position_(tab_position),
-      view_(view) {
-  back_button_ = button_factory(is_vertical ? kArrowUp : kArrowLeft, view->GetArrowView(),
-                                view->GetButtonView());
-  forward_button_ = button_factory(is_vertical ? kArrowDown : kArrowRight, view->GetArrowView(),
-                                   view->GetButtonView());
+      view_(ViewOrDefault(view)) {
+  back_button_ = button_factory(is_vertical ? kArrowUp : kArrowLeft, view_->GetArrowView(),
+                                view_->GetButtonView());
+  forward_button_ = button_factory(is_vertical ? kArrowDown : kArrowRight, view_->GetArrowView(),
+                                   view_->GetButtonView());
   AddChild(back_button_);
   AddChild(forward_button_);
 }

@@ -7,7 +7,8 @@
 #include "Kest/TextPrompts.h"
 
 DummyTextPromptFrame::DummyTextPromptFrame(const std::string& text, const TextPromptView* view)
-    : SingleParentFrame(new TextFrame(text, view->GetTextStyle())), view_(view) {}
+    : SingleParentFrame(new TextFrame(text, ViewOrDefault(view)->GetTextStyle())),
+      view_(ViewOrDefault(view)) {}
 
 TextFrame* DummyTextPromptFrame::GetTextFrame() { return static_cast<TextFrame*>(GetChild()); }
 
