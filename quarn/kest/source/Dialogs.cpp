@@ -25,8 +25,8 @@ struct ButtonKind {
 
 // In the order the buttons appear.
 const ButtonKind kButtonKinds[] = {
-    {"Yes", kDialogYes, KeyId(121, -1)},  // y
-    {"No", kDialogNo, KeyId(110, -1)},    // n
+    {"Yes", kDialogYes, CharKey('y')},
+    {"No", kDialogNo, CharKey('n')},
     {"Okay", kDialogOkay, kGuiKeyConfirm},
     {"Cancel", kDialogCancel, kGuiKeyCancel},
 };
