@@ -78,7 +78,7 @@ bool ButtonFrame::OnKeyEvent(const KeyEvent& event, bool gained_focus) {
 
   // Runs for every event, ticks too, so the button follows the pointer while a click
   // is held: dragged off it goes up without a click, dragged back it goes down again.
-  int mode;
+  ButtonState mode;
   if (hot_key_tracker_.IsDown() || is_confirm_down_)
     mode = kDown;
   else if (is_pointer_over)
