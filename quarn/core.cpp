@@ -7,10 +7,10 @@
 
 #include "Kest/Base.h"
 #include "Kest/Font.h"
+#include "Kest/FrameStyle.h"
 #include "Kest/Input.h"
 #include "Kest/InputStream.h"
 #include "Kest/KestFrameBase.h"
-#include "Kest/KestFrameWidgets.h"
 #include "Kest/KestWindow.h"
 #include "Kest/System.h"
 #include "args.h"

@@ -6,10 +6,10 @@
 #include <luabind/luabind.hpp>
 
 #include "Kest/Input.h"
-#include "Kest/KestFrameWidgets.h"
 #include "Kest/KestWindow.h"
 #include "Kest/OpenGl.h"
 #include "Kest/Sound.h"
+#include "Kest/TextFrames.h"
 #include "caches.h"
 #include "debug.h"
 #include "keys.h"

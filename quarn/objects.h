@@ -8,7 +8,8 @@
 
 #include "Kest/Containers.h"
 #include "Kest/KestFrameBase.h"
-#include "Kest/KestFrameWidgets.h"
+#include "Kest/SimpleWidgets.h"
+#include "Kest/TextFrames.h"
 #include "core.h"
 
 class Texture;

@@ -60,31 +60,48 @@ const char kScrolledText[] =
 
 }  // namespace
 
-Gallery::Gallery() {
+// W is the widest letter; the middle mouse button has the longest key name.
+GalleryValues GalleryValues::Widest() {
+  GalleryValues values;
+  values.jump_key = kMouseMButton;
+  values.player = std::string(16, 'W');
+  values.volume = 100;
+  values.name = std::string(24, 'W');
+  values.number = -50;
+  values.slider = 90;
+  values.answer = "Answered Cancel with \"" + std::string(20, 'W') + "\"";
+  return values;
+}
+
+Gallery::Gallery(const GalleryValues& values) : values_(values) {
   KestFrame* left = NewColumn(
       {NewButtonsSection(), NewSliderSection(), NewPromptsSection(), NewDialogsSection()});
   KestFrame* right = NewColumn({NewMenuSection(), NewScrollingSection(), NewWindowSection()});
   // Each column takes its share of the width the window offers.
-  auto* content = new RowFrame(left, CellSize(kCellFraction, 0.58f), CellSize::Default(), right,
-                               CellSize(kCellFraction, 0.42f), CellSize::Default(), 0);
+  auto* content = new RowFrame(left, CellSize(kCellFraction, 0.45f), CellSize::Default(), right,
+                               CellSize(kCellFraction, 0.55f), CellSize::Default(), 0);
+  content->SetPadding(0.03f);
   auto* gallery =
       new WindowFrame(new ScalingPaddedFrame(content, 0.02f), "Widget gallery", gDefaultWindowView);
   window()->AddFrame(gallery, 0.5f, 0.5f, 0.5f, 0.5f, 0);
 }
 
-TextFrame* Gallery::NewNote(const std::string& text) {
-  return new TextFrame(text, gDefaultTextStyle);
+// Notes wrap at the width their cell offers, so a long value makes them taller, never
+// wider than the column.
+FancyTextFrame* Gallery::NewNote(const std::string& text) {
+  return new FancyTextFrame(text, true, 0, gDefaultTextStyle);
 }
 
 KestFrame* Gallery::NewButtonsSection() {
   press_button_ = new ButtonWidget("Press me", gDefaultTextStyle, gDefaultButtonView);
-  press_button_->AddHotKey(KeyId(112, -1));  // p
+  press_button_->AddHotKey(CharKey('p'));
   clicks_note_ = NewNote("Or press P");
   return NewSection("Button", NewRow({press_button_, clicks_note_}));
 }
 
 KestFrame* Gallery::NewSliderSection() {
   slider_ = new SliderFrame(false, 10, 100, 0, gDefaultSliderView);
+  slider_->SetTabPosition(values_.slider);
   slider_note_ = NewNote("");
   auto* sized = new RecWidthFrame(new FocusFrame(slider_), 0.25f);
   return NewSection("Slider", NewRow({sized, slider_note_}));
@@ -92,9 +109,9 @@ KestFrame* Gallery::NewSliderSection() {
 
 KestFrame* Gallery::NewPromptsSection() {
   name_prompt_ =
-      new StringPromptWidget("Edit me", 24, 0.2f, gDefaultTextPromptView, gDefaultInputBoxView);
-  number_prompt_ =
-      new IntegerPromptWidget(42, -50, 100, 0.07f, gDefaultTextPromptView, gDefaultInputBoxView);
+      new StringPromptWidget(values_.name, 24, 0.2f, gDefaultTextPromptView, gDefaultInputBoxView);
+  number_prompt_ = new IntegerPromptWidget(values_.number, -50, 100, 0.07f, gDefaultTextPromptView,
+                                           gDefaultInputBoxView);
   prompts_note_ = NewNote("");
   auto* fields = NewRow({name_prompt_, number_prompt_});
   auto* column = new ColFrame(fields, CellSize::Default(), CellSize::Default(), prompts_note_,
@@ -103,14 +120,15 @@ KestFrame* Gallery::NewPromptsSection() {
 }
 
 KestFrame* Gallery::NewDialogsSection() {
-  auto* grid = new TableFrame(4, 2, 0, 0.5f);
+  // Each kind beside its form with Cancel.
+  auto* grid = new TableFrame(2, 4, 0, 0.5f);
   grid->SetPadding(0.01f, 0.01f);
   for (int i = 0; i < 8; i++) {
     auto* button = new ButtonWidget(kDialogCaptions[i], gDefaultTextStyle, gDefaultButtonView);
     dialog_buttons_.push_back(button);
-    grid->SetCell(i % 4, i / 4, button);
+    grid->SetCell(i % 2, i / 2, button);
   }
-  answer_note_ = NewNote("Click one to open it");
+  answer_note_ = NewNote(values_.answer);
   auto* column = new ColFrame(grid, CellSize::Default(), CellSize::Default(), answer_note_,
                               CellSize::Default(), CellSize::Default(), 0);
   return NewSection("Modal dialogs", column);
@@ -120,13 +138,15 @@ KestFrame* Gallery::NewMenuSection() {
   const MenuView* view = gDefaultMenuView;
   auto* menu = new MenuFrame(1, true, view, new MenuFrame::BasicItemBorderFactory(2, 0, 1, 3),
                              MenuFrame::kMouseHoverAndClick);
-  menu->AddItem(new KeyPromptMenuItem("Jump key", KeyId(32, -1), kKeyEscape, kKeyBackspace,
+  menu->AddItem(new KeyPromptMenuItem("Jump key", values_.jump_key, kKeyEscape, kKeyBackspace,
                                       &jump_key_, view));
   menu->AddItem(new StringSelectMenuItem("Level", {"Easy", "Normal", "Hard"}, 1, &level_, view));
-  menu->AddItem(new StringPromptMenuItem("Player", "Ann", 16, &player_, view));
-  menu->AddItem(new IntegerPromptMenuItem("Volume", 80, 0, 100, &volume_, view));
+  menu->AddItem(new StringPromptMenuItem("Player", values_.player, 16, &player_, view));
+  menu->AddItem(new IntegerPromptMenuItem("Volume", values_.volume, 0, 100, &volume_, view));
   menu_note_ = NewNote("");
-  auto* boxed = new ExactWidthFrame(new HollowBoxFrame(menu, Color(0.3f, 0.3f, 0.5f, 1)), 0.3f, 0);
+  // The box takes the menu's own width: its items fill what they are offered and their
+  // borders add to it, so a box cut to a width would lose its right side.
+  auto* boxed = new RecWidthFrame(new HollowBoxFrame(menu, Color(0.3f, 0.3f, 0.5f, 1)), 0.3f);
   auto* column = new ColFrame(new FocusFrame(boxed), CellSize::Default(), CellSize::Default(),
                               menu_note_, CellSize::Default(), CellSize::Default(), 0);
   return NewSection("Menu", column);

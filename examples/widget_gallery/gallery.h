@@ -8,10 +8,24 @@
 
 #include "Kest/KestFrameWidgets.h"
 
+// What the widgets start with: the gallery's usual values, or the widest that each can
+// hold, to see that the layout has room for them.
+struct GalleryValues {
+  KeyId jump_key = CharKey(' ');
+  std::string player = "Ann";
+  int volume = 80;
+  std::string name = "Edit me";
+  int number = 42;
+  int slider = 0;
+  std::string answer = "Click one to open it";
+
+  static GalleryValues Widest();
+};
+
 class Gallery {
  public:
   // Adds everything to window(), in the default frame style.
-  Gallery();
+  explicit Gallery(const GalleryValues& values);
   Gallery(const Gallery&) = delete;
   Gallery& operator=(const Gallery&) = delete;
 
@@ -27,24 +41,25 @@ class Gallery {
   KestFrame* NewMenuSection();
   KestFrame* NewScrollingSection();
   KestFrame* NewWindowSection();
-  TextFrame* NewNote(const std::string& text);
+  FancyTextFrame* NewNote(const std::string& text);
   std::string RunDialog(int index);
 
+  GalleryValues values_;
   ButtonWidget* press_button_ = nullptr;
   int clicks_ = 0;
-  TextFrame* clicks_note_ = nullptr;
+  FancyTextFrame* clicks_note_ = nullptr;
   SliderFrame* slider_ = nullptr;
-  TextFrame* slider_note_ = nullptr;
+  FancyTextFrame* slider_note_ = nullptr;
   StringPromptWidget* name_prompt_ = nullptr;
   IntegerPromptWidget* number_prompt_ = nullptr;
-  TextFrame* prompts_note_ = nullptr;
+  FancyTextFrame* prompts_note_ = nullptr;
   std::vector<ButtonWidget*> dialog_buttons_;
-  TextFrame* answer_note_ = nullptr;
+  FancyTextFrame* answer_note_ = nullptr;
   KeyId jump_key_;
   int level_ = 0;
   std::string player_;
   int volume_ = 0;
-  TextFrame* menu_note_ = nullptr;
+  FancyTextFrame* menu_note_ = nullptr;
 };
 
 #endif  // EXAMPLES_WIDGET_GALLERY_GALLERY_H

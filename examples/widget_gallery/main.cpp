@@ -1,11 +1,12 @@
 // widget_gallery: one window showing every widget of the game library's set, to see
 // and try them. Without a display it runs itself under Xvfb and saves a screenshot.
 //
-//   widget_gallery [--frames=N] [--screenshot=FILE] [--font=FILE]
+//   widget_gallery [--frames=N] [--screenshot=FILE] [--font=FILE] [--widest]
 //
 // --frames ends the program after that many frames; --screenshot saves the last one's
 // picture as PNG (after 60 frames unless --frames says otherwise); --font is the
-// TrueType face to draw with (DejaVu Sans by default).
+// TrueType face to draw with (DejaVu Sans, beside the program or from the system's
+// fonts, by default); --widest starts every widget at the widest value it can hold.
 #include <unistd.h>
 
 #include <cstdio>
@@ -24,7 +25,10 @@
 
 namespace {
 
-const char kDefaultScreenshot[] = QUARN_BINARY_DIR "/widget-gallery-screenshot.png";
+// In the current directory: the program knows nothing of the tree it was built in.
+const char kDefaultScreenshot[] = "widget-gallery-screenshot.png";
+const char kFontName[] = "DejaVuSans.ttf";
+const char kSystemFontDir[] = "/usr/share/fonts/truetype/dejavu/";
 const int kScreenshotFrames = 60;
 // Set for the run under Xvfb, so that a server that gives no display is not retried.
 const char kUnderXvfb[] = "WIDGET_GALLERY_UNDER_XVFB";
@@ -32,7 +36,8 @@ const char kUnderXvfb[] = "WIDGET_GALLERY_UNDER_XVFB";
 struct Options {
   int frames = -1;  // -1: until the window is closed
   std::string screenshot;
-  std::string font = DEJAVU_SANS;
+  std::string font;  // empty: the default face
+  bool is_widest = false;
 };
 
 bool StartsWith(const char* arg, const char* prefix, const char** rest) {
@@ -54,6 +59,8 @@ bool ParseOptions(int argc, char** argv, Options* options) {
       options->screenshot = value;
     } else if (StartsWith(argv[i], "--font=", &value) && *value) {
       options->font = value;
+    } else if (strcmp(argv[i], "--widest") == 0) {
+      options->is_widest = true;
     } else {
       return false;
     }
@@ -62,19 +69,38 @@ bool ParseOptions(int argc, char** argv, Options* options) {
   return true;
 }
 
+// This program's own path; empty when it cannot be read.
+std::string SelfPath() {
+  char self[4096];
+  ssize_t n = readlink("/proc/self/exe", self, sizeof(self) - 1);
+  if (n <= 0) return "";
+  self[n] = '\0';
+  return self;
+}
+
+// The default face: beside the program (an installed copy brings its font along), else
+// the system's.
+std::string DefaultFont() {
+  std::string self = SelfPath();
+  std::string::size_type slash = self.rfind('/');
+  if (slash != std::string::npos) {
+    std::string beside = self.substr(0, slash + 1) + kFontName;
+    if (access(beside.c_str(), R_OK) == 0) return beside;
+  }
+  return std::string(kSystemFontDir) + kFontName;
+}
+
 // Runs this program again under xvfb-run, saving a screenshot; returns only on failure.
 int RunUnderXvfb(int argc, char** argv, const Options& options) {
   if (getenv(kUnderXvfb)) {
     fprintf(stderr, "widget_gallery: xvfb-run gave no display\n");
     return 1;
   }
-  char self[4096];
-  ssize_t n = readlink("/proc/self/exe", self, sizeof(self) - 1);
-  if (n <= 0) {
+  std::string self = SelfPath();
+  if (self.empty()) {
     perror("widget_gallery: /proc/self/exe");
     return 1;
   }
-  self[n] = '\0';
   std::vector<std::string> args = {"xvfb-run", "-a", "-s", "-screen 0 1024x768x24 -nolisten tcp",
                                    self};
   for (int i = 1; i < argc; i++) args.push_back(argv[i]);
@@ -113,7 +139,8 @@ void RunFrames(Gallery* gallery, int frames, ScreenshotFrame* screenshot) {
 int main(int argc, char** argv) {
   Options options;
   if (!ParseOptions(argc, argv, &options)) {
-    fprintf(stderr, "usage: widget_gallery [--frames=N] [--screenshot=FILE] [--font=FILE]\n");
+    fprintf(stderr,
+            "usage: widget_gallery [--frames=N] [--screenshot=FILE] [--font=FILE] [--widest]\n");
     return 2;
   }
   const char* display = getenv("DISPLAY");
@@ -124,6 +151,7 @@ int main(int argc, char** argv) {
     fprintf(stderr, "widget_gallery: the window could not be opened on %s\n", display);
     return 1;
   }
+  if (options.font.empty()) options.font = DefaultFont();
   Font* font = Font::Load(InputStream(options.font));
   if (!font) {
     fprintf(stderr, "widget_gallery: %s is no font\n", options.font.c_str());
@@ -133,7 +161,7 @@ int main(int argc, char** argv) {
 
   int status = 0;
   {
-    Gallery gallery;
+    Gallery gallery(options.is_widest ? GalleryValues::Widest() : GalleryValues());
     ScreenshotFrame* screenshot = nullptr;
     if (!options.screenshot.empty()) {
       screenshot = new ScreenshotFrame;

@@ -2,6 +2,7 @@
 // and exits cleanly, on a display and, without one, under an Xvfb of its own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -54,6 +55,72 @@ void ExpectEveryWidgetDrawn(const std::string& screenshot) {
     EXPECT_GE(CountColor(*image, look.r, look.g, look.b), look.least) << look.what;
 }
 
+bool IsColor(const Image& image, int x, int y, float r, float g, float b) {
+  const unsigned char* p = image.GetPixel(x, y);
+  const float want[] = {r, g, b};
+  for (int i = 0; i < 3; i++)
+    if (std::abs(p[i] - int(want[i] * 255 + 0.5f)) > 1) return false;
+  return true;
+}
+
+const float kBoxColor[] = {0.3f, 0.3f, 0.5f};    // the menu's and the scroller's outline
+const float kBackground[] = {0.8f, 0.8f, 0.8f};  // the gallery window's
+bool IsBox(const Image& image, int x, int y) {
+  return IsColor(image, x, y, kBoxColor[0], kBoxColor[1], kBoxColor[2]);
+}
+bool IsBackground(const Image& image, int x, int y) {
+  return IsColor(image, x, y, kBackground[0], kBackground[1], kBackground[2]);
+}
+
+struct Box {
+  int x1, x2, y1, y2;
+};
+
+// The outlined boxes, read back from their vertical sides: two sides over the same rows
+// make a box. A side a frame cuts off leaves its box out.
+std::vector<Box> FindBoxes(const Image& image) {
+  std::vector<Box> sides;
+  for (int x = 0; x < image.GetWidth(); x++)
+    for (int y = 0; y < image.GetHeight(); y++) {
+      int y2 = y;
+      while (y2 + 1 < image.GetHeight() && IsBox(image, x, y2 + 1) && IsBox(image, x, y)) y2++;
+      if (y2 - y >= 60) sides.push_back({x, x, y, y2});
+      y = y2;
+    }
+  std::vector<Box> boxes;
+  for (size_t i = 0; i < sides.size(); i++)
+    for (size_t j = i + 1; j < sides.size(); j++)
+      if (sides[i].y1 == sides[j].y1 && sides[i].y2 == sides[j].y2)
+        boxes.push_back({sides[i].x1, sides[j].x1, sides[i].y1, sides[i].y2});
+  return boxes;
+}
+
+// Both boxes whole, nothing within a few pixels outside their sides, and the gallery's
+// window inside the screen on every side.
+void ExpectLaidOutWithRoom(const std::string& screenshot) {
+  std::unique_ptr<Image> image(Image::Load(InputStream(screenshot)));
+  ASSERT_NE(image, nullptr) << screenshot;
+  std::vector<Box> boxes = FindBoxes(*image);
+  ASSERT_EQ(boxes.size(), 2u) << "the menu's and the scrolling frame's outlines";
+  for (const Box& box : boxes)
+    for (int y = box.y1; y <= box.y2; y++)
+      for (int d = 1; d <= 3; d++) {
+        EXPECT_TRUE(IsBackground(*image, box.x1 - d, y)) << box.x1 - d << "," << y;
+        EXPECT_TRUE(IsBackground(*image, box.x2 + d, y)) << box.x2 + d << "," << y;
+      }
+  int left = image->GetWidth(), right = -1, top = image->GetHeight(), bottom = -1;
+  for (int y = 0; y < image->GetHeight(); y++)
+    for (int x = 0; x < image->GetWidth(); x++)
+      if (IsBackground(*image, x, y)) {
+        left = std::min(left, x), right = std::max(right, x);
+        top = std::min(top, y), bottom = std::max(bottom, y);
+      }
+  EXPECT_GT(left, 1);
+  EXPECT_LT(right, image->GetWidth() - 2);
+  EXPECT_GT(top, 1);
+  EXPECT_LT(bottom, image->GetHeight() - 2);
+}
+
 }  // namespace
 
 TEST(GalleryTest, DrawsEveryWidgetAndExitsCleanly) {
@@ -63,6 +130,19 @@ TEST(GalleryTest, DrawsEveryWidgetAndExitsCleanly) {
       RunCollectingOutput({kGallery, "--frames=30", "--screenshot=" + dir.Path("shot.png")});
   ASSERT_EQ(run.exit_code, 0) << run.err;
   ExpectEveryWidgetDrawn(dir.Path("shot.png"));
+  ExpectLaidOutWithRoom(dir.Path("shot.png"));
+}
+
+// Every line and menu item at the widest value it can hold: the notes wrap and the
+// menu's box grows, and still everything has room.
+TEST(GalleryTest, HasRoomForItsWidestValues) {
+  ASSERT_TRUE(StartPrivateXServer());
+  TempDir dir;
+  ProcessOutput run = RunCollectingOutput(
+      {kGallery, "--frames=30", "--widest", "--screenshot=" + dir.Path("shot.png")});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  ExpectEveryWidgetDrawn(dir.Path("shot.png"));
+  ExpectLaidOutWithRoom(dir.Path("shot.png"));
 }
 
 // Without a display the gallery runs itself under xvfb-run.

@@ -55,6 +55,8 @@ class DialogTest : public WidgetTest {
  protected:
   // Two buttons of the game, the second with the focus; a script that plays the input.
   void SetUp() override {
+    // A test that closed the window leaves it closed: the next one makes its own.
+    if (!window()->IsCreated()) OpenWidgetWindow(1024, 768);
     WidgetTest::SetUp();
     first_ =
         new ButtonWidget("First", gDefaultDialogView->GetButtonTextStyle(), gDefaultButtonView);

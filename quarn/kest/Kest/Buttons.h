@@ -72,7 +72,7 @@ class DummyButtonFrame : public SingleParentFrame {
 class ButtonFrame : public SingleParentFrame {
  public:
   // The argument of SetButtonState.
-  enum { kDown = 0, kUpWithoutClick = 1, kUpWithClick = 2 };
+  enum ButtonState { kDown = 0, kUpWithoutClick = 1, kUpWithClick = 2 };
 
   ButtonFrame(KestFrame* inner, const ButtonView* view);
 

@@ -18,7 +18,7 @@
 class DialogView;
 
 // What a dialog answers: the button clicked.
-enum { kDialogYes = 0, kDialogNo = 1, kDialogOkay = 2, kDialogCancel = 3 };
+enum DialogAnswer { kDialogYes = 0, kDialogNo = 1, kDialogOkay = 2, kDialogCancel = 3 };
 
 int DialogOkay(const std::string& title, const std::string& message,
                const DialogView* view = nullptr);

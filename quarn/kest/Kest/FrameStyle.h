@@ -10,6 +10,8 @@ class Font;
 // font may be null.
 void InitDefaultFrameStyle(Font* font);
 // Deletes every view there is, default or not; the default-view globals become null.
+// gDefaultTextStyle is left as it was and so still names the last font: before that
+// font is deleted, InitDefaultFrameStyle(nullptr) gives it none.
 void ClearFrameStyle();
 
 #endif

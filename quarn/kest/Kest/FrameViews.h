@@ -388,4 +388,15 @@ extern DefaultWindowView* gDefaultWindowView;
 extern DefaultMenuView* gDefaultMenuView;
 extern DefaultDialogView* gDefaultDialogView;
 
+// The view a widget draws with: the one given, else the default of its kind. With
+// neither (the frame style not set up) the program stops with a message that says so.
+const InputBoxView* ViewOrDefault(const InputBoxView* view);
+const TextPromptView* ViewOrDefault(const TextPromptView* view);
+const ArrowView* ViewOrDefault(const ArrowView* view);
+const ButtonView* ViewOrDefault(const ButtonView* view);
+const SliderView* ViewOrDefault(const SliderView* view);
+const WindowView* ViewOrDefault(const WindowView* view);
+const MenuView* ViewOrDefault(const MenuView* view);
+const DialogView* ViewOrDefault(const DialogView* view);
+
 #endif  // KEST_FRAME_VIEWS_H

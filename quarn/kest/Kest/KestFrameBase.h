@@ -13,6 +13,7 @@
 #include "Kest/Containers.h"
 
 class FocusFrame;
+class Input;
 class KestWindow;
 class KeyEvent;
 
@@ -69,6 +70,9 @@ class KestFrame {
   const KestFrame* GetParent() const { return parent_; }
   KestWindow* GetWindow() { return window_; }
   const KestWindow* GetWindow() const { return window_; }
+  // The input object whose events the frames see, and whose pointer and keys they read:
+  // input(), so that the test hook reaches every frame alike. Null before System::Init.
+  Input* GetInput() const;
   FocusFrame* GetFocusFrame() { return focus_frame_; }
   const FocusFrame* GetFocusFrame() const { return focus_frame_; }
   int GetOldRecWidth() const { return old_rec_width_; }

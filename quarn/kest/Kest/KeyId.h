@@ -155,6 +155,9 @@ inline bool KeyId::IsUsableKey() const {
 }
 
 // Builders.
+// The keyboard key of a printable ASCII character: such keys are indexed by their
+// character (lower case for letters).
+inline constexpr KeyId CharKey(char ch) { return KeyId(short(ch), kDeviceKeyboard); }
 inline KeyId MouseButton(int button) { return KeyId(short(306 + button), -1); }
 inline KeyId JoystickRight(short device) { return KeyId(0, device); }
 inline KeyId JoystickLeft(short device) { return KeyId(1, device); }

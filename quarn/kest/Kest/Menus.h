@@ -21,7 +21,7 @@ class MenuView;
 
 // What an item asks of its menu from any of its calls; every call starts with
 // kMenuActionNone.
-enum {
+enum MenuAction {
   kMenuActionNone = 0,
   kMenuActionSelect = 1,            // select the item (the menu is not confirmed)
   kMenuActionSelectAndPing = 2,     // select it and scroll it into view
@@ -135,7 +135,7 @@ class MenuFrame : public SingleParentFrame {
   class BasicItemBorderFactory;
 
   // How the pointer acts.
-  enum {
+  enum MouseMode {
     kMouseIgnored = 0,
     kMouseHoverAndClick = 1,  // moving over an item selects it; clicks select and confirm
     kMouseClickOnly = 2,      // any other value acts so too

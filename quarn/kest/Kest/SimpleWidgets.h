@@ -1,5 +1,5 @@
-// Small frames that draw something themselves: an outline, the box around an input
-// field, a picture kept to its aspect, a tiled picture and an arrow. The input box and
+// Small frames that draw something themselves: a filled box, an outline, the box around
+// an input field, a picture kept to its aspect, a tiled picture and an arrow. The input box and
 // the arrow take their look from a view (Kest/FrameViews.h), which they do not own.
 #ifndef KEST_SIMPLE_WIDGETS_H
 #define KEST_SIMPLE_WIDGETS_H
@@ -13,6 +13,29 @@ class Image;
 class InputBoxView;
 class PaddedFrame;
 class Texture;
+
+// A box filled with one colour, optionally outlined, over which one child is drawn.
+class SolidBoxFrame : public SingleParentFrame {
+ public:
+  explicit SolidBoxFrame(const Color& color);
+
+  std::string GetType() const override { return "SolidBoxFrame"; }
+  void Render() override;
+  void SetPosition(int x, int y, int clip_x1, int clip_y1, int clip_x2, int clip_y2) override;
+  void RecomputeSize(int rec_width, int rec_height) override;
+
+  // A new fill turns the border off.
+  void SetColor(const Color& color);
+  // A one-pixel outline around the child.
+  void SetBorder(const Color& border_color);
+  bool HasBorder() const { return has_border_; }
+  const Color& GetColor() const { return color_; }
+
+ private:
+  bool has_border_;
+  Color color_;
+  Color border_color_;
+};
 
 // A one-pixel outline around its child, which is inset by a pixel on every side.
 class HollowBoxFrame : public SingleParentFrame {

@@ -128,12 +128,12 @@ class SliderFrame : public SingleParentFrame {
   }
 
  private:
-  enum { kNoDrag = 0, kPaging = 1, kDraggingTab = 2 };
+  enum DragMode { kNoDrag = 0, kPaging = 1, kDraggingTab = 2 };
 
   bool OnPageKey(const KeyEvent& event, HotKeyTracker* keys, bool can_move, bool is_back);
   bool OnPrimaryClick(const KeyEvent& event, int r);
 
-  int drag_mode_ = kNoDrag;
+  DragMode drag_mode_ = kNoDrag;
   int grab_offset_ = 0;
   int drag_start_coord_ = 0;
   HotKeyTracker page_back_keys_;

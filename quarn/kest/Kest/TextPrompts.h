@@ -24,7 +24,7 @@ class TextFrame;
 class TextPromptView;
 
 // What a prompt does when it gains the focus; other values do nothing.
-enum {
+enum PromptFocusMode {
   kPromptFocusNone = 0,
   kPromptFocusStart = 1,      // the cursor to the start
   kPromptFocusEnd = 2,        // the cursor to the end

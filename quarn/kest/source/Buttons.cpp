@@ -3,13 +3,13 @@
 #include "Kest/Buttons.h"
 
 #include "Kest/FrameViews.h"
-#include "Kest/KestFrameWidgets.h"
 #include "Kest/SizingFrames.h"
+#include "Kest/TextFrames.h"
 
 // ---- DummyButtonFrame ------------------------------------------------------------
 
 DummyButtonFrame::DummyButtonFrame(KestFrame* inner, bool is_down, const ButtonView* view)
-    : SingleParentFrame(new PaddedFrame(inner, 0)), is_down_(is_down), view_(view) {}
+    : SingleParentFrame(new PaddedFrame(inner, 0)), is_down_(is_down), view_(ViewOrDefault(view)) {}
 
 PaddedFrame* DummyButtonFrame::GetPaddedFrame() { return static_cast<PaddedFrame*>(GetChild()); }
 
@@ -43,7 +43,7 @@ bool ButtonFrame::IsDown() const { return GetDummyFrame()->IsDown(); }
 
 // Without an input object (no system yet) there is no pointer to be over anything.
 bool ButtonFrame::IsPointerOver() const {
-  const Input* in = input();
+  const Input* in = GetInput();
   return in && IsPointVisible(in->GetMouseX(), in->GetMouseY());
 }
 
@@ -78,7 +78,7 @@ bool ButtonFrame::OnKeyEvent(const KeyEvent& event, bool gained_focus) {
 
   // Runs for every event, ticks too, so the button follows the pointer while a click
   // is held: dragged off it goes up without a click, dragged back it goes down again.
-  int mode;
+  ButtonState mode;
   if (hot_key_tracker_.IsDown() || is_confirm_down_)
     mode = kDown;
   else if (is_pointer_over)

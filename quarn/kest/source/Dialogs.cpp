@@ -6,12 +6,12 @@
 
 #include "Kest/Buttons.h"
 #include "Kest/FrameViews.h"
-#include "Kest/KestFrameWidgets.h"
 #include "Kest/KestWindow.h"
 #include "Kest/ScrollingFrames.h"
 #include "Kest/SizingFrames.h"
 #include "Kest/System.h"
 #include "Kest/TableFrame.h"
+#include "Kest/TextFrames.h"
 #include "Kest/TextPrompts.h"
 #include "Kest/WindowFrame.h"
 
@@ -25,8 +25,8 @@ struct ButtonKind {
 
 // In the order the buttons appear.
 const ButtonKind kButtonKinds[] = {
-    {"Yes", kDialogYes, KeyId(121, -1)},  // y
-    {"No", kDialogNo, KeyId(110, -1)},    // n
+    {"Yes", kDialogYes, CharKey('y')},
+    {"No", kDialogNo, CharKey('n')},
     {"Okay", kDialogOkay, kGuiKeyConfirm},
     {"Cancel", kDialogCancel, kGuiKeyCancel},
 };
@@ -35,12 +35,6 @@ struct DialogButtons {
   std::vector<ButtonWidget*> buttons;  // in the dialog's tree
   std::vector<int> codes;
 };
-
-const DialogView* ViewOrDefault(const DialogView* view) {
-  const DialogView* v = view ? view : gDefaultDialogView;
-  ASSERT(v != nullptr);
-  return v;
-}
 
 KestFrame* NewButtonRow(const bool asked[4], const DialogView* view, DialogButtons* out) {
   for (int i = 0; i < 4; i++) {

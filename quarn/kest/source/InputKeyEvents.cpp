@@ -17,7 +17,9 @@ KeyListener::~KeyListener() { StopListening(); }
 
 void KeyListener::StartListening() {
   if (listener_id_ != ListId(0)) return;
-  listener_id_ = input()->AddKeyListener(this);
+  Input* in = input();
+  if (!in) FatalError("A key listener cannot listen before System::Init: there is no input yet.");
+  listener_id_ = in->AddKeyListener(this);
 }
 
 void KeyListener::StopListening() {

@@ -8,6 +8,7 @@
 #include <climits>
 #include <cmath>
 
+#include "Kest/Input.h"
 #include "Kest/KestWindow.h"
 
 namespace {
@@ -62,6 +63,8 @@ void KestFrame::SetPosition(int x, int y, int clip_x1, int clip_y1, int clip_x2,
   clip_x2_ = clip_x2;
   clip_y2_ = clip_y2;
 }
+
+Input* KestFrame::GetInput() const { return input(); }
 
 bool KestFrame::IsPointVisible(int x, int y) const {
   int x1 = std::max(x_, clip_x1_), y1 = std::max(y_, clip_y1_);

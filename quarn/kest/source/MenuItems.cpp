@@ -6,7 +6,9 @@
 
 #include "Kest/FrameViews.h"
 #include "Kest/Input.h"
-#include "Kest/KestFrameWidgets.h"
+#include "Kest/SizingFrames.h"
+#include "Kest/TableFrame.h"
+#include "Kest/TextFrames.h"
 #include "Kest/TextPrompts.h"
 
 namespace {
@@ -49,7 +51,7 @@ KeyPromptMenuItem::KeyPromptMenuItem(const std::string& name, const KeyId& key,
       clear_key_(clear_key),
       key_(key),
       key_out_(key_out),
-      view_(view) {
+      view_(ViewOrDefault(view)) {
   *key_out_ = key_;
   RecomputeFrame(false);
 }
@@ -93,6 +95,7 @@ StringSelectMenuItem::StringSelectMenuItem(const std::string& name,
       choices_(choices),
       selection_(std::max(0, std::min(selection, int(choices.size()) - 1))),
       selection_out_(selection_out) {
+  view = ViewOrDefault(view);
   if (choices_.empty()) selection_ = -1;
   *selection_out_ = selection_;
   value_frame_ = NewValueText(choices_.empty() ? "" : choices_[selection_], view);
@@ -119,7 +122,7 @@ StringPromptMenuItem::StringPromptMenuItem(const std::string& name, const std::s
       value_(value),
       value_out_(value_out),
       max_length_(max_length),
-      view_(view) {
+      view_(ViewOrDefault(view)) {
   *value_out_ = value_;
   RecomputeFrame(false);
 }
@@ -162,7 +165,7 @@ IntegerPromptMenuItem::IntegerPromptMenuItem(const std::string& name, int value,
       min_value_(min_value),
       max_value_(max_value),
       value_out_(value_out),
-      view_(view) {
+      view_(ViewOrDefault(view)) {
   *value_out_ = value_;
   RecomputeFrame(false);
 }

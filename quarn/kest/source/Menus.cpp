@@ -253,7 +253,7 @@ void MenuFrame::Think(int dt) {
 // The item under the pointer, -1 for none; the first call after an unconfirm only
 // notes where the pointer is.
 int MenuFrame::HoveredItem() {
-  const Input* in = GetWindow() ? GetWindow()->GetInput() : input();
+  const Input* in = GetInput();
   if (!in) return -1;
   int mx = in->GetMouseX(), my = in->GetMouseY();
   if (last_mouse_x_ == -1 && last_mouse_y_ == -1) {
@@ -296,7 +296,7 @@ bool MenuFrame::OnKeyEvent(const KeyEvent& event, bool gained_focus) {
 
   int hover = HoveredItem();
   if (mouse_mode_ == kMouseHoverAndClick && hover != -1) {
-    const Input* in = GetWindow() ? GetWindow()->GetInput() : input();
+    const Input* in = GetInput();
     if (in->GetMouseX() != last_mouse_x_ || in->GetMouseY() != last_mouse_y_) {
       last_mouse_x_ = in->GetMouseX();
       last_mouse_y_ = in->GetMouseY();
@@ -328,7 +328,7 @@ bool MenuFrame::OnKeyEvent(const KeyEvent& event, bool gained_focus) {
       SelectAndPing(hover, false);
   }
   if (!handled && !is_confirmed_) {
-    const Input* in = GetWindow() ? GetWindow()->GetInput() : input();
+    const Input* in = GetInput();
     char ch = in ? in->GetAsciiValue(event.GetMainKey()) : 0;
     if (ch >= 32 && ch <= 126) handled = OnTypeAhead(ch);
   }

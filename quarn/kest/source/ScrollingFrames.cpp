@@ -2,6 +2,8 @@
 // placed by the bars' positions, and pings scrolled into view.
 #include "Kest/ScrollingFrames.h"
 
+#include "Kest/FrameViews.h"
+
 #include <algorithm>
 
 #include "Kest/SizingFrames.h"
@@ -16,7 +18,7 @@ int RoundToPixel(int size, float fraction) { return TruncToPixels(size * fractio
 // ---- UnfocusableScrollingFrame ---------------------------------------------------
 
 UnfocusableScrollingFrame::UnfocusableScrollingFrame(KestFrame* content, const SliderView* view)
-    : content_(content), clipped_frame_(new ClippedFrame(content)), view_(view) {
+    : content_(content), clipped_frame_(new ClippedFrame(content)), view_(ViewOrDefault(view)) {
   AddChild(clipped_frame_);
 }
 

@@ -1,9 +1,52 @@
-// Hollow boxes, input boxes, image frames, tiled textures and arrows.
+// Solid boxes, hollow boxes, input boxes, image frames, tiled textures and arrows.
 #include "Kest/SimpleWidgets.h"
 
 #include "Kest/FrameViews.h"
 #include "Kest/OpenGl.h"
 #include "Kest/SizingFrames.h"
+
+// ---- SolidBoxFrame ------------------------------------------------------------------
+
+SolidBoxFrame::SolidBoxFrame(const Color& color)
+    : SingleParentFrame(0), has_border_(false), color_(color), border_color_(color) {}
+
+void SolidBoxFrame::SetColor(const Color& color) {
+  if (has_border_) DirtySize();
+  has_border_ = false;
+  color_ = color;
+}
+
+void SolidBoxFrame::SetBorder(const Color& border_color) {
+  if (!has_border_) DirtySize();
+  has_border_ = true;
+  border_color_ = border_color;
+}
+
+void SolidBoxFrame::RecomputeSize(int rec_width, int rec_height) {
+  KestFrame* child = GetChild();
+  if (child == 0) {
+    SetSize(rec_width, rec_height);
+    return;
+  }
+  int b = has_border_ ? 1 : 0;
+  child->UpdateSize(rec_width - 2 * b, rec_height - 2 * b);
+  SetSize(child->GetWidth() + 2 * b, child->GetHeight() + 2 * b);
+}
+
+void SolidBoxFrame::SetPosition(int x, int y, int clip_x1, int clip_y1, int clip_x2, int clip_y2) {
+  KestFrame::SetPosition(x, y, clip_x1, clip_y1, clip_x2, clip_y2);
+  int b = has_border_ ? 1 : 0;
+  if (GetChild() != 0) GetChild()->SetPosition(x + b, y + b, clip_x1, clip_y1, clip_x2, clip_y2);
+}
+
+// An empty box draws nothing (its corners would otherwise sort into a 2-pixel strip).
+void SolidBoxFrame::Render() {
+  if (GetWidth() > 0 && GetHeight() > 0) {
+    DrawFilledRectangle(GetX(), GetY(), GetX2(), GetY2(), color_);
+    if (has_border_) DrawRectangle(GetX(), GetY(), GetX2(), GetY2(), border_color_);
+  }
+  SingleParentFrame::Render();
+}
 
 // ---- HollowBoxFrame ------------------------------------------------------------------
 
@@ -34,7 +77,7 @@ void HollowBoxFrame::Render() {
 // ---- InputBoxFrame -------------------------------------------------------------------
 
 InputBoxFrame::InputBoxFrame(KestFrame* inner, const InputBoxView* view)
-    : SingleParentFrame(new PaddedFrame(inner, 0)), view_(view) {}
+    : SingleParentFrame(new PaddedFrame(inner, 0)), view_(ViewOrDefault(view)) {}
 
 PaddedFrame* InputBoxFrame::GetPaddedFrame() { return static_cast<PaddedFrame*>(GetChild()); }
 
@@ -92,7 +135,8 @@ void TiledTextureFrame::Render() {
 
 // ---- ArrowFrame ----------------------------------------------------------------------
 
-ArrowFrame::ArrowFrame(int direction, const ArrowView* view) : direction_(direction), view_(view) {}
+ArrowFrame::ArrowFrame(int direction, const ArrowView* view)
+    : direction_(direction), view_(ViewOrDefault(view)) {}
 
 void ArrowFrame::RecomputeSize(int rec_width, int rec_height) {
   int width, height;

@@ -19,8 +19,8 @@ int ClampToInt(int64_t value) {
 }
 
 // The pointer in window pixels; nowhere without an input object.
-bool GetPointer(int* x, int* y) {
-  const Input* in = input();
+bool GetPointer(const KestFrame* frame, int* x, int* y) {
+  const Input* in = frame->GetInput();
   if (!in) return false;
   *x = in->GetMouseX();
   *y = in->GetMouseY();
@@ -69,11 +69,11 @@ DummySliderFrame::DummySliderFrame(bool is_vertical, int tab_size, int total_siz
       tab_size_(tab_size),
       total_size_(total_size),
       tab_position_(tab_position),
-      view_(view) {
-  back_button_ = button_factory(is_vertical ? kArrowUp : kArrowLeft, view->GetArrowView(),
-                                view->GetButtonView());
-  forward_button_ = button_factory(is_vertical ? kArrowDown : kArrowRight, view->GetArrowView(),
-                                   view->GetButtonView());
+      view_(ViewOrDefault(view)) {
+  back_button_ = button_factory(is_vertical ? kArrowUp : kArrowLeft, view_->GetArrowView(),
+                                view_->GetButtonView());
+  forward_button_ = button_factory(is_vertical ? kArrowDown : kArrowRight, view_->GetArrowView(),
+                                   view_->GetButtonView());
   AddChild(back_button_);
   AddChild(forward_button_);
 }
@@ -229,7 +229,7 @@ bool SliderFrame::OnPrimaryClick(const KeyEvent& event, int r) {
   int u = dummy->GetTrackCoord(tab_x1, tab_y1), v = dummy->GetTrackCoord(tab_x2, tab_y2);
   int x = 0, y = 0;
   bool is_in_track =
-      GetPointer(&x, &y) && IsPointVisible(x, y) && 0 <= r && r <= dummy->GetMaxTrackCoord();
+      GetPointer(this, &x, &y) && IsPointVisible(x, y) && 0 <= r && r <= dummy->GetMaxTrackCoord();
   bool is_handled = false;
   if (event.IsPress() && is_in_track) {
     if (r < u || r > v) {
@@ -258,7 +258,7 @@ bool SliderFrame::OnKeyEvent(const KeyEvent& event, bool gained_focus) {
   if (OnPageKey(event, &page_forward_keys_, can_forward, false)) is_handled = true;
 
   int x = 0, y = 0;
-  GetPointer(&x, &y);
+  GetPointer(this, &x, &y);
   int r = GetDummyFrame()->GetTrackCoord(x - GetX(), y - GetY());
   if (event.HasKey(kGuiKeyPrimaryClick) && OnPrimaryClick(event, r)) is_handled = true;
   // Every event while dragging, ticks and motion too, so the tab follows the pointer.

@@ -2,8 +2,16 @@
 #include "Kest/TableFrame.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 
 namespace {
+
+// Sums of sizes and positions saturate: a cell of an absurd fraction is offered INT_MAX
+// pixels, and the sizes and positions after it stay there instead of wrapping.
+int ClampToInt(int64_t value) {
+  return int(std::max<int64_t>(INT_MIN, std::min<int64_t>(INT_MAX, value)));
+}
 
 // The share of the available size that a cell asks for along one axis; the kinds that
 // take what is left or match their line ask for none.
@@ -33,7 +41,7 @@ int Offer(const CellSize& size, int line_size, int left, int avail, int count, b
       return line_size;
     case kCellMax:
     case kCellMaxAgain:
-      return left + line_size;
+      return ClampToInt(int64_t(left) + line_size);
     default: {
       double p = avail * ShareOf(size, count);
       return TruncToPixels(raise ? p + 0.999999 : p);
@@ -182,7 +190,7 @@ std::vector<bool> TableFrame::RaiseFlags(bool is_column, int avail) const {
       double share = ShareOf(is_column ? cell.width : cell.height, count);
       m = std::max(m, avail * share + 0.000001 / count);
     }
-    raise[i] = TruncToPixels(sum) + TruncToPixels(m) != TruncToPixels(sum + m);
+    raise[i] = int64_t(TruncToPixels(sum)) + TruncToPixels(m) != TruncToPixels(sum + m);
     sum += m;
   }
   return raise;
@@ -194,18 +202,18 @@ void TableFrame::SizeCell(int column, int row, int rec_width, int rec_height, in
   const Cell& cell = At(column, row);
   Span& col = column_info_[column];
   Span& line = row_info_[row];
-  int w = Offer(cell.width, col.size, rec_width - *used_width, avail_width, num_columns_,
-                raise_columns[column]);
-  int h = Offer(cell.height, line.size, rec_height - *used_height, avail_height, num_rows_,
-                raise_rows[row]);
+  int w = Offer(cell.width, col.size, ClampToInt(int64_t(rec_width) - *used_width), avail_width,
+                num_columns_, raise_columns[column]);
+  int h = Offer(cell.height, line.size, ClampToInt(int64_t(rec_height) - *used_height),
+                avail_height, num_rows_, raise_rows[row]);
   KestFrame* child = GetChild(cell.id);
   child->UpdateSize(w, h);
   if (child->GetHeight() > line.size) {
-    *used_height += child->GetHeight() - line.size;
+    *used_height = ClampToInt(int64_t(*used_height) + child->GetHeight() - line.size);
     line.size = child->GetHeight();
   }
   if (child->GetWidth() > col.size) {
-    *used_width += child->GetWidth() - col.size;
+    *used_width = ClampToInt(int64_t(*used_width) + child->GetWidth() - col.size);
     col.size = child->GetWidth();
   }
 }
@@ -216,9 +224,10 @@ void TableFrame::RecomputeSize(int rec_width, int rec_height) {
   int window_height = GetWindowHeight();
   int hgap = TruncToPixels(window_height * horz_padding_ + 0.5);
   int vgap = TruncToPixels(window_height * vert_padding_ + 0.5);
-  int used_width = std::max(num_columns_ - 1, 0) * hgap;
-  int used_height = std::max(num_rows_ - 1, 0) * vgap;
-  int avail_width = rec_width - used_width, avail_height = rec_height - used_height;
+  int used_width = ClampToInt(int64_t(std::max(num_columns_ - 1, 0)) * hgap);
+  int used_height = ClampToInt(int64_t(std::max(num_rows_ - 1, 0)) * vgap);
+  int avail_width = ClampToInt(int64_t(rec_width) - used_width);
+  int avail_height = ClampToInt(int64_t(rec_height) - used_height);
   for (Span& span : column_info_) span.size = 0;
   for (Span& span : row_info_) span.size = 0;
   std::vector<bool> raise_columns = RaiseFlags(true, avail_width);
@@ -233,15 +242,15 @@ void TableFrame::RecomputeSize(int rec_width, int rec_height) {
                  &used_width, &used_height);
       }
 
-  int pos = 0;
+  int64_t pos = 0;
   for (Span& span : column_info_) {
-    span.pos = pos;
-    pos += span.size + hgap;
+    span.pos = ClampToInt(pos);
+    pos += int64_t(span.size) + hgap;
   }
   pos = 0;
   for (Span& span : row_info_) {
-    span.pos = pos;
-    pos += span.size + vgap;
+    span.pos = ClampToInt(pos);
+    pos += int64_t(span.size) + vgap;
   }
   SetSize(used_width, used_height);
 }
@@ -254,8 +263,12 @@ void TableFrame::SetPosition(int x, int y, int clip_x1, int clip_y1, int clip_x2
       if (cell.id == ListId(0)) continue;
       KestFrame* child = GetChild(cell.id);
       const Span &col = column_info_[c], &line = row_info_[r];
-      int child_x = x + col.pos + int((col.size - child->GetWidth()) * cell.horz_justify);
-      int child_y = y + line.pos + int((line.size - child->GetHeight()) * cell.vert_justify);
+      int child_x =
+          ClampToInt(int64_t(x) + col.pos +
+                     TruncToPixels((double(col.size) - child->GetWidth()) * cell.horz_justify));
+      int child_y =
+          ClampToInt(int64_t(y) + line.pos +
+                     TruncToPixels((double(line.size) - child->GetHeight()) * cell.vert_justify));
       child->SetPosition(child_x, child_y, clip_x1, clip_y1, clip_x2, clip_y2);
     }
 }

@@ -2,15 +2,15 @@
 #include "Kest/WindowFrame.h"
 
 #include "Kest/FrameViews.h"
-#include "Kest/KestFrameWidgets.h"
 #include "Kest/SizingFrames.h"
 #include "Kest/TableFrame.h"
+#include "Kest/TextFrames.h"
 
 WindowFrame::WindowFrame(KestFrame* content, const std::string& title, const WindowView* view)
     : SingleParentFrame(nullptr),
-      title_frame_(new PaddedFrame(new TextFrame(title, view->GetTitleStyle()), 0)),
+      title_frame_(new PaddedFrame(new TextFrame(title, ViewOrDefault(view)->GetTitleStyle()), 0)),
       content_frame_(new PaddedFrame(content, 0)),
-      view_(view) {
+      view_(ViewOrDefault(view)) {
   SetChild(new ColFrame(title_frame_, CellSize::Default(), CellSize::Default(), content_frame_,
                         CellSize::Default(), CellSize::Max(), 0));
 }
@@ -19,7 +19,7 @@ WindowFrame::WindowFrame(KestFrame* content, const WindowView* view)
     : SingleParentFrame(nullptr),
       title_frame_(nullptr),
       content_frame_(new PaddedFrame(content, 0)),
-      view_(view) {
+      view_(ViewOrDefault(view)) {
   SetChild(content_frame_);
 }
 

@@ -6,10 +6,10 @@
 
 #include "Kest/Font.h"
 #include "Kest/FrameViews.h"
-#include "Kest/KestFrameWidgets.h"
 #include "Kest/KestWindow.h"
 #include "Kest/OpenGl.h"
 #include "Kest/SizingFrames.h"
+#include "Kest/TextFrames.h"
 
 namespace {
 

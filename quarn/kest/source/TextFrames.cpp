@@ -1,5 +1,5 @@
-// TextFrame, FpsFrame, FancyTextFrame and SolidBoxFrame.
-#include "Kest/KestFrameWidgets.h"
+// TextFrame, FpsFrame and FancyTextFrame.
+#include "Kest/TextFrames.h"
 
 #include <limits.h>
 
@@ -174,47 +174,4 @@ void FancyTextFrame::RecomputeSize(int rec_width, int rec_height) {
       run_positions_[l][i].y = boxes[l].runs[i].y;
     }
   SetSize(width, height);
-}
-
-// ---- SolidBoxFrame ------------------------------------------------------------------
-
-SolidBoxFrame::SolidBoxFrame(const Color& color)
-    : SingleParentFrame(0), has_border_(false), color_(color), border_color_(color) {}
-
-void SolidBoxFrame::SetColor(const Color& color) {
-  if (has_border_) DirtySize();
-  has_border_ = false;
-  color_ = color;
-}
-
-void SolidBoxFrame::SetBorder(const Color& border_color) {
-  if (!has_border_) DirtySize();
-  has_border_ = true;
-  border_color_ = border_color;
-}
-
-void SolidBoxFrame::RecomputeSize(int rec_width, int rec_height) {
-  KestFrame* child = GetChild();
-  if (child == 0) {
-    SetSize(rec_width, rec_height);
-    return;
-  }
-  int b = has_border_ ? 1 : 0;
-  child->UpdateSize(rec_width - 2 * b, rec_height - 2 * b);
-  SetSize(child->GetWidth() + 2 * b, child->GetHeight() + 2 * b);
-}
-
-void SolidBoxFrame::SetPosition(int x, int y, int clip_x1, int clip_y1, int clip_x2, int clip_y2) {
-  KestFrame::SetPosition(x, y, clip_x1, clip_y1, clip_x2, clip_y2);
-  int b = has_border_ ? 1 : 0;
-  if (GetChild() != 0) GetChild()->SetPosition(x + b, y + b, clip_x1, clip_y1, clip_x2, clip_y2);
-}
-
-// An empty box draws nothing (its corners would otherwise sort into a 2-pixel strip).
-void SolidBoxFrame::Render() {
-  if (GetWidth() > 0 && GetHeight() > 0) {
-    DrawFilledRectangle(GetX(), GetY(), GetX2(), GetY2(), color_);
-    if (has_border_) DrawRectangle(GetX(), GetY(), GetX2(), GetY2(), border_color_);
-  }
-  SingleParentFrame::Render();
 }

@@ -3,11 +3,12 @@
 #include <algorithm>
 
 #include "Kest/FrameViews.h"
-#include "Kest/KestFrameWidgets.h"
+#include "Kest/TextFrames.h"
 #include "Kest/TextPrompts.h"
 
 DummyTextPromptFrame::DummyTextPromptFrame(const std::string& text, const TextPromptView* view)
-    : SingleParentFrame(new TextFrame(text, view->GetTextStyle())), view_(view) {}
+    : SingleParentFrame(new TextFrame(text, ViewOrDefault(view)->GetTextStyle())),
+      view_(ViewOrDefault(view)) {}
 
 TextFrame* DummyTextPromptFrame::GetTextFrame() { return static_cast<TextFrame*>(GetChild()); }
 

@@ -6,16 +6,9 @@
 #include <algorithm>
 
 #include "Kest/Input.h"
-#include "Kest/KestWindow.h"
 #include "Kest/TextPrompts.h"
 
 namespace {
-
-// The input of the prompt's own window, whose events reach it.
-Input* InputOf(KestFrame* frame) {
-  KestWindow* w = frame->GetWindow();
-  return w ? w->GetInput() : input();
-}
 
 bool IsWordStart(const std::string& text, int pos) {
   return text[pos - 1] == ' ' && text[pos] != ' ';
@@ -150,7 +143,7 @@ bool BaseTextPromptFrame::OnKeyEvent(const KeyEvent& event, bool gained_focus) {
     Erase(key == kKeyDelete);
     return true;
   }
-  char ch = InputOf(this)->GetAsciiValue(key);
+  char ch = GetInput()->GetAsciiValue(key);
   if (ch != 0 && CanInsertCharacter(ch, true)) {
     Type(ch);
     return true;
@@ -162,7 +155,7 @@ bool BaseTextPromptFrame::OnKeyEvent(const KeyEvent& event, bool gained_focus) {
 // click there starts a drag, and a drag moves the cursor with the pointer. True when the
 // event was the click's and so is handled.
 bool BaseTextPromptFrame::FollowMouse(const KeyEvent& event) {
-  Input* in = InputOf(this);
+  Input* in = GetInput();
   if (!in->IsKeyDownNow(kGuiKeyPrimaryClick) || !GetDummyFrame()->IsMeasurable()) {
     is_dragging_ = false;
     return false;
@@ -253,7 +246,7 @@ void BaseTextPromptFrame::ReplaceSelection(char ch) {
 // by words, Shift keeps the anchor and so extends the selection. A key still held that
 // moves the other way blocks the move.
 bool BaseTextPromptFrame::MoveCursor(const KeyId& key) {
-  Input* in = InputOf(this);
+  Input* in = GetInput();
   bool is_pad = !in->IsNumLockSet();
   auto down = [in](const KeyId& k) { return in->IsKeyDownNow(k); };
   auto is = [&](const KeyId& main, const KeyId& pad) {

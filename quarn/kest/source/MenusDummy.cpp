@@ -5,7 +5,9 @@
 #include "Kest/Menus.h"
 
 DummyMenuFrame::DummyMenuFrame(int line_length, bool is_horizontal, const MenuView* view)
-    : line_length_(std::max(line_length, 1)), is_horizontal_(is_horizontal), view_(view) {}
+    : line_length_(std::max(line_length, 1)),
+      is_horizontal_(is_horizontal),
+      view_(ViewOrDefault(view)) {}
 
 // ---- The grid ----------------------------------------------------------------------
 
