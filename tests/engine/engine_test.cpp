@@ -154,6 +154,8 @@ struct FatalCase {
   const char* expected;
 };
 
+void PrintTo(const FatalCase& c, std::ostream* out) { *out << c.name; }
+
 class EngineFatal : public testing::TestWithParam<FatalCase> {};
 
 TEST_P(EngineFatal, LogsAndExitsWithOne) {
@@ -193,6 +195,8 @@ struct FailureLinesCase {
   Files files;
   const char* lines;  // a regular expression over the log, "[...]" standing for a prefix
 };
+
+void PrintTo(const FailureLinesCase& c, std::ostream* out) { *out << c.name; }
 
 class EngineFailureLines : public testing::TestWithParam<FailureLinesCase> {};
 
@@ -404,6 +408,8 @@ struct CrashCase {
   const char* expected;
   bool needs_plain_build;
 };
+
+void PrintTo(const CrashCase& c, std::ostream* out) { *out << c.name; }
 
 class EngineCrash : public testing::TestWithParam<CrashCase> {};
 
