@@ -1,6 +1,6 @@
 // The real engine on small test games: start-up, the frame loop, scripts, keys,
 // drawing, reload and the fatal paths.
-#include <gtest/gtest.h>  // before X11, whose None and Bool macros it would meet
+#include <gtest/gtest.h>
 
 #include <signal.h>
 #include <sys/resource.h>
@@ -440,7 +440,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Answers the library's "Fatal Error" box as a window manager's close button would.
 bool dismissFatalErrorBox() {
-  Window box = WaitForViewableWindow("Fatal Error");
+  unsigned long box = WaitForViewableWindow("Fatal Error");
   if (box != 0) SendCloseRequest(box);
   return box != 0;
 }

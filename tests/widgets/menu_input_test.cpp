@@ -281,13 +281,13 @@ TEST_F(MenuTest, HoverSelectsWhenThePointerMoves) {
   MenuFrame* menu = ShowFruit(MenuFrame::kMouseHoverAndClick);
   int x, y;
   CellMiddle(menu, 2, &x, &y);
-  MovePointerTo(x, y);
+  MovePointerToAndWait(x, y);
   ThinkAfterInput(2);
   EXPECT_EQ(menu->GetSelection(), 2);
   PlayKeys("Up");
   EXPECT_EQ(menu->GetSelection(), 1);
   CellMiddle(menu, 3, &x, &y);
-  MovePointerTo(x, y);
+  MovePointerToAndWait(x, y);
   ThinkAfterInput(2);
   EXPECT_EQ(menu->GetSelection(), 3);
 }
