@@ -168,7 +168,7 @@ TEST_F(MenuTest, AKeyItemCapturesTheNextKey) {
     KeyId key;
   };
   const Case cases[] = {
-      {"Return k", KeyId(107, -1)},         {"Return F5", KeyId(kKeyF5)},
+      {"Return k", KeyId('k', -1)},         {"Return F5", KeyId(kKeyF5)},
       {"Return Escape", KeyId(kKeyF1)},     {"Return BackSpace", kNoKey},
       {"Return S-x", KeyId(kKeyLeftShift)},  // the first press is the modifier's
   };
