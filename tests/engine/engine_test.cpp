@@ -1,6 +1,6 @@
 // The real engine on small test games: start-up, the frame loop, scripts, keys,
 // drawing, reload and the fatal paths.
-#include <gtest/gtest.h>  // before X11, whose None and Bool macros it would meet
+#include <gtest/gtest.h>
 
 #include <signal.h>
 #include <sys/resource.h>
@@ -154,6 +154,8 @@ struct FatalCase {
   const char* expected;
 };
 
+void PrintTo(const FatalCase& c, std::ostream* out) { *out << c.name; }
+
 class EngineFatal : public testing::TestWithParam<FatalCase> {};
 
 TEST_P(EngineFatal, LogsAndExitsWithOne) {
@@ -196,6 +198,8 @@ struct FailureLinesCase {
   Files files;
   const char* lines;  // a regular expression over the log, "[...]" standing for a prefix
 };
+
+void PrintTo(const FailureLinesCase& c, std::ostream* out) { *out << c.name; }
 
 class EngineFailureLines : public testing::TestWithParam<FailureLinesCase> {};
 
@@ -412,6 +416,8 @@ struct CrashCase {
   bool needs_plain_build;
 };
 
+void PrintTo(const CrashCase& c, std::ostream* out) { *out << c.name; }
+
 class EngineCrash : public testing::TestWithParam<CrashCase> {};
 
 TEST_P(EngineCrash, LogsDumpsAndExitsWithOne) {
@@ -441,7 +447,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Answers the library's "Fatal Error" box as a window manager's close button would.
 bool dismissFatalErrorBox() {
-  Window box = WaitForViewableWindow("Fatal Error");
+  unsigned long box = WaitForViewableWindow("Fatal Error");
   if (box != 0) SendCloseRequest(box);
   return box != 0;
 }

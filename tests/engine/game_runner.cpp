@@ -9,7 +9,8 @@
 #include "support/x_input.h"
 #include "support/x_server.h"
 
-// X11 after the support headers, which put gtest first.
+// X11 last: its macros (None, Bool) clash with other headers.
+#include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 namespace {

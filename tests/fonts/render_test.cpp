@@ -1,12 +1,7 @@
 // Text on a real window (Xvfb + Mesa): glyphs read back where the renderer measured
 // them, bold, italic, shadow and underline, fog kept, text frames, fancy text and solid
 // boxes laid out and drawn.
-#include <gtest/gtest.h>  // before X11, whose None and Bool macros it would meet
-
-// Xlib's own Font type would hide ours.
-#define Font XlibFont
-#include "support/window.h"
-#undef Font
+#include <gtest/gtest.h>
 
 #include <GL/gl.h>
 
@@ -25,6 +20,7 @@
 #include "Kest/KestFrameWidgets.h"
 #include "Kest/System.h"
 #include "support/fonts.h"
+#include "support/window.h"
 
 namespace {
 

@@ -6,7 +6,6 @@
 #include "Kest/KestFrameBase.h"
 #include "Kest/KestWindow.h"
 #include "Kest/System.h"
-#include "OsWindowData.h"
 #include "support/window.h"
 
 // X11 last: its macros (None, Bool) clash with other headers.
@@ -182,11 +181,11 @@ TEST_F(FocusTest, LosingTheWindowFocusClearsTheChain) {
   Box* box = new Box("a", 100, 100);
   FocusFrame* a = Add(box, 0, 0);
   ThinkAfterInput(2);
-  XSetInputFocus(TestDisplay(), None, RevertToNone, CurrentTime);
+  SetInputFocus(0);
   ThinkAfterInput(2);
   EXPECT_FALSE(a->IsFocused());
   EXPECT_EQ(box->focus_changes, 2);
-  XSetInputFocus(TestDisplay(), window()->GetOsData()->window, RevertToParent, CurrentTime);
+  SetInputFocus(XWindowOf(window()));
   ThinkAfterInput(2);
   EXPECT_TRUE(a->IsFocused());
   EXPECT_EQ(box->focus_changes, 3);

@@ -11,7 +11,7 @@ using Events = std::vector<std::string>;
 TEST(DerivedKeys, BasicKeysAfterStartUp) {
   ScriptedInput s;
   EXPECT_EQ(Input::GetNumDerivedKeys(), kNumBasicDerivedKeys);
-  EXPECT_EQ(KeyId(20, kDeviceDerived).GetName(), "Gui select prev");
+  EXPECT_EQ(kGuiKeySelectPrev.GetName(), "Gui select prev");
   EXPECT_EQ(kGuiKeyConfirm.GetName(), "Gui confirm");
 }
 
@@ -88,8 +88,8 @@ TEST(DerivedKeys, BindingsAndJoystickGuiKeys) {
             (Events{"press Joystick #1 down, Joystick down, Gui down, Gui select next"}));
 
   Input::ConfigureGuiKeys(true, true, false);
-  Input::BindDerivedKey(kGuiKeyPageLeft, KeyId(32, -1), kKeyEitherControl, true);
-  s.Press(KeyId(32, -1), 5);
+  Input::BindDerivedKey(kGuiKeyPageLeft, KeyId(' ', -1), kKeyEitherControl, true);
+  s.Press(KeyId(' ', -1), 5);
   // Gui down and select next lose their joystick binding while the stick is held.
   EXPECT_EQ(s.Frame(6), (Events{"release Gui down", "release Gui select next",
                                 "press Space bar, Gui page left"}));
@@ -99,15 +99,15 @@ TEST(DerivedKeys, BindingsAndJoystickGuiKeys) {
 TEST(DerivedKeys, ExtraKeysGetStatesAndCanBeCleared) {
   ScriptedInput s;
   KeyId extra = Input::AllocateDerivedKey("Jump");
-  EXPECT_EQ(extra, KeyId(21, kDeviceDerived));
+  EXPECT_EQ(extra, KeyId(kNumBasicDerivedKeys, kDeviceDerived));
   EXPECT_EQ(extra.GetName(), "Jump");
-  Input::BindDerivedKey(extra, KeyId(32, -1));
+  Input::BindDerivedKey(extra, KeyId(' ', -1));
   EXPECT_FALSE(s.in().IsKeyDownNow(extra));  // a state before the next Think
-  s.Press(KeyId(32, -1), 1);
+  s.Press(KeyId(' ', -1), 1);
   EXPECT_EQ(s.Frame(2), (Events{"press Space bar, Jump"}));
   Input::ClearExtraDerivedKeys();
   EXPECT_EQ(Input::GetNumDerivedKeys(), kNumBasicDerivedKeys);
-  s.Release(KeyId(32, -1), 3);
+  s.Release(KeyId(' ', -1), 3);
   EXPECT_EQ(s.Frame(4), (Events{"release Space bar"}));
 }
 

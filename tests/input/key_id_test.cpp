@@ -20,12 +20,12 @@ TEST(KeyId, Names) {
       {kNoKey, "None"},
       {kAnyKey, "Any"},
       {kKeyF12, "F12"},
-      {KeyId(97, -1), "A"},
-      {KeyId(122, -1), "Z"},
-      {KeyId(32, -1), "Space bar"},
-      {KeyId(96, -1), "`"},
-      {KeyId(92, -1), "\\"},
-      {KeyId(48, -1), "0"},
+      {KeyId('a', -1), "A"},
+      {KeyId('z', -1), "Z"},
+      {KeyId(' ', -1), "Space bar"},
+      {KeyId('`', -1), "`"},
+      {KeyId('\\', -1), "\\"},
+      {KeyId('0', -1), "0"},
       {kKeyPad5, "Key pad 5"},
       {kKeyPadEquals, "Key pad ="},
       {kKeyPageDown, "Page down"},
@@ -34,7 +34,7 @@ TEST(KeyId, Names) {
       {MouseButton(4), "Mouse button #5"},
       {kMouseWheelDown, "Mouse wheel down"},
       {KeyId(200, -1), ""},  // no name
-      {KeyId(33, -1), ""},
+      {KeyId('!', -1), ""},  // typed with Shift: no key of its own
       {JoystickUp(0), "Joystick #1 up"},
       {JoystickRight(kDeviceAnyJoystick), "Joystick right"},
       {JoystickAxisPos(5, 3), "Joystick #4 axis #6 +"},
@@ -44,7 +44,7 @@ TEST(KeyId, Names) {
       {JoystickHatLeft(3, 0), "Joystick #1 hat #4 left"},
       {JoystickHatUp(0, 0), "Joystick #1 hat #1 up"},
       {kKeyEitherShift, "Shift"},
-      {KeyId(20, kDeviceDerived), "Gui select prev"},
+      {kGuiKeySelectPrev, "Gui select prev"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(c.key.GetName(), c.name) << c.key.index << "," << c.key.device;
@@ -105,7 +105,7 @@ class TypedCharacter : public ::testing::Test {
 };
 
 TEST_F(TypedCharacter, FollowsShiftCapsNumAndControl) {
-  const KeyId a(97, -1), one(49, -1), grave(96, -1);
+  const KeyId a('a', -1), one('1', -1), grave('`', -1);
   EXPECT_EQ(Type(a, {}, false, false), 'a');
   EXPECT_EQ(Type(a, {kKeyLeftShift}, false, false), 'A');
   EXPECT_EQ(Type(a, {}, true, false), 'A');
@@ -120,7 +120,7 @@ TEST_F(TypedCharacter, FollowsShiftCapsNumAndControl) {
   EXPECT_EQ(Type(kKeyPadEnter, {}, false, true), 13);
   EXPECT_EQ(Type(kKeyPadDivide, {kKeyLeftShift}, false, true), '/');
   EXPECT_EQ(Type(grave, {kKeyLeftShift}, false, false), '`');
-  EXPECT_EQ(Type(KeyId(39, -1), {kKeyLeftShift}, false, false), '"');
+  EXPECT_EQ(Type(KeyId('\'', -1), {kKeyLeftShift}, false, false), '"');
   EXPECT_EQ(Type(kKeyPadEquals, {}, false, true), 0);
   EXPECT_EQ(Type(kMouseLButton, {}, false, false), 0);
 }

@@ -13,10 +13,10 @@ TEST(KeyMap, ScanCodesToKeys) {
   EXPECT_EQ(gDiKeyMap[0x0B], KeyId('0', -1));
   EXPECT_EQ(gDiKeyMap[0x10], KeyId('q', -1));
   EXPECT_EQ(gDiKeyMap[0x1E], KeyId('a', -1));
-  EXPECT_EQ(gDiKeyMap[0x29], KeyId(96, -1));  // grave accent
+  EXPECT_EQ(gDiKeyMap[0x29], KeyId('`', -1));
   EXPECT_EQ(gDiKeyMap[0x2B], KeyId('\\', -1));
   EXPECT_EQ(gDiKeyMap[0x35], KeyId('/', -1));
-  EXPECT_EQ(gDiKeyMap[0x39], KeyId(32, -1));
+  EXPECT_EQ(gDiKeyMap[0x39], KeyId(' ', -1));
   EXPECT_EQ(gDiKeyMap[0x44], kKeyF10);
   EXPECT_EQ(gDiKeyMap[0x58], kKeyF12);
   EXPECT_EQ(gDiKeyMap[0x9C], kKeyPadEnter);

@@ -9,11 +9,10 @@
 #include "Kest/KestWindow.h"
 #include "Kest/System.h"
 #include "Os.h"
-#include "OsWindowData.h"
 #include "support/window.h"
 
 // X11 last: its macros (None, Bool) clash with other headers.
-#include <X11/extensions/XTest.h>
+#include <X11/Xlib.h>
 #include <X11/keysym.h>
 
 namespace {
@@ -64,7 +63,8 @@ TEST_F(XInputTest, KeysArriveInTheFrameTheyWerePressed) {
 }
 
 TEST_F(XInputTest, ExtendedAndNamedKeys) {
-  for (KeySym sym : {XK_Up, XK_KP_Enter, XK_Delete, XK_F12, XK_grave, XK_Control_R, XK_Super_L})
+  for (unsigned long sym :
+       {XK_Up, XK_KP_Enter, XK_Delete, XK_F12, XK_grave, XK_Control_R, XK_Super_L})
     TapKey(sym);
   ThinkAfterInput();
   // The Windows key has no key here.
@@ -110,7 +110,7 @@ TEST_F(XInputTest, RelativeMotionAndTheCursor) {
   Os::GetWindowPosition(window()->GetOsData(), &x, &y);
   EXPECT_EQ(input()->GetMouseX(), 400 - x);
   EXPECT_EQ(input()->GetMouseY(), 300 - y);
-  XTestFakeRelativeMotionEvent(TestDisplay(), 0, -20, CurrentTime);
+  MovePointerBy(0, -20);
   ThinkAfterInput();
   EXPECT_TRUE(input()->IsKeyDownFrame(kMouseUp));
   EXPECT_EQ(input()->GetMouseY(), 280 - y);
@@ -136,13 +136,13 @@ TEST_F(XInputTest, LockKeys) {
 }
 
 TEST_F(XInputTest, NothingCountsWithoutTheFocus) {
-  XSetInputFocus(TestDisplay(), None, RevertToNone, CurrentTime);
+  SetInputFocus(0);
   ThinkAfterInput(3);
   recorder_.events.clear();
   TapKey(XK_b);
   ThinkAfterInput();
   EXPECT_TRUE(recorder_.events.empty());
-  XSetInputFocus(TestDisplay(), window()->GetOsData()->window, RevertToParent, CurrentTime);
+  SetInputFocus(XWindowOf(window()));
   ThinkAfterInput(3);
   TapKey(XK_b);
   ThinkAfterInput();
@@ -153,8 +153,7 @@ TEST_F(XInputTest, WaitForKeyPressReturnsTheKey) {
   std::thread typist([] {
     Display* d = XOpenDisplay(nullptr);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    XTestFakeKeyEvent(d, XKeysymToKeycode(d, XK_x), True, CurrentTime);
-    XTestFakeKeyEvent(d, XKeysymToKeycode(d, XK_x), False, CurrentTime);
+    TapKey(XK_x, d);
     XCloseDisplay(d);
   });
   EXPECT_EQ(input()->WaitForKeyPress(false, false, false), KeyId('x', -1));

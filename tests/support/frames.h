@@ -1,5 +1,5 @@
-// Frames that tests put into the window's tree: a coloured box, a recorder of renders
-// and recommended sizes, and a probe that reads the picture back before the swap.
+// Frames that tests put into the window's tree: a coloured box, a box that records its
+// renders and recommended sizes, and a probe that reads the picture back before the swap.
 #ifndef TESTS_SUPPORT_FRAMES_H
 #define TESTS_SUPPORT_FRAMES_H
 
@@ -45,12 +45,13 @@ class ProbeFrame : public KestFrame {
   std::vector<unsigned char> rgba_;
 };
 
-// Notes its renders in a shared log and the sizes it was recommended; takes a fixed
-// size, or the recommended one when the fixed one is negative.
-class RecordingFrame : public KestFrame {
+// A leaf of a fixed size, or of the recommended one where the fixed one is negative.
+// Notes the sizes it was recommended, whether it had a window and a parent when attached
+// and detached, and with a log, its name at each render.
+class BoxFrame : public KestFrame {
  public:
-  RecordingFrame(const std::string& name, std::vector<std::string>* log, int width = -1,
-                 int height = -1)
+  BoxFrame(int width, int height) : BoxFrame("", nullptr, width, height) {}
+  BoxFrame(const std::string& name, std::vector<std::string>* log, int width = -1, int height = -1)
       : name_(name), log_(log), fixed_width_(width), fixed_height_(height) {}
   void Render() override {
     if (log_) log_->push_back(name_);
@@ -64,12 +65,20 @@ class RecordingFrame : public KestFrame {
   }
   void OnWindowAttach() override { attached_with_window_ = GetWindow() && GetParent(); }
   void OnWindowDetach() override { detached_with_window_ = GetWindow() && GetParent(); }
+  // A new fixed size, taken at the next layout.
+  void Resize(int width, int height) {
+    fixed_width_ = width;
+    fixed_height_ = height;
+    DirtySize();
+  }
 
   std::string name_;
   std::vector<std::string>* log_;
-  int fixed_width_, fixed_height_;
   int recomputes_ = 0, rec_width_ = 0, rec_height_ = 0;
   bool attached_with_window_ = false, detached_with_window_ = false;
+
+ private:
+  int fixed_width_, fixed_height_;
 };
 
 #endif  // TESTS_SUPPORT_FRAMES_H

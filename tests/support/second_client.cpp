@@ -1,6 +1,10 @@
 #include "support/second_client.h"
 
+#include <stdexcept>
+
 #include "support/x_input.h"
+
+#include <X11/Xlib.h>
 
 SecondClient::SecondClient() : display_(XOpenDisplay(nullptr)) {
   if (display_) thread_ = std::thread([this] { Run(); });

@@ -1,7 +1,7 @@
 // The test-support library on the real system: child processes, temporary files, the
 // private X server when Xvfb hangs or fails, and typing and clicking that arrive in
 // the window as a user's would.
-#include <gtest/gtest.h>  // before X11, whose None and Bool macros it would meet
+#include <gtest/gtest.h>
 
 #include <signal.h>
 #include <sys/stat.h>
@@ -15,6 +15,9 @@
 #include "support/files.h"
 #include "support/process.h"
 #include "support/window.h"
+
+// X11 last: its macros (None, Bool) clash with other headers.
+#include <X11/Xlib.h>
 
 namespace {
 

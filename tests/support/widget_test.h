@@ -1,9 +1,7 @@
 // The widgets in the real window, with the default look in a real font, driven by keys
 // and the pointer through the X server of the test process's own, the way a user
-// drives them: through the polling thread and the input model.
-//
-// X11's headers declare a Font and a Window of their own, so this header includes none
-// of them: keys are given by the XK_ macros of <X11/keysym.h>, which declare no types.
+// drives them: through the polling thread and the input model. The input itself is
+// support/window.h's; keys are given by the XK_ macros of <X11/keysym.h>.
 #ifndef TESTS_SUPPORT_WIDGET_TEST_H
 #define TESTS_SUPPORT_WIDGET_TEST_H
 
@@ -20,6 +18,7 @@
 #include "support/fonts.h"
 #include "support/frames.h"
 #include "support/second_client.h"
+#include "support/window.h"
 
 // The default frame style in TestFont(), so that texts have a size.
 void InitTestFrameStyle();
@@ -42,44 +41,8 @@ class WidgetTest : public ::testing::Test {
   static int MidX(const KestFrame* frame) { return frame->GetX() + frame->GetWidth() / 2; }
   static int MidY(const KestFrame* frame) { return frame->GetY() + frame->GetHeight() / 2; }
 
-  // Input that runs frames: each frame waits for two polls first.
-  static void ThinkAfterInput(int count = 1);
-  static void TypeKey(unsigned long keysym);  // a tap, then one frame
-  static void TypeText(const std::string& text);
-  // Window coordinates, without device motion; returns once the input model has them.
-  static void MovePointerTo(int x, int y);
-  static void ClickAt(int x, int y);  // there, then a click and one frame
-  static void DoubleClickAt(int x, int y);
-
-  // Input that runs no frames until ThinkAfterInput or Settle.
-  static void PressKey(unsigned long keysym);
-  static void ReleaseKey(unsigned long keysym);
-  static void PressButton(int button);
-  static void ReleaseButton(int button);
-  static void MovePointerBy(int dx, int dy);  // device motion: the mouse motion keys
-
   ProbeFrame* probe_ = nullptr;  // reads the picture back, above everything
 };
-
-// As in support/window.h, which the widget tests cannot include.
-void ThinkFrames(int count);
-ProbeFrame* AddProbeFrame();
-
-// Runs frames until everything sent to the X server so far has reached the window: a
-// key that no widget minds goes last, and its release is awaited. The polling thread
-// may lag behind on a loaded machine.
-void Settle();
-
-// Plays a script of keys, words separated by blanks: a key by its X name ("Left",
-// "BackSpace", "KP_4"), held with Control or Shift when "C-" or "S-" come first; "+Name"
-// presses a key and holds it, "-Name" releases it; 'text' types the text (blanks
-// included). A frame runs after each, and the script ends with Settle().
-void PlayKeys(const std::string& script);
-
-// Window coordinates to the screen's, for input another client sends.
-void WindowToScreen(int* x, int* y);
-// The X window behind window().
-unsigned long WindowXId();
 
 // The first frame at or below root, in tree order, that passes the test; null if none.
 KestFrame* FindFrame(KestFrame* root, const std::function<bool(KestFrame*)>& test);

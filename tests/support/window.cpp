@@ -1,12 +1,19 @@
 #include "support/window.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <vector>
 
+#include "Kest/Input.h"
 #include "Kest/System.h"
 #include "Os.h"
 #include "OsWindowData.h"
+
+// X11 last: its macros (None, Bool) clash with other headers.
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
 
 namespace {
 
@@ -37,8 +44,15 @@ void OpenWindowForInput(int width, int height) {
   OpenFreshWindow(width, height, settings);
 }
 
-Window XWindowOf(KestWindow* window) {
+unsigned long XWindowOf(KestWindow* window) {
   return window->GetOsData() ? window->GetOsData()->window : 0;
+}
+
+void WindowToScreen(int* x, int* y) {
+  int window_x, window_y;
+  Os::GetWindowPosition(window()->GetOsData(), &window_x, &window_y);
+  *x += window_x;
+  *y += window_y;
 }
 
 ProbeFrame* AddProbeFrame() {
@@ -51,6 +65,17 @@ void ThinkFrames(int count) {
   for (int i = 0; i < count; i++) system()->Think();
 }
 
+bool ThinkUntil(const std::function<bool()>& predicate) {
+  for (int i = 0; i < 200; i++) {
+    if (predicate()) return true;
+    ThinkFrames(1);
+    XSync(TestDisplay(), False);
+  }
+  return predicate();
+}
+
+// ---- Input that runs frames ----------------------------------------------------------
+
 void ThinkAfterInput(int count) {
   for (int i = 0; i < count; i++) {
     XFlush(TestDisplay());
@@ -59,8 +84,8 @@ void ThinkAfterInput(int count) {
   }
 }
 
-void TypeKey(KeySym key) {
-  TapKey(key);
+void TypeKey(unsigned long keysym) {
+  TapKey(keysym);
   ThinkAfterInput();
 }
 
@@ -72,15 +97,93 @@ void TypeText(const std::string& text) {
 }
 
 void MovePointerTo(int x, int y) {
-  int window_x, window_y;
-  Os::GetWindowPosition(window()->GetOsData(), &window_x, &window_y);
-  MovePointer(window_x + x, window_y + y);
+  WindowToScreen(&x, &y);
+  MovePointer(x, y);
+}
+
+void MovePointerToAndWait(int x, int y) {
+  MovePointerTo(x, y);
+  for (int i = 0; i < 100 && (input()->GetMouseX() != x || input()->GetMouseY() != y); i++)
+    ThinkAfterInput(1);
 }
 
 void ClickAt(int x, int y, int button) {
-  MovePointerTo(x, y);
-  ThinkAfterInput();
+  MovePointerToAndWait(x, y);
   PressButton(button);
   ReleaseButton(button);
+  ThinkAfterInput(1);
+}
+
+void DoubleClickAt(int x, int y) {
+  MovePointerToAndWait(x, y);
+  for (int i = 0; i < 2; i++) {
+    PressButton(1);
+    ReleaseButton(1);
+  }
+  Settle();
+}
+
+const unsigned long kMarkerKeySym = XK_F9;
+
+bool IsMarkerKeyRelease(const KeyEvent& event) { return event.IsRelease() && event.HasKey(kKeyF9); }
+
+void Settle() {
+  struct Watch : KeyListener {
+    bool is_seen = false;
+    Watch() : KeyListener(true) {}
+    void OnKeyEvent(const KeyEvent& event) override {
+      is_seen = is_seen || IsMarkerKeyRelease(event);
+    }
+  } watch;
+  TapKey(kMarkerKeySym);
+  ASSERT_TRUE(ThinkUntil([&] { return watch.is_seen; }));
+}
+
+// ---- Key scripts ---------------------------------------------------------------------
+
+namespace {
+
+// The script's words; a quoted text is one word, quotes kept.
+std::vector<std::string> Words(const std::string& script) {
+  std::vector<std::string> words;
+  for (size_t i = 0; i < script.size();) {
+    if (script[i] == ' ') {
+      i++;
+      continue;
+    }
+    size_t end = script[i] == '\'' ? script.find('\'', i + 1) + 1 : script.find(' ', i);
+    if (end == std::string::npos || end == 0) end = script.size();
+    words.push_back(script.substr(i, end - i));
+    i = end;
+  }
+  return words;
+}
+
+void PlayWord(std::string word) {
+  if (word[0] == '\'') {
+    TypeText(word.substr(1, word.size() - 2));
+    return;
+  }
+  if (word[0] == '+' || word[0] == '-') {
+    unsigned long key = KeySymNamed(word.substr(1));
+    word[0] == '+' ? PressKey(key) : ReleaseKey(key);
+    ThinkAfterInput();
+    return;
+  }
+  std::vector<unsigned long> held;
+  while (word.size() > 2 && word[1] == '-') {
+    held.push_back(word[0] == 'C' ? XK_Control_L : XK_Shift_L);
+    word = word.substr(2);
+  }
+  for (unsigned long key : held) PressKey(key);
+  TapKey(KeySymNamed(word));
+  for (unsigned long key : held) ReleaseKey(key);
   ThinkAfterInput();
+}
+
+}  // namespace
+
+void PlayKeys(const std::string& script) {
+  for (const std::string& word : Words(script)) PlayWord(word);
+  Settle();
 }

@@ -11,16 +11,19 @@
 //   EXPECT_EQ(probe->Pixel(10, 10), 0xFF0000u);
 //
 // Window coordinates have their origin at the client area's top-left corner, y down.
+// Like support/x_input.h, this header includes no X11.
 #ifndef TESTS_SUPPORT_WINDOW_H
 #define TESTS_SUPPORT_WINDOW_H
 
-#include "support/x_input.h"  // first: gtest before X11
-
+#include <functional>
 #include <string>
 
 #include "Kest/KestWindow.h"
 #include "support/frames.h"
+#include "support/x_input.h"
 #include "support/x_server.h"
+
+class KeyEvent;
 
 // System::Init once per process, on the X server of DISPLAY (a private one when
 // DISPLAY is unset).
@@ -33,38 +36,49 @@ void OpenFreshWindow(int width, int height,
 // frame after the window opens counts as a loss of focus: run a few before the input.
 void OpenWindowForInput(int width, int height);
 // The X window behind the window object; 0 when it has none.
-Window XWindowOf(KestWindow* window);
+unsigned long XWindowOf(KestWindow* window);
+// Window coordinates of window() to the screen's, for input sent to the screen.
+void WindowToScreen(int* x, int* y);
 // A ProbeFrame added to the window at kProbeDepth; the window owns it.
 ProbeFrame* AddProbeFrame();
 
 // Runs the System's frames: each thinks, lays out, draws and swaps.
 void ThinkFrames(int count);
 // Runs frames until the predicate holds or 200 frames have passed; whether it held.
-template <class Predicate>
-bool ThinkUntil(Predicate predicate);
+bool ThinkUntil(const std::function<bool()>& predicate);
 
-// Input: each of these waits until the polling thread has read what was sent.
+// Input that runs frames: each frame waits for two polls of the polling thread first.
 // Flushes TestDisplay(), waits two polls and runs a frame; count times.
 void ThinkAfterInput(int count = 1);
 // Taps the key, then ThinkAfterInput().
-void TypeKey(KeySym key);
+void TypeKey(unsigned long keysym);
 // Types printable ASCII ('\n' as Enter, '\t' as Tab), shifted where the character
 // needs it; one frame per character.
 void TypeText(const std::string& text);
-// Warps the pointer to window coordinates.
+// Warps the pointer to window coordinates and runs no frame: the position travels with
+// the next frame's events.
 void MovePointerTo(int x, int y);
-// Moves the pointer there, runs a frame, then presses and releases the button and runs
-// another: the cursor position travels with the polled events.
+// Warps the pointer there, then runs frames until the input model has the position,
+// however late the polling thread is (none when it has it already).
+void MovePointerToAndWait(int x, int y);
+// MovePointerToAndWait, then presses and releases the button and runs a frame.
 void ClickAt(int x, int y, int button = 1);
+// MovePointerToAndWait, then two clicks sent at once, a double press; then Settle().
+void DoubleClickAt(int x, int y);
 
-template <class Predicate>
-bool ThinkUntil(Predicate predicate) {
-  for (int i = 0; i < 200; i++) {
-    if (predicate()) return true;
-    ThinkFrames(1);
-    XSync(TestDisplay(), False);
-  }
-  return predicate();
-}
+// Runs frames until everything sent to the X server so far has reached the window: a
+// key that no widget minds goes last, and its release is awaited. The polling thread
+// may lag behind on a loaded machine.
+void Settle();
+// The key that Settle() sends last, which no widget minds, and whether the event is
+// its release.
+extern const unsigned long kMarkerKeySym;
+bool IsMarkerKeyRelease(const KeyEvent& event);
+
+// Plays a script of keys, words separated by blanks: a key by its X name ("Left",
+// "BackSpace", "KP_4"), held with Control or Shift when "C-" or "S-" come first; "+Name"
+// presses a key and holds it, "-Name" releases it; 'text' types the text (blanks
+// included). A frame runs after each, and the script ends with Settle().
+void PlayKeys(const std::string& script);
 
 #endif  // TESTS_SUPPORT_WINDOW_H

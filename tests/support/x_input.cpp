@@ -1,6 +1,7 @@
 #include "support/x_input.h"
 
 #include <X11/XKBlib.h>
+#include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 #include <unistd.h>
@@ -72,16 +73,16 @@ Display* TestDisplay() {
   return display;
 }
 
-KeySym KeySymNamed(const std::string& name) {
+unsigned long KeySymNamed(const std::string& name) {
   KeySym key = XStringToKeysym(name.c_str());
   if (key == NoSymbol) throw std::invalid_argument("no key named " + name);
   return key;
 }
 
-void PressKey(KeySym key, Display* d) { Key(d, key, true); }
-void ReleaseKey(KeySym key, Display* d) { Key(d, key, false); }
+void PressKey(unsigned long key, Display* d) { Key(d, key, true); }
+void ReleaseKey(unsigned long key, Display* d) { Key(d, key, false); }
 
-void TapKey(KeySym key, Display* d) {
+void TapKey(unsigned long key, Display* d) {
   Key(d, key, true);
   Key(d, key, false);
 }
@@ -107,7 +108,18 @@ void MovePointer(int x, int y, Display* d) {
   XFlush(d);
 }
 
-void SendCloseRequest(Window window, Display* d) {
+void MovePointerBy(int dx, int dy, Display* d) {
+  XTestFakeRelativeMotionEvent(Connection(d), dx, dy, CurrentTime);
+  XFlush(d);
+}
+
+void SetInputFocus(unsigned long window) {
+  Display* d = Connection(TestDisplay());
+  XSetInputFocus(d, window ? window : None, window ? RevertToParent : RevertToNone, CurrentTime);
+  XFlush(d);
+}
+
+void SendCloseRequest(unsigned long window, Display* d) {
   Connection(d);
   XEvent event = {};
   event.xclient.type = ClientMessage;
@@ -120,11 +132,11 @@ void SendCloseRequest(Window window, Display* d) {
   XSync(d, False);
 }
 
-Window FindTopLevelWindow(const std::string& title) {
+unsigned long FindTopLevelWindow(const std::string& title) {
   return FindTopLevel(title, [](Window) { return true; });
 }
 
-Window WaitForViewableWindow(const std::string& title, int timeout_ms) {
+unsigned long WaitForViewableWindow(const std::string& title, int timeout_ms) {
   auto is_viewable = [](Window window) {
     XWindowAttributes attributes;
     return XGetWindowAttributes(TestDisplay(), window, &attributes) &&

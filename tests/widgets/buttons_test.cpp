@@ -57,7 +57,7 @@ class ButtonTest : public WidgetTest {
 
 TEST_F(ButtonTest, AClickIsReportedInExactlyOneFrame) {
   ButtonFrame* button = AddButton();
-  MovePointerTo(MidX(button), MidY(button));
+  MovePointerToAndWait(MidX(button), MidY(button));
   ThinkAfterInput(1);
 
   PressButton(1);
@@ -88,21 +88,21 @@ TEST_F(ButtonTest, AClickDraggedOffTheButtonDoesNotClick) {
   ButtonFrame* button = AddButton();
   int x = MidX(button), y = MidY(button);
   EXPECT_TRUE(IsColor(probe_->Pixel(x, y), kUpFace));
-  MovePointerTo(x, y);
+  MovePointerToAndWait(x, y);
   ThinkAfterInput(1);
   PressButton(1);
   ThinkAfterInput(1);
   EXPECT_TRUE(button->IsDown());
   EXPECT_TRUE(IsColor(probe_->Pixel(x, y), kDownFace));
 
-  MovePointerTo(x + 200, y);
+  MovePointerToAndWait(x + 200, y);
   ThinkAfterInput(2);
   EXPECT_FALSE(button->IsDown());
   EXPECT_TRUE(IsColor(probe_->Pixel(x, y), kUpFace));
-  MovePointerTo(x, y);
+  MovePointerToAndWait(x, y);
   ThinkAfterInput(2);
   EXPECT_TRUE(button->IsDown());
-  MovePointerTo(x, y + 100);
+  MovePointerToAndWait(x, y + 100);
   ThinkAfterInput(2);
   EXPECT_FALSE(button->IsDown());
 
@@ -113,7 +113,7 @@ TEST_F(ButtonTest, AClickDraggedOffTheButtonDoesNotClick) {
   // A click pressed off the button leaves it alone when the pointer then comes over it.
   PressButton(1);
   ThinkAfterInput(1);
-  MovePointerTo(x, y);
+  MovePointerToAndWait(x, y);
   ThinkAfterInput(2);
   EXPECT_FALSE(button->IsDown());
   ReleaseButton(1);
@@ -217,7 +217,7 @@ TEST_F(ButtonTest, AnyKeyIsHeldByRealKeysOnly) {
     EXPECT_EQ(button->WasClicked(), c.is_held) << c.name;
     ThinkAfterInput(8);  // motion and wheel keys go up after 100 and 150 ms
     EXPECT_FALSE(button->IsDown()) << c.name;
-    MovePointerTo(1, 1);  // off the button, after the motion
+    MovePointerToAndWait(1, 1);  // off the button, after the motion
     ThinkAfterInput(1);
   }
 }

@@ -216,7 +216,7 @@ TEST_F(DialogTest, AnIntegerPromptAnswersInsideItsRange) {
 // was, and still gives the focus back.
 TEST_F(DialogTest, ClosingTheWindowEndsTheDialog) {
   script_->WaitUntil([] { return DialogButton("No") != nullptr; })->Send([](SecondClient& client) {
-    client.SendCloseRequest(WindowXId());
+    client.SendCloseRequest(XWindowOf(window()));
   });
   Watchdog watchdog(30);
   EXPECT_EQ(DialogYesNo("A question", "Shall we go on?"), kDialogNo);

@@ -1,12 +1,7 @@
 // The default look drawn on a real window and read back: window frames, input and
 // hollow boxes, arrows, pictures and tiled textures, and the button, scroll-bar and
 // text-prompt looks that the next widgets draw through.
-#include <gtest/gtest.h>  // before X11, whose None and Bool macros it would meet
-
-// Xlib's own Font type would hide ours.
-#define Font XlibFont
-#include "support/window.h"
-#undef Font
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -26,6 +21,7 @@
 #include "Kest/SizingFrames.h"
 #include "Kest/WindowFrame.h"
 #include "support/fonts.h"
+#include "support/window.h"
 #include "test_frames.h"
 
 namespace {

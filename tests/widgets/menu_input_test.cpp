@@ -168,7 +168,7 @@ TEST_F(MenuTest, AKeyItemCapturesTheNextKey) {
     KeyId key;
   };
   const Case cases[] = {
-      {"Return k", KeyId(107, -1)},         {"Return F5", KeyId(kKeyF5)},
+      {"Return k", KeyId('k', -1)},         {"Return F5", KeyId(kKeyF5)},
       {"Return Escape", KeyId(kKeyF1)},     {"Return BackSpace", kNoKey},
       {"Return S-x", KeyId(kKeyLeftShift)},  // the first press is the modifier's
   };
@@ -281,13 +281,13 @@ TEST_F(MenuTest, HoverSelectsWhenThePointerMoves) {
   MenuFrame* menu = ShowFruit(MenuFrame::kMouseHoverAndClick);
   int x, y;
   CellMiddle(menu, 2, &x, &y);
-  MovePointerTo(x, y);
+  MovePointerToAndWait(x, y);
   ThinkAfterInput(2);
   EXPECT_EQ(menu->GetSelection(), 2);
   PlayKeys("Up");
   EXPECT_EQ(menu->GetSelection(), 1);
   CellMiddle(menu, 3, &x, &y);
-  MovePointerTo(x, y);
+  MovePointerToAndWait(x, y);
   ThinkAfterInput(2);
   EXPECT_EQ(menu->GetSelection(), 3);
 }

@@ -124,16 +124,16 @@ TEST_F(PromptTest, AClickPlacesTheCursorAndADragSelects) {
   EXPECT_EQ(prompt->GetCursorPos(), 3);
   EXPECT_EQ(SelectionOf(prompt), "none");
 
-  MovePointerTo(BoundaryX(prompt, 8), MiddleY(prompt));
+  MovePointerToAndWait(BoundaryX(prompt, 8), MiddleY(prompt));
   ThinkAfterInput(8);  // past the double-click time
   PressButton(1);
   ThinkAfterInput();
-  MovePointerTo(BoundaryX(prompt, 2), MiddleY(prompt));
+  MovePointerToAndWait(BoundaryX(prompt, 2), MiddleY(prompt));
   Settle();
   EXPECT_EQ(SelectionOf(prompt), "2..8");
   ReleaseButton(1);
   ThinkAfterInput();
-  MovePointerTo(BoundaryX(prompt, 10), MiddleY(prompt));
+  MovePointerToAndWait(BoundaryX(prompt, 10), MiddleY(prompt));
   Settle();
   EXPECT_EQ(SelectionOf(prompt), "2..8");  // released: the pointer no longer drags
   EXPECT_EQ(prompt->GetCursorPos(), 2);
@@ -149,11 +149,11 @@ TEST_F(PromptTest, AClickHeldBeyondTheEdgeScrolls) {
   StringPromptFrame* prompt = widget->GetPrompt();
   MaxSizeFrame* scroller = widget->GetSizer()->GetMaxSizeFrame();
   ASSERT_EQ(scroller->GetScrollX(), 0);
-  MovePointerTo(prompt->GetX() + 5, MiddleY(prompt));
+  MovePointerToAndWait(prompt->GetX() + 5, MiddleY(prompt));
   ThinkAfterInput();
   PressButton(1);
   ThinkAfterInput();
-  MovePointerTo(scroller->GetX2() + 40, MiddleY(prompt));
+  MovePointerToAndWait(scroller->GetX2() + 40, MiddleY(prompt));
   Settle();
   int visible_end = prompt->GetCursorPos();
   ThinkAfterInput(40);  // about a second of repeats

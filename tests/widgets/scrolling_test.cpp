@@ -161,7 +161,7 @@ TEST_F(ScrollingInput, TheWheelAndPageKeysScrollWhileInFocus) {
   EXPECT_EQ(ScrollY(frame), 0);
   EXPECT_EQ(window()->GetFocusFrame(), other);
 
-  MovePointerTo(300, 300);
+  MovePointerToAndWait(300, 300);
   ThinkAfterInput(1);
   TurnWheel(5);  // down
   EXPECT_EQ(window()->GetFocusFrame(), frame);

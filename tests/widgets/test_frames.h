@@ -1,5 +1,5 @@
-// Leaf frames for the layout tests: a fixed size (or the recommended one where the
-// fixed one is negative), and the last recommendation they were given.
+// For the layout tests: leaf frames (support/frames.h's BoxFrame, and one that notes its
+// deletion), a layout without a window, and the default style without a font.
 #ifndef TESTS_WIDGETS_TEST_FRAMES_H
 #define TESTS_WIDGETS_TEST_FRAMES_H
 
@@ -10,42 +10,20 @@
 
 #include "Kest/FrameStyle.h"
 #include "Kest/KestFrameBase.h"
-
-class BoxFrame : public KestFrame {
- public:
-  BoxFrame(int width, int height) : fixed_width_(width), fixed_height_(height) {}
-  void Render() override {}
-  void RecomputeSize(int rec_width, int rec_height) override {
-    rec_width_ = rec_width;
-    rec_height_ = rec_height;
-    SetSize(fixed_width_ >= 0 ? fixed_width_ : rec_width,
-            fixed_height_ >= 0 ? fixed_height_ : rec_height);
-  }
-  void Resize(int width, int height) {
-    fixed_width_ = width;
-    fixed_height_ = height;
-    DirtySize();
-  }
-
-  int rec_width_ = 0, rec_height_ = 0;
-
- private:
-  int fixed_width_, fixed_height_;
-};
+#include "support/frames.h"
 
 // A BoxFrame that notes its name in a log when it is deleted.
 class NamedBoxFrame : public BoxFrame {
  public:
   NamedBoxFrame(const std::string& name, std::vector<std::string>* deleted, int width = 10,
                 int height = 10)
-      : BoxFrame(width, height), name_(name), deleted_(deleted) {}
+      : BoxFrame(name, nullptr, width, height), deleted_(deleted) {}
   ~NamedBoxFrame() override {
     if (deleted_) deleted_->push_back(name_);
   }
   const std::string& GetName() const { return name_; }
 
  private:
-  std::string name_;
   std::vector<std::string>* deleted_;
 };
 

@@ -1,11 +1,6 @@
 // Layout against a real window's size (no pixels looked at): the views' sizes, the
 // window-relative paddings, sizes and gaps, and pings that scroll a maximum-size frame.
-#include <gtest/gtest.h>  // before X11, whose None and Bool macros it would meet
-
-// Xlib's own Font type would hide ours.
-#define Font XlibFont
-#include "support/window.h"
-#undef Font
+#include <gtest/gtest.h>
 
 #include <memory>
 
@@ -14,6 +9,7 @@
 #include "Kest/KestWindow.h"
 #include "Kest/SizingFrames.h"
 #include "Kest/TableFrame.h"
+#include "support/window.h"
 #include "test_frames.h"
 
 namespace {

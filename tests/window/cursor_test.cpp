@@ -61,10 +61,10 @@ TEST(OsWindow, FocusGoingElsewhereAndBackIsReported) {
   bool in_focus, changed;
   Os::GetWindowFocusState(window()->GetOsData(), &in_focus, &changed);  // clears the flag
 
-  XSetInputFocus(d, other, RevertToParent, CurrentTime);
+  SetInputFocus(other);
   XSync(d, False);
   EXPECT_TRUE(ThinkUntil([] { return !window()->IsInFocus(); }));
-  XSetInputFocus(d, XWindowOf(window()), RevertToParent, CurrentTime);
+  SetInputFocus(XWindowOf(window()));
   XSync(d, False);
   EXPECT_TRUE(ThinkUntil([] { return window()->IsInFocus(); }));
   XDestroyWindow(d, other);

@@ -2,6 +2,7 @@
 // the process with -1. The test answers the box as a user would, through XTEST.
 #include <gtest/gtest.h>  // before X11, whose None and Bool macros it would meet
 
+#include <X11/Xlib.h>
 #include <X11/keysym.h>
 
 #include "support/files.h"

@@ -7,7 +7,7 @@
 namespace {
 
 TEST(KestFrame, UpdateSizeRecomputesOnlyForANewRecommendation) {
-  RecordingFrame frame("f", nullptr);
+  BoxFrame frame("f", nullptr);
   frame.UpdateSize(0, -5);
   EXPECT_EQ(frame.recomputes_, 1);
   EXPECT_EQ(frame.rec_width_, 1);
@@ -26,7 +26,7 @@ TEST(KestFrame, UpdateSizeRecomputesOnlyForANewRecommendation) {
 TEST(KestFrame, DirtySizeClimbsToTheRoot) {
   MultiParentFrame root;
   auto* middle = new SingleParentFrame(nullptr);
-  auto* leaf = new RecordingFrame("leaf", nullptr, 7, 9);
+  auto* leaf = new BoxFrame("leaf", nullptr, 7, 9);
   middle->SetChild(leaf);
   root.AddChild(middle);
   root.UpdateSize(100, 50);
@@ -44,7 +44,7 @@ TEST(KestFrame, DirtySizeClimbsToTheRoot) {
 }
 
 TEST(KestFrame, PointVisibilityUsesTheFrameAndItsClip) {
-  RecordingFrame frame("f", nullptr, 10, 5);
+  BoxFrame frame("f", nullptr, 10, 5);
   frame.UpdateSize(1, 1);
   frame.SetPosition(20, 30, -1000, -1000, 1000, 1000);
   struct Case {
@@ -61,7 +61,7 @@ TEST(KestFrame, PointVisibilityUsesTheFrameAndItsClip) {
   EXPECT_FALSE(frame.IsPointVisible(24, 31));
   EXPECT_FALSE(frame.IsPointVisible(25, 31));
 
-  RecordingFrame empty("e", nullptr, 0, 5);
+  BoxFrame empty("e", nullptr, 0, 5);
   empty.UpdateSize(1, 1);
   empty.SetPosition(0, 0, -1000, -1000, 1000, 1000);
   EXPECT_FALSE(empty.IsPointVisible(0, 0));
@@ -70,9 +70,9 @@ TEST(KestFrame, PointVisibilityUsesTheFrameAndItsClip) {
 TEST(KestFrame, DescribeDrawsTheTreeWithBarsAndPluses) {
   MultiParentFrame root;
   auto* a = new MultiParentFrame;
-  auto* a1 = new RecordingFrame("a1", nullptr, 4, 3);
+  auto* a1 = new BoxFrame("a1", nullptr, 4, 3);
   a->AddChild(a1);
-  auto* b = new SingleParentFrame(new RecordingFrame("b1", nullptr, 2, 2));
+  auto* b = new SingleParentFrame(new BoxFrame("b1", nullptr, 2, 2));
   root.AddChild(a);
   root.AddChild(b);
   root.UpdateSize(100, 100);
@@ -93,7 +93,7 @@ TEST(KestFrame, JoiningAWindowsTreeKnowsTheWindowBeforeTheNotice) {
   StartTestSystem();
   window()->ClearFrames();
   auto* container = new MultiParentFrame;
-  auto* leaf = new RecordingFrame("leaf", nullptr);
+  auto* leaf = new BoxFrame("leaf", nullptr);
   container->AddChild(leaf);
   EXPECT_EQ(leaf->GetWindow(), nullptr);
   EXPECT_FALSE(leaf->attached_with_window_);
@@ -111,8 +111,8 @@ TEST(KestFrame, JoiningAWindowsTreeKnowsTheWindowBeforeTheNotice) {
   delete detached;
 }
 
-struct CountedFrame : RecordingFrame {
-  explicit CountedFrame(int* deaths) : RecordingFrame("c", nullptr), deaths_(deaths) {}
+struct CountedFrame : BoxFrame {
+  explicit CountedFrame(int* deaths) : BoxFrame("c", nullptr), deaths_(deaths) {}
   ~CountedFrame() override { (*deaths_)++; }
   int* deaths_;
 };
@@ -147,9 +147,9 @@ TEST(MultiParentFrame, RemoveReturnsTheNextIdAndLeavesTheSizeAlone) {
 TEST(MultiParentFrame, DrawsOnlyChildrenThatMeetItsClip) {
   std::vector<std::string> log;
   MultiParentFrame container;
-  auto* inside = new RecordingFrame("inside", &log, 10, 10);
-  auto* outside = new RecordingFrame("outside", &log, 10, 10);
-  auto* hidden = new RecordingFrame("hidden", &log, 10, 10);
+  auto* inside = new BoxFrame("inside", &log, 10, 10);
+  auto* outside = new BoxFrame("outside", &log, 10, 10);
+  auto* hidden = new BoxFrame("hidden", &log, 10, 10);
   container.AddChild(inside);
   container.AddChild(outside);
   container.AddChild(hidden);
@@ -162,7 +162,7 @@ TEST(MultiParentFrame, DrawsOnlyChildrenThatMeetItsClip) {
 
   // A single-parent frame draws its child wherever it lies.
   log.clear();
-  SingleParentFrame holder(new RecordingFrame("far", &log, 10, 10));
+  SingleParentFrame holder(new BoxFrame("far", &log, 10, 10));
   holder.SetPosition(0, 0, 0, 0, 9, 9);
   holder.GetChild()->SetPosition(5000, 5000, 0, 0, 9, 9);
   holder.Render();
@@ -170,7 +170,7 @@ TEST(MultiParentFrame, DrawsOnlyChildrenThatMeetItsClip) {
 }
 
 TEST(ClippedFrame, NarrowsTheClipItPassesDown) {
-  ClippedFrame clipped(new RecordingFrame("child", nullptr, 200, 100));
+  ClippedFrame clipped(new BoxFrame("child", nullptr, 200, 100));
   clipped.UpdateSize(1000, 1000);
   clipped.SetPosition(100, 50, -1000000000, -1000000000, 1000000000, 1000000000);
   const KestFrame* child = clipped.GetChild();

@@ -4,6 +4,7 @@
 
 #include <GL/gl.h>
 #include <X11/Xatom.h>
+#include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 #include <cmath>

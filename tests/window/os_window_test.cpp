@@ -2,6 +2,7 @@
 // under Xvfb, directory listings and the clock.
 #include <gtest/gtest.h>  // before X11, whose None and Bool macros it would meet
 
+#include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <sys/stat.h>
 #include <unistd.h>

@@ -15,8 +15,8 @@ void Layout(TableauFrame& tableau, int width, int height) {
 TEST(TableauFrame, EqualDepthsKeepTheOrderInWhichTheyGotTheirDepth) {
   Log log;
   TableauFrame tableau;
-  ListId a = tableau.AddChild(new RecordingFrame("A", &log), 5);
-  tableau.AddChild(new RecordingFrame("B", &log), 5);
+  ListId a = tableau.AddChild(new BoxFrame("A", &log), 5);
+  tableau.AddChild(new BoxFrame("B", &log), 5);
   tableau.Render();
   EXPECT_EQ(log, (Log{"A", "B"}));
   log.clear();
@@ -28,8 +28,8 @@ TEST(TableauFrame, EqualDepthsKeepTheOrderInWhichTheyGotTheirDepth) {
 TEST(TableauFrame, DeepChildDrawsLastWheneverAdded) {
   Log log;
   TableauFrame tableau;
-  tableau.AddChild(new RecordingFrame("bar", &log), 100000);
-  for (int i = 0; i < 12; i++) tableau.AddChild(new RecordingFrame(std::to_string(i), &log), i % 3);
+  tableau.AddChild(new BoxFrame("bar", &log), 100000);
+  for (int i = 0; i < 12; i++) tableau.AddChild(new BoxFrame(std::to_string(i), &log), i % 3);
   tableau.Render();
   ASSERT_EQ(log.size(), 13u);
   EXPECT_EQ(log.back(), "bar");
@@ -42,7 +42,7 @@ TEST(TableauFrame, RemovalsBetweenRendersCompactTheOrder) {
   TableauFrame tableau;
   std::vector<ListId> ids;
   for (int i = 0; i < 6; i++)
-    ids.push_back(tableau.AddChild(new RecordingFrame(std::to_string(i), &log), 10 - i));
+    ids.push_back(tableau.AddChild(new BoxFrame(std::to_string(i), &log), 10 - i));
   tableau.Render();
   log.clear();
   tableau.RemoveChild(ids[1]);
@@ -58,9 +58,9 @@ TEST(TableauFrame, RemovalsBetweenRendersCompactTheOrder) {
 TEST(TableauFrame, HiddenChildKeepsItsPlace) {
   Log log;
   TableauFrame tableau;
-  tableau.AddChild(new RecordingFrame("A", &log), 0);
-  ListId b = tableau.AddChild(new RecordingFrame("B", &log), 0);
-  tableau.AddChild(new RecordingFrame("C", &log), 0);
+  tableau.AddChild(new BoxFrame("A", &log), 0);
+  ListId b = tableau.AddChild(new BoxFrame("B", &log), 0);
+  tableau.AddChild(new BoxFrame("C", &log), 0);
   tableau.GetChild(b)->Hide();
   tableau.Render();
   EXPECT_EQ(log, (Log{"A", "C"}));
@@ -85,7 +85,7 @@ TEST(TableauFrame, PlacementAndRecommendationFollowPositionAndJustification) {
   };
   for (const Case& c : cases) {
     TableauFrame tableau;
-    auto* child = new RecordingFrame("c", nullptr, c.width, c.height);
+    auto* child = new BoxFrame("c", nullptr, c.width, c.height);
     tableau.AddChild(child, c.rel_x, c.rel_y, c.horz, c.vert, 0);
     Layout(tableau, 640, 480);
     EXPECT_EQ(child->GetX(), c.x) << c.rel_x << " " << c.horz << " " << c.width;
@@ -99,8 +99,8 @@ TEST(TableauFrame, PlacementAndRecommendationFollowPositionAndJustification) {
 
 TEST(TableauFrame, MovingAChildLaysOutAgain) {
   TableauFrame tableau;
-  auto* moved = new RecordingFrame("moved", nullptr, 10, 10);
-  auto* still = new RecordingFrame("still", nullptr, 10, 10);
+  auto* moved = new BoxFrame("moved", nullptr, 10, 10);
+  auto* still = new BoxFrame("still", nullptr, 10, 10);
   ListId id = tableau.AddChild(moved, 0, 0, 0, 0, 0);
   tableau.AddChild(still, 0, 0, 0, 0, 0);
   Layout(tableau, 100, 100);
@@ -125,11 +125,11 @@ TEST(TableauFrame, MovingAChildLaysOutAgain) {
 
 TEST(TableauFrame, ClearChildrenDeletesThemAll) {
   TableauFrame tableau;
-  for (int i = 0; i < 5; i++) tableau.AddChild(new RecordingFrame("x", nullptr), i);
+  for (int i = 0; i < 5; i++) tableau.AddChild(new BoxFrame("x", nullptr), i);
   tableau.ClearChildren();
   EXPECT_EQ(tableau.GetNumChildren(), 0);
   Log log;
-  tableau.AddChild(new RecordingFrame("y", &log), 0);
+  tableau.AddChild(new BoxFrame("y", &log), 0);
   tableau.Render();
   EXPECT_EQ(log, (Log{"y"}));
 }

@@ -116,7 +116,7 @@ TEST_F(SliderTest, AnArrowClickStepsOneLine) {
     pings_->pings_ = 0;
     SliderButtonFrame* arrow =
         c.is_forward ? slider_->GetForwardButton() : slider_->GetBackButton();
-    MovePointerTo(MidX(arrow), MidY(arrow));
+    MovePointerToAndWait(MidX(arrow), MidY(arrow));
     ThinkAfterInput(1);
     PressButton(1);
     ThinkAfterInput(1);
@@ -172,7 +172,7 @@ TEST_F(SliderTest, AHeldClickOnTheTrackPagesUntilTheTabReachesThePointer) {
   AddSlider(true, 0.75f, 100, 1000, 0);
   ASSERT_EQ(slider_->GetDummyFrame()->GetTrackLength(), 530);
   ASSERT_EQ(TabEnd() - TabStart() + 1, 52);
-  MovePointerTo(TrackX(), TrackY(400));
+  MovePointerToAndWait(TrackX(), TrackY(400));
   ThinkAfterInput(1);
   PressButton(1);
   for (int i = 0; i < 8 && slider_->GetTabPosition() == 0; i++) ThinkAfterInput(1);
@@ -202,7 +202,7 @@ TEST_F(SliderTest, AHeldClickOnTheTrackPagesUntilTheTabReachesThePointer) {
 // grabbed pixel stays exactly under the pointer, inside the track's ends.
 TEST_F(SliderTest, DraggingTheTabKeepsTheGrabbedPixelUnderThePointer) {
   AddSlider(true, 0.75f, 1000, 10000, 0);
-  MovePointerTo(TrackX(), TrackY(20));
+  MovePointerToAndWait(TrackX(), TrackY(20));
   ThinkAfterInput(1);
   PressButton(1);
   ThinkAfterInput(2);
@@ -213,13 +213,13 @@ TEST_F(SliderTest, DraggingTheTabKeepsTheGrabbedPixelUnderThePointer) {
     int tab_start;
   } cases[] = {{120, 100}, {57, 37}, {21, 1}, {10, 0}, {600, 478}, {300, 280}};
   for (const Case& c : cases) {
-    MovePointerTo(TrackX() + 40, TrackY(c.pointer));  // off the bar too
+    MovePointerToAndWait(TrackX() + 40, TrackY(c.pointer));  // off the bar too
     ThinkAfterInput(2);
     EXPECT_EQ(TabStart(), c.tab_start) << c.pointer;
   }
   ReleaseButton(1);
   ThinkAfterInput(1);
-  MovePointerTo(TrackX(), TrackY(100));
+  MovePointerToAndWait(TrackX(), TrackY(100));
   ThinkAfterInput(2);
   EXPECT_EQ(TabStart(), 280);
 }
