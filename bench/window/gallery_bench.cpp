@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
   if (!window()->Create(1024, 768, false, settings) || !TestFont()) return 1;
   window()->SetVSync(false);  // frames are timed as work, not paced to a display
   InitDefaultFrameStyle(TestFont());
-  gallery = new Gallery;
+  gallery = new Gallery(GalleryValues());
   benchmark::RunSpecifiedBenchmarks();
   window()->ClearFrames();
   delete gallery;
