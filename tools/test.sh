@@ -1,10 +1,16 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: the plain build, then the address and undefined-
-# behaviour sanitizer build, the thread sanitizer build of the tests that start threads and
-# the bounded fuzz runs. Installs missing packages first (as root).
+# Checks the formatting, then builds everything and runs every test: the plain build
+# (warnings are errors), then the address and undefined-behaviour sanitizer build, the
+# thread sanitizer build of the tests that start threads and the bounded fuzz runs.
+# Installs missing packages first (as root).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./tools/install-deps.sh
+
+# Every tracked C and C++ source as .clang-format has it (script_frontend/ opts out in
+# its own); clang-format names each line that differs.
+git ls-files -z -- '*.c' '*.cc' '*.cpp' '*.h' '*.hpp' | xargs -0 clang-format --dry-run -Werror ||
+  { echo "sources not formatted: run clang-format -i on the files above" >&2; exit 1; }
 
 jobs=$(nproc)
 build() {  # build DIR [cmake options...]
@@ -26,7 +32,8 @@ run_ctest() {  # run_ctest DIR [ctest options...]
 }
 
 mkdir -p build
-build build -DQUARN_TESTS=ON -DQUARN_BENCH=ON  # the demo script may have turned them off
+# The demo script may have turned tests and benchmarks off.
+build build -DQUARN_TESTS=ON -DQUARN_BENCH=ON -DQUARN_WERROR=ON
 run_ctest build
 
 if [ "${QUARN_QUICK:-0}" != 1 ]; then
@@ -37,7 +44,7 @@ if [ "${QUARN_QUICK:-0}" != 1 ]; then
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
   mkdir -p build-asan
   build build-asan -DQUARN_SANITIZE=ON -DQUARN_BENCH=OFF -DQUARN_DEPS_DIR="$PWD/build/_deps"
-  run_ctest build-asan -LE nosan
+  run_ctest build-asan
 
   # ThreadSanitizer over every test that starts threads: the thread primitives, the real
   # input polling thread beside the main thread (input, windows made and destroyed, also
