@@ -55,7 +55,7 @@ if [ "${QUARN_QUICK:-0}" != 1 ]; then
   tsan_tests="foundations/foundations_thread input/input_xinput_test input/input_focus_test
     window/window_kestwindow_test window/window_os_test engine/engine_test"
   # shellcheck disable=SC2046
-  cmake --build build-tsan -j "$jobs" --target widgets_dialog_test \
+  cmake --build build-tsan -j "$jobs" --target widgets_dialog_test sound_layer_test \
     $(for t in $tsan_tests; do echo "${t#*/}"; done)
   for t in $tsan_tests; do
     echo "thread sanitizer: ${t#*/}"
@@ -70,8 +70,10 @@ if [ "${QUARN_QUICK:-0}" != 1 ]; then
     passed=$((passed + ${n:-0}))
   done
   # The dialogs' tests answer from a second X client on a thread of its own. Some cases close
-  # their window, so each runs in a process of its own, as CTest runs them.
-  TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/tools/tsan.supp" run_ctest build-tsan -R 'DialogTest\.'
+  # their window, so each runs in a process of its own, as CTest runs them. With them, that
+  # ThreadSanitizer's reports get past the sound device probe's hold on standard error.
+  TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/tools/tsan.supp" \
+    run_ctest build-tsan -R 'DialogTest\.|StderrHold\.'
 
   # Each fuzz target runs for a bounded time from its seed corpus (fuzz/<area>/corpus-<name>).
   mkdir -p build-fuzz
