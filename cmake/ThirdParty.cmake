@@ -121,7 +121,7 @@ set_source_files_properties(${LUA_CORE_SOURCES} PROPERTIES LANGUAGE CXX
 # The engine's Lua: stock core and libraries, our own lexer and parser.
 file(GLOB FRONTEND_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/script_frontend/*.cpp)
 # Our own lexer and parser get the warnings of our code.
-set_source_files_properties(${FRONTEND_SOURCES} PROPERTIES COMPILE_OPTIONS "-Wall;-Wextra;-Wno-unused-parameter")
+set_source_files_properties(${FRONTEND_SOURCES} PROPERTIES COMPILE_OPTIONS "${QUARN_WARNINGS}")
 add_library(lua51 STATIC ${LUA_CORE_SOURCES} ${FRONTEND_SOURCES})
 target_include_directories(lua51 PUBLIC ${CMAKE_SOURCE_DIR}/script_frontend ${LUA_CORE_DIR})
 target_compile_definitions(lua51 PUBLIC LUA_USE_LINUX)

@@ -5,6 +5,8 @@ set -euo pipefail
 packages=(
   # Compilers and build tools; patch applies Debian's own patches to the fetched Lua and luabind.
   build-essential cmake ninja-build pkg-config patch
+  # The test command's formatting check over the sources git tracks.
+  clang-format git
   # The fuzz build: clang with libFuzzer.
   clang libclang-rt-14-dev
   # The tests' and the benchmarks' frameworks.
@@ -16,7 +18,9 @@ packages=(
   # Text and pictures: FreeType, libpng, libjpeg; DejaVu Sans is the demo's and the tests' font.
   libfreetype-dev libpng-dev libjpeg62-turbo-dev fonts-dejavu-core
   # Sound: OpenAL and Ogg Vorbis (the sound tests encode with libvorbisenc); luabind's Boost.
-  libopenal-dev libvorbis-dev libboost-dev
+  # PulseAudio's client library, which OpenAL recommends and nearly every desktop has: its
+  # backend then starts threads of its own, and the tests must pass beside them.
+  libopenal-dev libvorbis-dev libboost-dev libpulse0
   # X servers for the tests and for the demo without a display; xwd and ImageMagick take the
   # demo's screenshot, and ImageMagick makes and decodes the picture tests' files.
   xvfb xauth x11-apps imagemagick

@@ -1,10 +1,16 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: the plain build, then the address and undefined-
-# behaviour sanitizer build, the thread sanitizer build of the tests that start threads and
-# the bounded fuzz runs. Installs missing packages first (as root).
+# Checks the formatting, then builds everything and runs every test: the plain build
+# (warnings are errors), then the address and undefined-behaviour sanitizer build, the
+# thread sanitizer build of the tests that start threads and the bounded fuzz runs.
+# Installs missing packages first (as root).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./tools/install-deps.sh
+
+# Every tracked C and C++ source as .clang-format has it (script_frontend/ opts out in
+# its own); clang-format names each line that differs.
+git ls-files -z -- '*.c' '*.cc' '*.cpp' '*.h' '*.hpp' | xargs -0 clang-format --dry-run -Werror ||
+  { echo "sources not formatted: run clang-format -i on the files above" >&2; exit 1; }
 
 jobs=$(nproc)
 build() {  # build DIR [cmake options...]
@@ -26,7 +32,8 @@ run_ctest() {  # run_ctest DIR [ctest options...]
 }
 
 mkdir -p build
-build build -DQUARN_TESTS=ON -DQUARN_BENCH=ON  # the demo script may have turned them off
+# The demo script may have turned tests and benchmarks off.
+build build -DQUARN_TESTS=ON -DQUARN_BENCH=ON -DQUARN_WERROR=ON
 run_ctest build
 
 if [ "${QUARN_QUICK:-0}" != 1 ]; then
@@ -37,7 +44,7 @@ if [ "${QUARN_QUICK:-0}" != 1 ]; then
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
   mkdir -p build-asan
   build build-asan -DQUARN_SANITIZE=ON -DQUARN_BENCH=OFF -DQUARN_DEPS_DIR="$PWD/build/_deps"
-  run_ctest build-asan -LE nosan
+  run_ctest build-asan
 
   # ThreadSanitizer over every test that starts threads: the thread primitives, the real
   # input polling thread beside the main thread (input, windows made and destroyed, also
@@ -48,7 +55,7 @@ if [ "${QUARN_QUICK:-0}" != 1 ]; then
   tsan_tests="foundations/foundations_thread input/input_xinput_test input/input_focus_test
     window/window_kestwindow_test window/window_os_test engine/engine_test"
   # shellcheck disable=SC2046
-  cmake --build build-tsan -j "$jobs" --target widgets_dialog_test \
+  cmake --build build-tsan -j "$jobs" --target widgets_dialog_test sound_layer_test \
     $(for t in $tsan_tests; do echo "${t#*/}"; done)
   for t in $tsan_tests; do
     echo "thread sanitizer: ${t#*/}"
@@ -63,8 +70,10 @@ if [ "${QUARN_QUICK:-0}" != 1 ]; then
     passed=$((passed + ${n:-0}))
   done
   # The dialogs' tests answer from a second X client on a thread of its own. Some cases close
-  # their window, so each runs in a process of its own, as CTest runs them.
-  TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/tools/tsan.supp" run_ctest build-tsan -R 'DialogTest\.'
+  # their window, so each runs in a process of its own, as CTest runs them. With them, that
+  # ThreadSanitizer's reports get past the sound device probe's hold on standard error.
+  TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/tools/tsan.supp" \
+    run_ctest build-tsan -R 'DialogTest\.|StderrHold\.'
 
   # Each fuzz target runs for a bounded time from its seed corpus (fuzz/<area>/corpus-<name>).
   mkdir -p build-fuzz

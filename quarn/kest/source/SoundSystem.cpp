@@ -8,16 +8,13 @@
 #include <AL/alc.h>
 #include <AL/alext.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <map>
 #include <vector>
 
 #include "SoundDecode.h"
+#include "SoundStderrHold.h"
 
 namespace {
 
@@ -54,49 +51,6 @@ void ToStereo(const int16_t* in, int frames, int channels, std::vector<int16_t>*
     (*out)[2 * i + 1] = in[i * channels + channels - 1];
   }
 }
-
-// The libraries behind OpenAL (ALSA among them) write a score of their own error lines
-// to standard error when there is no sound device, where the layer's one notice says
-// it all. While the device is probed, standard error goes to a scratch file, shown
-// afterwards only when a device did open (then it may matter). A user who sets
-// ALSOFT_LOGLEVEL asked for the libraries' messages and sees them as they come.
-class StderrHold {
- public:
-  StderrHold() {
-    if (getenv("ALSOFT_LOGLEVEL") != nullptr) return;
-    fflush(stderr);
-    held_ = tmpfile();
-    if (held_ == nullptr) return;
-    saved_ = dup(STDERR_FILENO);
-    if (saved_ < 0 || dup2(fileno(held_), STDERR_FILENO) < 0) Release(false);
-  }
-  ~StderrHold() { Release(true); }
-  StderrHold(const StderrHold&) = delete;
-  StderrHold& operator=(const StderrHold&) = delete;
-
-  // Standard error back as it was; what the probe wrote is shown or dropped.
-  void Release(bool show) {
-    if (held_ == nullptr) return;
-    fflush(stderr);
-    if (saved_ >= 0) {
-      dup2(saved_, STDERR_FILENO);
-      close(saved_);
-    }
-    if (show) {
-      rewind(held_);
-      char buffer[4096];
-      size_t n;
-      while ((n = fread(buffer, 1, sizeof buffer, held_)) > 0) fwrite(buffer, 1, n, stderr);
-    }
-    fclose(held_);
-    held_ = nullptr;
-    saved_ = -1;
-  }
-
- private:
-  FILE* held_ = nullptr;
-  int saved_ = -1;
-};
 
 struct Clip {
   ALuint buffer = 0;                                       // decoded at once
