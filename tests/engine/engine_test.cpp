@@ -155,6 +155,8 @@ struct FatalCase {
   const char* expected;
 };
 
+void PrintTo(const FatalCase& fatal_case, std::ostream* out) { *out << fatal_case.name; }
+
 class EngineFatal : public testing::TestWithParam<FatalCase> {};
 
 TEST_P(EngineFatal, LogsAndExitsWithOne) {
@@ -194,6 +196,8 @@ struct FailureLinesCase {
   Files files;
   const char* lines;  // a regular expression over the log, "[...]" standing for a prefix
 };
+
+void PrintTo(const FailureLinesCase& lines_case, std::ostream* out) { *out << lines_case.name; }
 
 class EngineFailureLines : public testing::TestWithParam<FailureLinesCase> {};
 
