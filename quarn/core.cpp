@@ -73,17 +73,6 @@ void buildFrames() {
   atexit(releaseScriptObjects);  // after System::Init's, so it runs first
 }
 
-// Calls a script function of the frame loop; a script error is fatal.
-void callLoopFunction(const char* function, int elapsed, bool pass_elapsed) {
-  beginScriptCall(function);
-  if (pass_elapsed) lua_pushnumber(lua_state, elapsed);
-  FINISH_SCRIPT_CALL_OR_CRASH(pass_elapsed ? 1 : 0, "Crash\n");
-}
-
-}  // namespace
-
-namespace {
-
 std::unique_ptr<KeyList> key_list;
 int last_frame_time = 0;
 
@@ -91,9 +80,10 @@ int last_frame_time = 0;
 
 void engineStart(const std::string& title, const std::string& font_file, int width, int height,
                  int argc, char** argv) {
-  // Called, not left to a static object: the linker drops unreferenced objects of the
-  // engine's library, and the handler with them.
+  // Called, not left to static objects: the linker drops unreferenced objects of the
+  // engine's library, and the handlers with them.
   installSegfaultHandler();
+  installTerminateHandler();
   reserveCrashMemory();
   SetLogFunction(debugLogSink, false);
   System::Init();
@@ -115,7 +105,10 @@ bool engineFrame() {
   {
     PerfBarScope scope(0, 0, 0.5f);
     int now = system()->GetTime();
-    callLoopFunction("UI_Loop", now - last_frame_time, true);
+    // Each call fails at a place of its own, which the log and the reporter name.
+    beginScriptCall("UI_Loop");
+    lua_pushnumber(lua_state, now - last_frame_time);
+    FINISH_SCRIPT_CALL_OR_CRASH(1, "Crash\n");
     last_frame_time = now;
   }
   if (input()->IsKeyDownFrame(kKeyF12)) {
@@ -125,7 +118,8 @@ bool engineFrame() {
   }
   {
     PerfBarScope scope(0, 0.5f, 0);
-    callLoopFunction("gcstep", 0, false);
+    beginScriptCall("gcstep");
+    FINISH_SCRIPT_CALL_OR_CRASH(0, "Crash\n");
   }
   return true;
 }

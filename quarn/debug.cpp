@@ -2,6 +2,8 @@
 #include "debug.h"
 
 #include <algorithm>
+#include <exception>
+#include <new>
 #include <vector>
 
 #include "os.h"
@@ -51,6 +53,30 @@ void handleCrash(const char* file, int line) {
   terminateNow();
 }
 
+namespace {
+
+// Runs where the exception was thrown, before any unwinding: the stack trace shows the
+// thrower, and the debug-context stack is whole.
+[[noreturn]] void onTerminate() {
+  releaseCrashMemory();  // rethrowing below needs a little memory
+  if (std::exception_ptr current = std::current_exception()) {
+    try {
+      std::rethrow_exception(current);
+    } catch (const std::bad_alloc& e) {
+      ENGINE_FAIL("out of memory", "%s", e.what());
+    } catch (const std::exception& e) {
+      ENGINE_FAIL("uncaught exception", "%s", e.what());
+    } catch (...) {
+      ENGINE_FAIL("uncaught exception", "%s", "not a std::exception");
+    }
+  }
+  ENGINE_FAIL("terminate", "%s", "std::terminate without an exception");
+}
+
+}  // namespace
+
+void installTerminateHandler() { std::set_terminate(onTerminate); }
+
 void printDebugStack() {
   for (auto it = dbgstack.rbegin(); it != dbgstack.rend(); ++it) {
     LOG("Stack entry:\n");
@@ -65,6 +91,10 @@ void disableStackTrace() { stack_trace_allowed = false; }
 StackPrinter::StackPrinter() { dbgstack.push_back(this); }
 
 StackPrinter::~StackPrinter() {
+  // Destroyed out of order, this entry is half gone and cannot print itself: it leaves
+  // the stack before the failure prints it.
+  auto self = std::find(dbgstack.begin(), dbgstack.end(), this);
+  if (self != dbgstack.end() && self + 1 != dbgstack.end()) dbgstack.erase(self);
   ENGINE_ASSERT(dbgstack.back() == this);
   dbgstack.pop_back();
 }

@@ -23,6 +23,10 @@
     KEST_PRINTF(4, 5);
 [[noreturn]] void handleCrash(const char* file, int line);
 
+// An exception nothing catches (running out of memory in the engine's own code above
+// all) becomes crash handling, instead of an abort.
+void installTerminateHandler();
+
 void printDebugStack();
 void disableStackTrace();
 

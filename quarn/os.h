@@ -32,7 +32,8 @@ std::string tempFileName();
 // arguments, through no shell, and does not wait for it.
 void spawnProcess(const std::string& exe, const std::vector<std::string>& params);
 
-// Turns an access violation (SIGSEGV, SIGBUS) into the engine's crash handling.
+// Turns an access violation and the other fatal signals (SIGSEGV, SIGBUS, SIGFPE,
+// SIGILL, SIGABRT) into the engine's crash handling.
 void installSegfaultHandler();
 
 // Address space set aside at start-up for the crash path, which may run when memory is

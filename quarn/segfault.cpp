@@ -1,5 +1,5 @@
-// The access-violation handler: a fault becomes the engine's crash handling, without
-// a stack trace.
+// The fatal-signal handler: a memory fault, a bad instruction or arithmetic operation,
+// or an abort becomes the engine's crash handling, without a stack trace.
 #include <signal.h>
 
 #include "debug.h"
@@ -7,11 +7,27 @@
 
 namespace {
 
+const char* signalName(int signal) {
+  switch (signal) {
+    case SIGBUS:
+      return "SIGBUS";
+    case SIGFPE:
+      return "SIGFPE";
+    case SIGILL:
+      return "SIGILL";
+    case SIGABRT:
+      return "SIGABRT";
+  }
+  return "0";
+}
+
 // Runs on a stack of its own, so a fault from a blown stack is handled too; faults
-// inside the crash handling come back here and end in its re-entry rule.
-void onSegfault(int) {
+// inside the crash handling come back here and end in its re-entry rule. The stack
+// the signal came from may be damaged: no trace of it.
+void onFatalSignal(int signal) {
   disableStackTrace();
-  ENGINE_ASSERT(0);
+  if (signal == SIGSEGV) ENGINE_ASSERT(0);
+  engineAssertionFailed(__FILE__, __LINE__, signalName(signal));
 }
 
 }  // namespace
@@ -23,9 +39,9 @@ void installSegfaultHandler() {
   stack.ss_size = sizeof(alternate_stack);
   sigaltstack(&stack, nullptr);
   struct sigaction action = {};
-  action.sa_handler = onSegfault;
+  action.sa_handler = onFatalSignal;
   action.sa_flags = SA_ONSTACK | SA_NODEFER;
   sigemptyset(&action.sa_mask);
-  sigaction(SIGSEGV, &action, nullptr);
-  sigaction(SIGBUS, &action, nullptr);
+  // SIGTERM, SIGINT and SIGHUP are requests, not failures: they keep their meaning.
+  for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) sigaction(signal, &action, nullptr);
 }

@@ -1,8 +1,13 @@
 // A small program that fails in the ways the crash tests ask for (CRASH_PROBE names
 // the way), with the engine's log sink, flags and crash handling in place.
+#include <signal.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "Kest/Base.h"
@@ -28,6 +33,31 @@ __attribute__((noinline)) void failingCheck(int value) { ENGINE_ASSERT(value == 
 
 REAL_FAULT void writeThroughNull() { *nullTarget() = 1; }
 
+REAL_FAULT void divideByZero() {
+  volatile int dividend = atoi("7"), zero = atoi("0");
+  volatile int quotient = dividend / zero;
+  (void)quotient;
+}
+
+// A read past the end of a mapped file.
+REAL_FAULT void readBeyondMappedFile() {
+  const char* dir = getenv("TMPDIR");
+  std::string pattern = std::string(dir ? dir : "/tmp") + "/probe-XXXXXX";
+  int fd = mkstemp(&pattern[0]);
+  unlink(pattern.c_str());
+  volatile char* page =
+      static_cast<volatile char*>(mmap(nullptr, 4096, PROT_READ, MAP_SHARED, fd, 0));
+  if (page != MAP_FAILED) (void)page[0];
+}
+
+__attribute__((noinline)) void runOutOfMemory() { throw std::bad_alloc(); }
+
+void destroyOutOfOrder() {
+  auto* first = new StackString("the entry destroyed too early");
+  StackString second("the entry still in place");
+  delete first;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -35,6 +65,7 @@ int main(int argc, char** argv) {
   const char** args = const_cast<const char**>(argv);
   runInitCallbacks(&argc, &args);
   installSegfaultHandler();
+  installTerminateHandler();
   for (int i = 0; i < 30; i++) LOG("filler line %d", i);
 
   const char* way = getenv("CRASH_PROBE");
@@ -43,6 +74,12 @@ int main(int argc, char** argv) {
   StackString inner("loading the inner thing");
   if (what == "assert") failingCheck(1);
   if (what == "segv") writeThroughNull();
+  if (what == "divide_by_zero") divideByZero();
+  if (what == "illegal_instruction") __builtin_trap();
+  if (what == "bus_error") readBeyondMappedFile();
+  if (what == "abort") abort();
+  if (what == "bad_alloc") runOutOfMemory();
+  if (what == "out_of_order") destroyOutOfOrder();
   if (what == "fault_in_crash") {
     FaultingEntry entry;
     failingCheck(1);

@@ -127,6 +127,78 @@ TEST_F(Crash, SegmentationFaultBecomesCrashHandlingWithoutATrace) {
   EXPECT_EQ(Dumps().size(), 1u);
 }
 
+struct SignalCase {
+  const char* name;
+  const char* way;
+  const char* signal;  // as the failure line names it
+};
+
+void PrintTo(const SignalCase& signal_case, std::ostream* out) { *out << signal_case.name; }
+
+class CrashBySignal : public Crash, public testing::WithParamInterface<SignalCase> {};
+
+// Like a memory fault: the failure line names the signal, the debug-context stack but
+// no trace (the stack may be damaged), the dump, the reporter.
+TEST_P(CrashBySignal, TakesTheCrashPath) {
+  ASSERT_EQ(Run(GetParam().way), 1) << log_;
+  size_t error = Find("Error at quarn/segfault.cpp:");
+  ASSERT_NE(error, std::string::npos) << log_;
+  EXPECT_NE(Find(std::string(" - ") + GetParam().signal + "\n", error), std::string::npos) << log_;
+  EXPECT_NE(Find("loading the inner thing", error), std::string::npos) << log_;
+  EXPECT_NE(Find("End of stack", error), std::string::npos);
+  EXPECT_EQ(Find("Stacktracing"), std::string::npos);
+  EXPECT_EQ(Dumps().size(), 1u);
+  std::vector<std::string> args = ReporterArgs();
+  ASSERT_EQ(args.size(), 6u) << log_;
+  EXPECT_EQ(args[3], "quarn/segfault.cpp");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals, CrashBySignal,
+    testing::Values(SignalCase{"DivisionByZero", "divide_by_zero", "SIGFPE"},
+                    SignalCase{"IllegalInstruction", "illegal_instruction", "SIGILL"},
+                    SignalCase{"ReadBeyondAMappedFile", "bus_error", "SIGBUS"},
+                    SignalCase{"Abort", "abort", "SIGABRT"}),
+    [](const testing::TestParamInfo<SignalCase>& info) { return std::string(info.param.name); });
+
+// Where it was thrown, before any unwinding: the trace is there too.
+TEST_F(Crash, UncaughtOutOfMemoryTakesTheCrashPath) {
+  ASSERT_EQ(Run("bad_alloc"), 1) << log_;
+  size_t error = Find("Error at quarn/debug.cpp:");
+  ASSERT_NE(error, std::string::npos) << log_;
+  EXPECT_NE(Find(" - out of memory\n", error), std::string::npos) << log_;
+  size_t what = Find("std::bad_alloc", error);
+  size_t inner = Find("loading the inner thing", error);
+  size_t trace = Find("Stacktracing", error);
+  size_t wrote = Find("Wrote debug dump to ", error);
+  ASSERT_NE(wrote, std::string::npos) << log_;
+  EXPECT_LT(what, inner);
+  EXPECT_LT(inner, trace);
+  EXPECT_LT(trace, wrote);
+  EXPECT_EQ(Find("terminate called"), std::string::npos) << log_;
+  EXPECT_EQ(Dumps().size(), 1u);
+  std::vector<std::string> args = ReporterArgs();
+  ASSERT_EQ(args.size(), 6u) << log_;
+  EXPECT_EQ(args[3], "quarn/debug.cpp");
+}
+
+// The half-destroyed entry is not printed: its check fails as any other.
+TEST_F(Crash, EntryDestroyedOutOfOrderFailsItsCheck) {
+  ASSERT_EQ(Run("out_of_order"), 1) << log_;
+  size_t error = Find("Error at quarn/debug.cpp:");
+  ASSERT_NE(error, std::string::npos) << log_;
+  EXPECT_NE(Find(" - dbgstack.back() == this\n", error), std::string::npos) << log_;
+  size_t still = Find("the entry still in place", error);
+  size_t end = Find("End of stack", error);
+  ASSERT_NE(end, std::string::npos) << log_;
+  EXPECT_LT(still, end);
+  EXPECT_NE(Find("Wrote debug dump to ", end), std::string::npos) << log_;
+  EXPECT_EQ(Find("the entry destroyed too early"), std::string::npos) << log_;
+  EXPECT_EQ(Find("pure virtual"), std::string::npos) << log_;
+  EXPECT_EQ(Find("Error in crash handling"), std::string::npos) << log_;
+  EXPECT_EQ(Dumps().size(), 1u);
+}
+
 TEST_F(Crash, FaultInsideTheCrashPathStillEndsWithADump) {
   ASSERT_EQ(Run("fault_in_crash"), 1) << log_;
   EXPECT_NE(Find("Error in crash handling somewhere, terminating extremely abruptly"),

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <optional>
 #include <regex>
+#include <sstream>
 
 #include "game_runner.h"
 #include "support/x_input.h"
@@ -354,12 +355,16 @@ class ScopedEnv {
   std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
-// With the report on: a reporter that does nothing first on the PATH, and the dump in
-// a directory of the game's own, which is returned.
+// With the report on: a reporter first on the PATH that writes its arguments to
+// "reporter-args.txt" in the game's directory, and the dump in a directory of the
+// game's own, which is returned.
 std::string reportInto(GameRun& run, ScopedEnv* env) {
   std::string bin = run.Dir() + "/bin", tmp = run.Dir() + "/tmp";
   std::filesystem::create_directories(tmp);
-  WriteFile(bin + "/reporter-release", "#!/bin/sh\nexit 0\n");
+  WriteFile(
+      bin + "/reporter-release",
+      "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/../reporter-args.tmp\"\n"
+      "mv \"$(dirname \"$0\")/../reporter-args.tmp\" \"$(dirname \"$0\")/../reporter-args.txt\"\n");
   chmod((bin + "/reporter-release").c_str(), 0755);
   env->Set("PATH", bin + ":" + getenv("PATH"));
   env->Set("TMPDIR", tmp);
@@ -376,10 +381,54 @@ std::vector<std::string> dumpsIn(const std::string& dir) {
   return found;
 }
 
-void sendSegfault(GameRun& run) { ASSERT_EQ(kill(run.Pid(), SIGSEGV), 0); }
+// The reporter's arguments (see reportInto), once it has written them.
+std::vector<std::string> reporterArgs(GameRun& run) {
+  std::string path = run.Dir() + "/reporter-args.txt";
+  for (int i = 0; i < 500 && !std::filesystem::exists(path); i++) usleep(10000);
+  std::vector<std::string> args;
+  std::istringstream in(ReadFile(path));
+  for (std::string line; std::getline(in, line);) args.push_back(line);
+  return args;
+}
 
-// The game's address space may grow by 64 MB from now on; then its script eats memory.
-void exhaustMemory(GameRun& run) {
+// A script error in UI_Loop and one in gcstep fail at places of their own, which the
+// failure line and the reporter name.
+TEST(Engine, LoopAndGcstepErrorsAreReportedAtTheirOwnPlaces) {
+  std::vector<std::string> places;
+  for (const char* script : {"function UI_Loop(ms) error('boom') end",
+                             "function UI_Loop(ms) end function gcstep() error('boom') end"}) {
+    GameRun run(game(script));
+    ScopedEnv env;
+    reportInto(run, &env);
+    run.Start({});
+    ASSERT_EQ(run.Wait(), 1) << run.Log();
+    std::smatch failure;
+    std::string log = run.Log();
+    ASSERT_TRUE(
+        std::regex_search(log, failure, std::regex("Error at quarn/core.cpp:([0-9]+) - 0\n")))
+        << log;
+    std::vector<std::string> args = reporterArgs(run);
+    ASSERT_EQ(args.size(), 6u) << log;
+    EXPECT_EQ(args[3], "quarn/core.cpp");
+    EXPECT_EQ(args[4], failure[1].str());
+    places.push_back(failure[1]);
+  }
+  EXPECT_NE(places[0], places[1]);
+}
+
+// Sent while the game waits for a command: the crash path logs and allocates, which
+// a signal landing inside the allocator would deadlock.
+template <int kSignal>
+void sendSignal(GameRun& run) {
+  WriteFile(run.Dir() + "/wait", "now");
+  ASSERT_TRUE(run.WaitForLog("waiting")) << run.Log();
+  usleep(300000);
+  ASSERT_EQ(kill(run.Pid(), kSignal), 0);
+}
+
+// The game's address space may grow by 64 MB from now on; then its script is asked to
+// fill it, in the way named.
+void exhaustMemoryBy(GameRun& run, const char* way) {
   std::ifstream status("/proc/" + std::to_string(run.Pid()) + "/status");
   rlim_t size = 0;
   for (std::string line; std::getline(status, line);)
@@ -389,17 +438,34 @@ void exhaustMemory(GameRun& run) {
   ASSERT_EQ(prlimit(run.Pid(), RLIMIT_AS, nullptr, &limit), 0);
   limit.rlim_cur = size + (rlim_t(64) << 20);
   ASSERT_EQ(prlimit(run.Pid(), RLIMIT_AS, &limit, nullptr), 0);
-  WriteFile(run.Dir() + "/eat", "now");
+  WriteFile(run.Dir() + "/" + way, "now");
 }
 
-// Fills memory in ever smaller pieces (distinct strings: Lua keeps one copy of equal
-// ones) to the last bytes, then asks for more.
+void exhaustMemory(GameRun& run) { exhaustMemoryBy(run, "eat"); }
+void exhaustMemoryWithSprites(GameRun& run) { exhaustMemoryBy(run, "sprites"); }
+
+// Asked to wait, runs a command that takes seconds. Asked to eat, fills memory in ever
+// smaller pieces (distinct strings: Lua keeps one copy of equal ones) to the last bytes,
+// then asks for more. Asked for sprites, makes more in every pass: the engine's own
+// code runs out first, in the walk of the frames.
 const char* kEatsMemoryOnRequest = R"lua(
+  local function asked(name)
+    local go = io.open(name)
+    if go then go:close() end
+    return go ~= nil
+  end
   function UI_Loop(ms)
     if not said then print("ready") said = true end
-    local go = io.open("eat")
-    if not go then return end
-    go:close()
+    if asked("wait") then
+      print("waiting")
+      os.execute("sleep 2")
+      return
+    end
+    if asked("sprites") then
+      for i = 1, 2000 do sprites = {sprites, Sprite_Make("dot")} end
+      return
+    end
+    if not asked("eat") then return end
     local size, n = 1048576, 0
     local function grab() n = n + 1 keep = {keep, string.rep("x", size) .. n} end
     while size >= 64 do
@@ -424,7 +490,7 @@ TEST_P(EngineCrash, LogsDumpsAndExitsWithOne) {
 #ifdef QUARN_TEST_SANITIZED
   if (GetParam().needs_plain_build) GTEST_SKIP() << "no address-space limit under sanitizers";
 #endif
-  GameRun run(game(kEatsMemoryOnRequest));
+  GameRun run(game(kEatsMemoryOnRequest, {{"data/dot.png", tga(1, 1, {0xFFFFFF})}}));
   ScopedEnv env;
   std::string tmp = reportInto(run, &env);
   run.Start({});
@@ -433,7 +499,7 @@ TEST_P(EngineCrash, LogsDumpsAndExitsWithOne) {
   ASSERT_EQ(run.Wait(), 1) << run.Log();
   std::string log = run.Log();
   EXPECT_NE(log.find(GetParam().expected), std::string::npos) << log;
-  expectInOrder(log, {"Error at ", "End of stack", "Wrote debug dump to "});
+  expectInOrder(log, {"Error at ", "End of stack", "Wrote debug dump to ", "reporter-release"});
   std::vector<std::string> dumps = dumpsIn(tmp);
   ASSERT_EQ(dumps.size(), 1u) << log;
   expectInOrder(ReadFile(dumps[0]), {"Error at ", "End of stack"});
@@ -441,9 +507,27 @@ TEST_P(EngineCrash, LogsDumpsAndExitsWithOne) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, EngineCrash,
-    testing::Values(CrashCase{"Segfault", sendSegfault, "segfault.cpp", false},
-                    CrashCase{"OutOfMemory", exhaustMemory, "not enough memory", true}),
+    testing::Values(CrashCase{"Segfault", sendSignal<SIGSEGV>, "segfault.cpp", false},
+                    CrashCase{"OutOfMemory", exhaustMemory, "not enough memory", true},
+                    CrashCase{"OutOfMemoryInTheEngine", exhaustMemoryWithSprites,
+                              " - out of memory\n", true},
+                    CrashCase{"Sigfpe", sendSignal<SIGFPE>, " - SIGFPE\n", false},
+                    CrashCase{"Sigill", sendSignal<SIGILL>, " - SIGILL\n", false},
+                    CrashCase{"Sigbus", sendSignal<SIGBUS>, " - SIGBUS\n", false},
+                    CrashCase{"Sigabrt", sendSignal<SIGABRT>, " - SIGABRT\n", false}),
     [](const testing::TestParamInfo<CrashCase>& info) { return std::string(info.param.name); });
+
+// Requests to stop are no failures: they end the game as they would any program.
+TEST(Engine, TerminateInterruptAndHangUpKeepTheirMeaning) {
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    GameRun run(game("function UI_Loop(ms) if not said then print('ready') said = true end end"));
+    run.Start();
+    ASSERT_TRUE(run.WaitForLog("ready")) << run.Log();
+    ASSERT_EQ(kill(run.Pid(), signal), 0);
+    EXPECT_EQ(run.Wait(), 128 + signal) << signal << "\n" << run.Log();
+    EXPECT_EQ(run.Log().find("Error at "), std::string::npos) << run.Log();
+  }
+}
 
 // Answers the library's "Fatal Error" box as a window manager's close button would.
 bool dismissFatalErrorBox() {

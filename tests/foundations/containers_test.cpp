@@ -1,11 +1,23 @@
 // List ids, order, reuse and growth; Color and its constants.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <fstream>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "Kest/Color.h"
 #include "Kest/Containers.h"
+
+// An address-space limit leaves the sanitizers' shadow memory no room.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define QUARN_TEST_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define QUARN_TEST_SANITIZED 1
+#endif
+#endif
 
 namespace {
 
@@ -64,6 +76,57 @@ TEST(List, IdsSurviveGrowth) {
   for (int i = 1; i < 45; i++) EXPECT_EQ(list[ids[i - 1]], "e" + std::to_string(i));
   EXPECT_EQ(ListId(ids.back()), ListId(45));
   EXPECT_EQ(list.size(), 45);
+}
+
+// An element handed back to its own list just as the list grows (at 10, 20 and 40
+// elements): the copy is taken before the nodes move.
+TEST(List, TakesACopyOfItsOwnElementWhileGrowing) {
+  List<std::string> list;
+  const std::string text = "the first element, with a text beyond small strings";
+  ListId first = list.push_back(text);
+  for (int size = 1; size < 50; size++) {
+    ListId copy = list.push_back(list[first]);
+    ASSERT_EQ(list[copy], text) << "at size " << size;
+    ListId before = list.insert(first, list[copy]);
+    ASSERT_EQ(list[before], text) << "at size " << size + 1;
+  }
+  EXPECT_EQ(list[first], text);
+}
+
+rlim_t addressSpaceInUse() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmSize:", 0) == 0) return rlim_t(std::stoll(line.substr(7))) * 1024;
+  return 0;
+}
+
+// Out of memory while growing is std::bad_alloc, as with new, and the list stays whole.
+TEST(List, GrowthWithoutMemoryThrowsBadAllocAndKeepsTheList) {
+#ifdef QUARN_TEST_SANITIZED
+  GTEST_SKIP() << "no address-space limit under sanitizers";
+#endif
+  rlimit old;
+  ASSERT_EQ(getrlimit(RLIMIT_AS, &old), 0);
+  rlim_t in_use = addressSpaceInUse();
+  ASSERT_GT(in_use, 0u);
+  rlimit tight = old;
+  tight.rlim_cur = in_use + (rlim_t(16) << 20);
+  List<int> list;
+  int pushed = 0;
+  bool thrown = false;
+  ASSERT_EQ(setrlimit(RLIMIT_AS, &tight), 0);
+  try {
+    for (; pushed < (8 << 20); pushed++) list.push_back(pushed);
+  } catch (const std::bad_alloc&) {
+    thrown = true;
+  }
+  ASSERT_EQ(setrlimit(RLIMIT_AS, &old), 0);
+  EXPECT_TRUE(thrown) << pushed;
+  ASSERT_EQ(list.size(), pushed);
+  int expected = 0;
+  for (int value : list) ASSERT_EQ(value, expected++);
+  list.push_back(pushed);
+  EXPECT_EQ(*list.last_iterator(), pushed);
 }
 
 TEST(List, EraseWhileIteratingAndClear) {

@@ -91,17 +91,10 @@ class List {
 
   // Inserts before the given element (end() appends); returns the new element.
   iterator insert(ListId before, const T& value) {
-    if (free_head_ == 0) grow(count_ <= 0 ? 10 : 2 * count_);
-    int n = free_head_;
-    free_head_ = nodes_[n].next;
-    int p = nodes_[before].prev;
-    nodes_[n].next = before;
-    nodes_[n].prev = p;
-    nodes_[before].prev = n;
-    nodes_[p].next = n;
-    new (nodes_[n].value) T(value);
-    count_++;
-    return iterator(this, n);
+    if (free_head_ != 0) return place(before, value);
+    T copy(value);  // the value may be an element of this list, which growing moves
+    grow(count_ <= 0 ? 10 : 2 * count_);
+    return place(before, copy);
   }
   iterator push_back(const T& value) { return insert(ListId(end()), value); }
 
@@ -126,6 +119,20 @@ class List {
     count_ = 0;
   }
 
+  // Takes the first free node for the value, before the given element.
+  iterator place(ListId before, const T& value) {
+    int n = free_head_;
+    free_head_ = nodes_[n].next;
+    int p = nodes_[before].prev;
+    nodes_[n].next = before;
+    nodes_[n].prev = p;
+    nodes_[before].prev = n;
+    nodes_[p].next = n;
+    new (nodes_[n].value) T(value);
+    count_++;
+    return iterator(this, n);
+  }
+
   void destroy() {
     for (int i = nodes_[0].next; i != 0; i = nodes_[i].next) nodes_[i].Value()->~T();
     free(nodes_);
@@ -148,9 +155,11 @@ class List {
     free_head_ = count_ + 1;
   }
 
+  // Out of memory is std::bad_alloc, as for any allocation with new; a list that
+  // could not grow is left as it was.
   static Node* Allocate(int capacity) {
     Node* nodes = static_cast<Node*>(malloc((capacity + 1) * sizeof(Node)));
-    ASSERT(nodes != nullptr);
+    if (nodes == nullptr) throw std::bad_alloc();
     return nodes;
   }
 
