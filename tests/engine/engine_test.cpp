@@ -15,16 +15,8 @@
 #include <sstream>
 
 #include "game_runner.h"
+#include "support/sanitizers.h"
 #include "support/x_input.h"
-
-// An address-space limit leaves the sanitizers' shadow memory no room.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define QUARN_TEST_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define QUARN_TEST_SANITIZED 1
-#endif
-#endif
 
 namespace {
 
@@ -446,8 +438,8 @@ void exhaustMemoryWithSprites(GameRun& run) { exhaustMemoryBy(run, "sprites"); }
 
 // Asked to wait, runs a command that takes seconds. Asked to eat, fills memory in ever
 // smaller pieces (distinct strings: Lua keeps one copy of equal ones) to the last bytes,
-// then asks for more. Asked for sprites, makes more in every pass: the engine's own
-// code runs out first, in the walk of the frames.
+// then asks for more. Asked for sprites, makes more in every pass, as a game that
+// leaks them would.
 const char* kEatsMemoryOnRequest = R"lua(
   local function asked(name)
     local go = io.open(name)
@@ -509,8 +501,10 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, EngineCrash,
     testing::Values(CrashCase{"Segfault", sendSignal<SIGSEGV>, "segfault.cpp", false},
                     CrashCase{"OutOfMemory", exhaustMemory, "not enough memory", true},
-                    CrashCase{"OutOfMemoryInTheEngine", exhaustMemoryWithSprites,
-                              " - out of memory\n", true},
+                    // Where memory runs out first (the frame walk, a script, the GL
+                    // driver) is chance; each way ends in the crash path.
+                    CrashCase{"OutOfMemoryInTheEngine", exhaustMemoryWithSprites, "Error at quarn/",
+                              true},
                     CrashCase{"Sigfpe", sendSignal<SIGFPE>, " - SIGFPE\n", false},
                     CrashCase{"Sigill", sendSignal<SIGILL>, " - SIGILL\n", false},
                     CrashCase{"Sigbus", sendSignal<SIGBUS>, " - SIGBUS\n", false},

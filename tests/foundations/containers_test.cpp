@@ -9,15 +9,7 @@
 
 #include "Kest/Color.h"
 #include "Kest/Containers.h"
-
-// An address-space limit leaves the sanitizers' shadow memory no room.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define QUARN_TEST_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define QUARN_TEST_SANITIZED 1
-#endif
-#endif
+#include "support/sanitizers.h"
 
 namespace {
 
