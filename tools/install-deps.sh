@@ -9,8 +9,9 @@ packages=(
   clang-format git
   # The fuzz build: clang with libFuzzer.
   clang libclang-rt-14-dev
-  # The tests' and the benchmarks' frameworks.
-  libgtest-dev libbenchmark-dev
+  # The tests' and the benchmarks' frameworks; Dear ImGui, which the gallery's benchmark
+  # draws the gallery's content with for comparison.
+  libgtest-dev libbenchmark-dev libimgui-dev
   # The platform layer: X11 with XInput2, RandR, XFixes and XTEST, OpenGL and GLU, and Mesa's
   # drivers, which draw under Xvfb.
   libx11-dev libxi-dev libxrandr-dev libxfixes-dev libxtst-dev libgl-dev libglu1-mesa-dev

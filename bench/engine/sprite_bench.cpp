@@ -50,14 +50,6 @@ const std::string kScene = R"(
   end
 )";
 
-// A 32x32 picture in two greys, so that the texels differ.
-std::string boxPicture() {
-  std::vector<uint32_t> pixels;
-  for (int y = 0; y < 32; y++)
-    for (int x = 0; x < 32; x++) pixels.push_back(((x ^ y) & 4) ? 0xFFFFFF : 0xA0A0A0);
-  return bmp24(32, 32, pixels);
-}
-
 void setSpriteCount(int n) {
   beginScriptCall("SetCount");
   lua_pushnumber(lua_state, n);
@@ -143,7 +135,7 @@ BENCHMARK(SpriteFrame)
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  GameRun game({{"data/main.lua", kScene}, {"data/box.png", boxPicture()}});
+  GameRun game({{"data/main.lua", kScene}, {"data/box.png", twoGreyBox()}});
   if (chdir(game.Dir().c_str()) != 0) return 1;
   char name[] = "quarn", no_report[] = "--noreport";
   char* engine_argv[] = {name, no_report, nullptr};

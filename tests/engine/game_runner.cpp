@@ -143,6 +143,13 @@ std::string bmp24(int width, int height, const std::vector<uint32_t>& pixels) {
   return file;
 }
 
+std::string twoGreyBox() {
+  std::vector<uint32_t> pixels;
+  for (int y = 0; y < 32; y++)
+    for (int x = 0; x < 32; x++) pixels.push_back(((x ^ y) & 4) ? 0xFFFFFF : 0xA0A0A0);
+  return bmp24(32, 32, pixels);
+}
+
 std::string tga(int width, int height, const std::vector<uint32_t>& pixels, int bits) {
   std::string file = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0};  // uncompressed true colour
   file += {char(width & 0xFF), char(width >> 8), char(height & 0xFF), char(height >> 8)};

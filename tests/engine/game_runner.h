@@ -54,6 +54,8 @@ class GameRun {
 std::string bmp24(int width, int height, const std::vector<uint32_t>& pixels);
 std::string tga(int width, int height, const std::vector<uint32_t>& pixels, int bits = 32);
 std::string tga(int width, int height, const std::function<uint32_t(int x, int y)>& color);
+// A 32x32 BMP in two greys, so that neighbouring texels differ: the benchmarks' sprite.
+std::string twoGreyBox();
 
 // Lines of the log that contain text, in order.
 std::vector<std::string> linesWith(const std::string& log, const std::string& text);
