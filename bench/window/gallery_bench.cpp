@@ -3,12 +3,12 @@
 // see the same machine load. Each reports its time, the CPU time of the whole process
 // (the GL driver's threads too) and its page faults a frame, and the ratios. Run under
 // an X server: xvfb-run -a build/bin/window_gallery_bench
-// Measured on Xvfb + llvmpipe, 8 cores, quiet: 4.8-5.0 ms a frame, 10.2-10.5 ms CPU,
-// 0 faults; ImGui 2.7-2.8 ms, 9.8-10.0 ms CPU, 0 faults (1.8x, CPU 1.05x). Most of the
-// gallery's frame is its text, one display list a glyph and so a draw a glyph in the
-// driver: with a string's glyphs in one draw the frame measured 2.5-2.7 ms (1.1x).
-// Before the heap was kept between frames, on 8 busy cores: 26.4 ms, 26-30 ms CPU,
-// 270 faults.
+// Measured on Xvfb + llvmpipe, 8 cores, quiet: 4.9-5.3 ms a frame, 10.2-10.8 ms CPU,
+// 0 faults; ImGui 2.6-2.8 ms, 8.8-9.2 ms CPU, 0 faults (1.9-2.0x, CPU 1.15-1.19x). Most
+// of the gallery's frame is its text, one display list a glyph and so a draw a glyph in
+// the driver: with a string's glyphs in one draw the frame measured 2.7 ms (1.12-1.15x,
+// CPU 0.9x). Before the heap was kept between frames, on 8 busy cores: 26.4 ms,
+// 26-30 ms CPU, 270 faults.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <time.h>
@@ -46,6 +46,22 @@ long minorFaults() {
 double median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   return values[values.size() / 2];
+}
+
+ImGuiGalleryContent imguiContent() {
+  GalleryValues start;
+  ImGuiGalleryContent content;
+  content.dialog_captions.assign(kGalleryDialogCaptions, kGalleryDialogCaptions + kGalleryDialogs);
+  content.scrolled_text = kGalleryScrolledText;
+  content.name = start.name;
+  content.player = start.player;
+  content.jump_key = start.jump_key.GetName();
+  content.answer = start.answer;
+  content.number = start.number;
+  content.slider = start.slider;
+  content.level = 1;  // the menu's level item starts at its second choice
+  content.volume = start.volume;
+  return content;
 }
 
 void galleryFrame() {
@@ -122,7 +138,9 @@ int main(int argc, char** argv) {
   gallery = new Gallery(GalleryValues());
   // The gallery's text is 0.025 of the window's height to the em; ImGui sizes a font by
   // its line, ascent to descent, which for DejaVu Sans is 1.164 em.
-  if (!InitImGuiGallery(DEJAVU_SANS, 0.025f * float(window()->GetHeight()) * 1.164f)) return 1;
+  if (!InitImGuiGallery(imguiContent(), DEJAVU_SANS,
+                        0.025f * float(window()->GetHeight()) * 1.164f))
+    return 1;
   benchmark::RunSpecifiedBenchmarks();
   ShutDownImGuiGallery();
   window()->ClearFrames();

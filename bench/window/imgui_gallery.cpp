@@ -4,28 +4,18 @@
 #include <backends/imgui_impl_opengl2.h>
 #include <imgui.h>
 
+#include <cstdio>
+
 namespace {
-
-const char kScrolledText[] =
-    "A scrolling frame shows a content larger than its room and adds a scroll bar along "
-    "each side that does not fit. Drag the tab, click the track or the arrows, turn the "
-    "wheel or press Page Down while it has the focus.\n\n"
-    "Line 1\nLine 2\nLine 3\nLine 4\nLine 5\nLine 6\nLine 7\nLine 8\nLine 9\nLine 10\n"
-    "Line 11\nLine 12\nThe end.";
-
-const char* const kDialogCaptions[] = {
-    "Message", "Okay/Cancel", "Yes/No", "Yes/No/Cancel",
-    "Name",    "Name/Cancel", "Number", "Number/Cancel",
-};
 
 const char* const kLevels[] = {"Easy", "Normal", "Hard"};
 
-// The gallery's values, as its widgets start.
-struct Values {
-  char name[25] = "Edit me";
-  char player[17] = "Ann";
-  int number = 42, slider = 0, level = 1, volume = 80;
-} values;
+ImGuiGalleryContent content;
+char name[64], player[64];  // the prompts' fields, edited in place
+
+void copyText(const std::string& text, char* field, size_t size) {
+  snprintf(field, size, "%s", text.c_str());
+}
 
 void Heading(const char* text) { ImGui::TextColored(ImVec4(0.1f, 0.1f, 0.4f, 1), "%s", text); }
 
@@ -37,43 +27,44 @@ void LeftColumn(float scale) {
   ImGui::TextUnformatted("Or press P");
   Heading("Slider");
   ImGui::SetNextItemWidth(256 * scale);
-  ImGui::SliderInt("##slider", &values.slider, 0, 90);
+  ImGui::SliderInt("##slider", &content.slider, 0, 90);
   ImGui::SameLine();
-  ImGui::Text("At %d of %d", values.slider, 90);
+  ImGui::Text("At %d of %d", content.slider, 90);
   Heading("Text prompts");
   ImGui::SetNextItemWidth(205 * scale);
-  ImGui::InputText("##name", values.name, sizeof values.name);
+  ImGui::InputText("##name", name, sizeof name);
   ImGui::SameLine();
   ImGui::SetNextItemWidth(72 * scale);
-  ImGui::InputInt("##number", &values.number, 0);
-  ImGui::Text("Holding \"%s\" and %d", values.name, values.number);
+  ImGui::InputInt("##number", &content.number, 0);
+  ImGui::Text("Holding \"%s\" and %d", name, content.number);
   Heading("Modal dialogs");
-  for (int i = 0; i < 8; i++) {
-    if (i % 4) ImGui::SameLine();
-    ImGui::Button(kDialogCaptions[i]);
+  for (size_t i = 0; i < content.dialog_captions.size(); i++) {
+    if (i % 2) ImGui::SameLine();
+    ImGui::Button(content.dialog_captions[i].c_str());
   }
-  ImGui::TextUnformatted("Click one to open it");
+  ImGui::TextUnformatted(content.answer.c_str());
 }
 
 // The right column: menu, scrolling frame, window frame.
 void RightColumn(float scale) {
   Heading("Menu");
   ImGui::BeginChild("menu", ImVec2(307 * scale, 130 * scale), true);
-  ImGui::Selectable("Jump key  Space bar", true);
+  ImGui::Selectable(("Jump key  " + content.jump_key).c_str(), true);
   ImGui::SetNextItemWidth(150 * scale);
-  ImGui::Combo("Level", &values.level, kLevels, 3);
+  ImGui::Combo("Level", &content.level, kLevels, 3);
   ImGui::SetNextItemWidth(150 * scale);
-  ImGui::InputText("Player", values.player, sizeof values.player);
+  ImGui::InputText("Player", player, sizeof player);
   ImGui::SetNextItemWidth(150 * scale);
-  ImGui::InputInt("Volume", &values.volume, 0);
+  ImGui::InputInt("Volume", &content.volume, 0);
   ImGui::EndChild();
-  ImGui::Text("Space bar, level %d, %s, %d", values.level, values.player, values.volume);
+  ImGui::Text("%s, level %d, %s, %d", content.jump_key.c_str(), content.level, player,
+              content.volume);
   Heading("Scrolling frame");
   ImGui::BeginChild("scrolling", ImVec2(307 * scale, 154 * scale), true);
-  ImGui::TextWrapped("%s", kScrolledText);
+  ImGui::TextWrapped("%s", content.scrolled_text.c_str());
   ImGui::EndChild();
   Heading("Window frame");
-  ImGui::BeginChild("window", ImVec2(360 * scale, 60 * scale), true, ImGuiWindowFlags_MenuBar);
+  ImGui::BeginChild("window", ImVec2(360 * scale, 72 * scale), true, ImGuiWindowFlags_MenuBar);
   if (ImGui::BeginMenuBar()) {
     ImGui::TextUnformatted("A window frame");
     ImGui::EndMenuBar();
@@ -84,7 +75,10 @@ void RightColumn(float scale) {
 
 }  // namespace
 
-bool InitImGuiGallery(const char* font_file, float pixel_size) {
+bool InitImGuiGallery(const ImGuiGalleryContent& shown, const char* font_file, float pixel_size) {
+  content = shown;
+  copyText(content.name, name, sizeof name);
+  copyText(content.player, player, sizeof player);
   ImGui::CreateContext();
   ImGuiIO& io = ImGui::GetIO();
   io.IniFilename = nullptr;
@@ -101,12 +95,12 @@ void DrawImGuiGalleryFrame(int width, int height) {
   io.DeltaTime = 1.0f / 60;
   ImGui_ImplOpenGL2_NewFrame();
   ImGui::NewFrame();
-  ImGui::SetNextWindowPos(ImVec2(16 * scale, 102 * scale));
-  ImGui::SetNextWindowSize(ImVec2(990 * scale, 562 * scale));
+  ImGui::SetNextWindowPos(ImVec2(110 * scale, 102 * scale));
+  ImGui::SetNextWindowSize(ImVec2(803 * scale, 562 * scale));
   ImGui::Begin("Widget gallery", nullptr,
                ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse);
   ImGui::Columns(2, nullptr, false);
-  ImGui::SetColumnWidth(0, 590 * scale);
+  ImGui::SetColumnWidth(0, 415 * scale);
   LeftColumn(scale);
   ImGui::NextColumn();
   RightColumn(scale);

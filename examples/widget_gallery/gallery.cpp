@@ -2,12 +2,19 @@
 
 #include "Kest/KestWindow.h"
 
-namespace {
-
-const char* const kDialogCaptions[] = {
+const char* const kGalleryDialogCaptions[kGalleryDialogs] = {
     "Message", "Okay/Cancel", "Yes/No", "Yes/No/Cancel",
     "Name",    "Name/Cancel", "Number", "Number/Cancel",
 };
+
+const char kGalleryScrolledText[] =
+    "A scrolling frame shows a content larger than its room and adds a scroll bar along "
+    "each side that does not fit. Drag the tab, click the track or the arrows, turn the "
+    "wheel or press Page Down while it has the focus.\n\n"
+    "Line 1\nLine 2\nLine 3\nLine 4\nLine 5\nLine 6\nLine 7\nLine 8\nLine 9\nLine 10\n"
+    "Line 11\nLine 12\nThe end.";
+
+namespace {
 
 const char* AnswerName(int code) {
   switch (code) {
@@ -50,14 +57,6 @@ KestFrame* NewRow(const std::vector<KestFrame*>& cells) {
   for (size_t i = 0; i < cells.size(); i++) row->SetCell(int(i), cells[i]);
   return row;
 }
-
-const char kScrolledText[] =
-    "A scrolling frame shows a content larger than its room and adds a scroll bar along "
-    "each side that does not fit. Drag the tab, click the track or the arrows, turn the "
-    "wheel or press Page Down while it has the focus.\n\n"
-    "Line 1\nLine 2\nLine 3\nLine 4\nLine 5\nLine 6\nLine 7\nLine 8\nLine 9\nLine 10\n"
-    "Line 11\nLine 12\nThe end.";
-
 }  // namespace
 
 // W is the widest letter; the middle mouse button has the longest key name.
@@ -123,8 +122,9 @@ KestFrame* Gallery::NewDialogsSection() {
   // Each kind beside its form with Cancel.
   auto* grid = new TableFrame(2, 4, 0, 0.5f);
   grid->SetPadding(0.01f, 0.01f);
-  for (int i = 0; i < 8; i++) {
-    auto* button = new ButtonWidget(kDialogCaptions[i], gDefaultTextStyle, gDefaultButtonView);
+  for (int i = 0; i < kGalleryDialogs; i++) {
+    auto* button =
+        new ButtonWidget(kGalleryDialogCaptions[i], gDefaultTextStyle, gDefaultButtonView);
     dialog_buttons_.push_back(button);
     grid->SetCell(i % 2, i / 2, button);
   }
@@ -153,7 +153,7 @@ KestFrame* Gallery::NewMenuSection() {
 }
 
 KestFrame* Gallery::NewScrollingSection() {
-  auto* text = new FancyTextFrame(kScrolledText, true, 0, gDefaultTextStyle);
+  auto* text = new FancyTextFrame(kGalleryScrolledText, true, 0, gDefaultTextStyle);
   auto* scrolling = new ScrollingFrame(text, gDefaultSliderView);
   auto* sized =
       new RecSizeFrame(new HollowBoxFrame(scrolling, Color(0.3f, 0.3f, 0.5f, 1)), 0.3f, 0.2f);

@@ -8,6 +8,11 @@
 
 #include "Kest/KestFrameWidgets.h"
 
+// The dialog buttons' captions, in the order of the dialogs, and the scrolling frame's text.
+constexpr int kGalleryDialogs = 8;
+extern const char* const kGalleryDialogCaptions[kGalleryDialogs];
+extern const char kGalleryScrolledText[];
+
 // What the widgets start with: the gallery's usual values, or the widest that each can
 // hold, to see that the layout has room for them.
 struct GalleryValues {
