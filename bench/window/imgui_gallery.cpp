@@ -17,27 +17,27 @@ void copyText(const std::string& text, char* field, size_t size) {
   snprintf(field, size, "%s", text.c_str());
 }
 
-void Heading(const char* text) { ImGui::TextColored(ImVec4(0.1f, 0.1f, 0.4f, 1), "%s", text); }
+void heading(const char* text) { ImGui::TextColored(ImVec4(0.1f, 0.1f, 0.4f, 1), "%s", text); }
 
 // The left column: button, slider, text prompts, modal dialogs.
-void LeftColumn(float scale) {
-  Heading("Button");
+void leftColumn(float scale) {
+  heading("Button");
   ImGui::Button("Press me");
   ImGui::SameLine();
   ImGui::TextUnformatted("Or press P");
-  Heading("Slider");
+  heading("Slider");
   ImGui::SetNextItemWidth(256 * scale);
   ImGui::SliderInt("##slider", &content.slider, 0, 90);
   ImGui::SameLine();
   ImGui::Text("At %d of %d", content.slider, 90);
-  Heading("Text prompts");
+  heading("Text prompts");
   ImGui::SetNextItemWidth(205 * scale);
   ImGui::InputText("##name", name, sizeof name);
   ImGui::SameLine();
   ImGui::SetNextItemWidth(72 * scale);
   ImGui::InputInt("##number", &content.number, 0);
   ImGui::Text("Holding \"%s\" and %d", name, content.number);
-  Heading("Modal dialogs");
+  heading("Modal dialogs");
   for (size_t i = 0; i < content.dialog_captions.size(); i++) {
     if (i % 2) ImGui::SameLine();
     ImGui::Button(content.dialog_captions[i].c_str());
@@ -46,8 +46,8 @@ void LeftColumn(float scale) {
 }
 
 // The right column: menu, scrolling frame, window frame.
-void RightColumn(float scale) {
-  Heading("Menu");
+void rightColumn(float scale) {
+  heading("Menu");
   ImGui::BeginChild("menu", ImVec2(307 * scale, 130 * scale), true);
   ImGui::Selectable(("Jump key  " + content.jump_key).c_str(), true);
   ImGui::SetNextItemWidth(150 * scale);
@@ -59,11 +59,11 @@ void RightColumn(float scale) {
   ImGui::EndChild();
   ImGui::Text("%s, level %d, %s, %d", content.jump_key.c_str(), content.level, player,
               content.volume);
-  Heading("Scrolling frame");
+  heading("Scrolling frame");
   ImGui::BeginChild("scrolling", ImVec2(307 * scale, 154 * scale), true);
   ImGui::TextWrapped("%s", content.scrolled_text.c_str());
   ImGui::EndChild();
-  Heading("Window frame");
+  heading("Window frame");
   ImGui::BeginChild("window", ImVec2(360 * scale, 72 * scale), true, ImGuiWindowFlags_MenuBar);
   if (ImGui::BeginMenuBar()) {
     ImGui::TextUnformatted("A window frame");
@@ -101,9 +101,9 @@ void DrawImGuiGalleryFrame(int width, int height) {
                ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse);
   ImGui::Columns(2, nullptr, false);
   ImGui::SetColumnWidth(0, 415 * scale);
-  LeftColumn(scale);
+  leftColumn(scale);
   ImGui::NextColumn();
-  RightColumn(scale);
+  rightColumn(scale);
   ImGui::Columns(1);
   ImGui::End();
   ImGui::Render();
