@@ -7,7 +7,6 @@
 // large block before the frames, which raises the C library's own trim threshold; the
 // engine binary's faults show in engine_bench.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,6 +20,7 @@
 #include "bare_gl_frame.h"
 #include "caches.h"
 #include "core.h"
+#include "frame_figures.h"
 #include "game_runner.h"
 #include "lua_host.h"
 #include "objects.h"
@@ -75,23 +75,11 @@ void drawFloorFrame(int count, int frame) {
   drawBareGlFrame(window()->GetWidth(), window()->GetHeight(), tex->GetGlId(), tu, tv, quads);
 }
 
-// Page faults the process has taken so far: a steady frame should take none.
-long minorFaults() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_minflt;
-}
-
 template <class Step>
 double secondsOf(Step step) {
   auto start = std::chrono::steady_clock::now();
   step();
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
 }
 
 void SpriteFrame(benchmark::State& state) {

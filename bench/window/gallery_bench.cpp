@@ -10,7 +10,6 @@
 // CPU 0.9x). Before the heap was kept between frames, on 8 busy cores: 26.4 ms,
 // 26-30 ms CPU, 270 faults.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 #include <time.h>
 
 #include <algorithm>
@@ -21,6 +20,7 @@
 #include "Kest/FrameStyle.h"
 #include "Kest/KestWindow.h"
 #include "Kest/System.h"
+#include "frame_figures.h"
 #include "gallery.h"
 #include "imgui_gallery.h"
 #include "support/fonts.h"
@@ -35,17 +35,6 @@ double cpuSeconds() {
   timespec now{};
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
   return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
-}
-
-long minorFaults() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_minflt;
-}
-
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
 }
 
 ImGuiGalleryContent imguiContent() {
