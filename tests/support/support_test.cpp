@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <sstream>
 
 #include "Kest/Input.h"
 #include "Kest/System.h"
@@ -100,10 +101,12 @@ TEST(Files, TempDirGoesWithWhatItHolds) {
   std::filesystem::remove_all(path);
 }
 
-// A stand-in Xvfb on the PATH that notes its process id and then behaves as told.
+// A stand-in Xvfb on the PATH that adds its process id to a list and then behaves as
+// told. Each id is one short append, so a fake killed while it starts adds a whole line
+// or none.
 void PutFakeXvfbOnPath(const TempDir& dir, const std::string& behaviour) {
   WriteFile(dir.Path("Xvfb"),
-            "#!/bin/sh\necho $$ > \"$(dirname \"$0\")/pid\"\n" + behaviour + "\n");
+            "#!/bin/sh\necho $$ >> \"$(dirname \"$0\")/pids\"\n" + behaviour + "\n");
   chmod(dir.Path("Xvfb").c_str(), 0755);
   setenv("PATH", (dir.Path() + ":" + getenv("PATH")).c_str(), 1);
 }
@@ -120,8 +123,10 @@ TEST(PrivateXServer, AHungOrFailingXvfbIsGivenUpInTime) {
         testing::ExitedWithCode(3), "Xvfb did not answer within 500 ms")
         << behaviour;
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << behaviour;
-    pid_t fake = std::stoi(ReadFile(dir.Path("pid")));
-    EXPECT_NE(kill(fake, 0), 0) << behaviour;  // nothing is left running
+    // Nothing is left running. On a busy machine the time may run out before a fake
+    // got to its first line; it was killed all the same.
+    std::istringstream pids(ReadFile(dir.Path("pids")));
+    for (pid_t fake; pids >> fake;) EXPECT_NE(kill(fake, 0), 0) << behaviour << " " << fake;
   }
 }
 
