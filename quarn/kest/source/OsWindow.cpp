@@ -560,8 +560,9 @@ void Os::SetTitle(OsWindowData* data, const std::string& title) {
 
 void Os::SetIcon(OsWindowData* data, const Image* icon) {
   data->icon = MakeIconProperty(icon);
-  if (data->window) ApplyIcon(data);
-  XFlush(gDisplay);
+  if (!data->window) return;
+  ApplyIcon(data);
+  XSync(gDisplay, False);  // as the title: other clients see the new icon once this returns
 }
 
 void Os::SetWindowSize(OsWindowData* data, int width, int height) {
