@@ -617,7 +617,7 @@ void Os::SetMousePosition(int x, int y) {
   Display* d = OsGetDisplay();
   if (!d) return;
   XWarpPointer(d, None, DefaultRootWindow(d), 0, 0, 0, 0, x, y);
-  XFlush(d);
+  XSync(d, False);  // the pointer is there once this returns, for every client
 }
 
 void Os::ShowMouseCursor(bool is_shown) {
