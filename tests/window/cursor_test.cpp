@@ -1,8 +1,15 @@
-// The cursor on a private X server, where no other test moves the pointer.
+// The cursor, the focus and the server grab on a private X server, where no other test
+// moves the pointer or waits on the server.
 #include <gtest/gtest.h>  // before X11, whose None and Bool macros it would meet
+#include <unistd.h>
 
 #include <X11/extensions/Xfixes.h>
 
+#include <atomic>
+#include <functional>
+#include <thread>
+
+#include "Kest/Image.h"
 #include "Kest/System.h"
 #include "Os.h"
 #include "support/window.h"
@@ -69,6 +76,35 @@ TEST(OsWindow, FocusGoingElsewhereAndBackIsReported) {
   EXPECT_TRUE(ThinkUntil([] { return window()->IsInFocus(); }));
   XDestroyWindow(d, other);
   XSync(d, False);
+}
+
+// What other clients read right after the call (a window manager, the tests) must have
+// reached the server by the time it returns. While this connection holds the server the
+// call cannot return; a call that only flushed its request would.
+TEST(OsWindow, IconAndPointerReachTheServerBeforeTheCallReturns) {
+  ASSERT_TRUE(StartPrivateXServer());
+  OpenFreshWindow(200, 200, KestWindowSettings());
+  Image icon(32, 32, 32);
+  int x, y;
+  Os::GetWindowPosition(window()->GetOsData(), &x, &y);
+  const std::pair<const char*, std::function<void()>> calls[] = {
+      {"SetIcon", [&] { Os::SetIcon(window()->GetOsData(), &icon); }},
+      {"SetMousePosition", [&] { Os::SetMousePosition(x + 10, y + 10); }},
+  };
+  for (const auto& [name, call] : calls) {
+    XGrabServer(TestDisplay());
+    XSync(TestDisplay(), False);
+    std::atomic<bool> returned{false};
+    std::thread caller([&] {
+      call();
+      returned = true;
+    });
+    usleep(300000);
+    EXPECT_FALSE(returned) << name;
+    XUngrabServer(TestDisplay());
+    XFlush(TestDisplay());
+    caller.join();
+  }
 }
 
 }  // namespace
