@@ -13,8 +13,10 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <numeric>
 #include <sstream>
 
+#include "frame_figures.h"
 #include "game_runner.h"
 
 namespace {
@@ -79,7 +81,6 @@ void runScene(benchmark::State& state, const char* kind) {
       return;
     }
     std::vector<double> frame_ms, lua_ms;
-    double total_ms = 0;
     std::istringstream log(run.Log());
     std::string line;
     while (std::getline(log, line)) {
@@ -90,22 +91,20 @@ void runScene(benchmark::State& state, const char* kind) {
       if (fields >> frame >> lua) {
         frame_ms.push_back(frame);
         lua_ms.push_back(lua);
-        total_ms += frame;
       }
     }
     if (frame_ms.empty()) {
       state.SkipWithError("no frames measured");
       return;
     }
-    std::sort(frame_ms.begin(), frame_ms.end());
-    std::sort(lua_ms.begin(), lua_ms.end());
-    double median = frame_ms[frame_ms.size() / 2];
-    double lua_median = lua_ms[lua_ms.size() / 2];
-    state.SetIterationTime(median / 1000);
-    state.counters["median_frame_ms"] = median;
+    double frame_median = median(frame_ms), lua_median = median(lua_ms);
+    state.SetIterationTime(frame_median / 1000);
+    state.counters["median_frame_ms"] = frame_median;
     // Whole milliseconds a frame, whose sum is the time the frames took.
-    state.counters["mean_frame_ms"] = total_ms / double(frame_ms.size());
-    state.counters["engine_share"] = median > 0 ? std::max(0.0, median - lua_median) / median : 0;
+    state.counters["mean_frame_ms"] =
+        std::accumulate(frame_ms.begin(), frame_ms.end(), 0.0) / double(frame_ms.size());
+    state.counters["engine_share"] =
+        frame_median > 0 ? std::max(0.0, frame_median - lua_median) / frame_median : 0;
     if (faults_before >= 0 && faults_after >= 0)  // minor page faults per frame
       state.counters["faults"] = double(faults_after - faults_before) / kMeasuredFrames;
   }
