@@ -137,6 +137,14 @@ foreach(n IN LISTS LUA_CORE_NAMES ITEMS llex lparser)
 endforeach()
 set_source_files_properties(${LUA_REF_SOURCES} ${LUA_REF_DIR}/luac.c ${LUA_REF_DIR}/print.c
   PROPERTIES LANGUAGE CXX COMPILE_OPTIONS "${LUA_FETCHED_OPTIONS}")
+# Stock Lua looks an int key up in the array part as key-1 (luaH_getnum), which
+# overflows for the key -2^31 (t[-2^31], or the constant -2147483648 as the compiler
+# files it): harmless by design, so the fetched table code alone is kept out of that
+# one check, as stock Lua must run every valid script.
+if(QUARN_SANITIZE OR QUARN_FUZZ)
+  set_property(SOURCE ${LUA_CORE_DIR}/ltable.c ${LUA_REF_DIR}/ltable.c APPEND
+               PROPERTY COMPILE_OPTIONS -fno-sanitize=signed-integer-overflow)
+endif()
 add_library(lua51_ref STATIC ${LUA_REF_SOURCES})
 target_include_directories(lua51_ref PUBLIC ${LUA_REF_DIR})
 target_compile_definitions(lua51_ref PUBLIC LUA_USE_LINUX)

@@ -145,15 +145,23 @@ void applyEntry(string s, int source) {
 }
 
 // The whole settings file; empty when there is none or it is no regular file (a link
-// to a device or a FIFO would block or never end).
+// to a device or a FIFO would block or never end). One too large to be read whole is
+// an invalid file, refused before it is read. An editor's byte order mark is no part
+// of the first line.
 string readSettingsFile(const string& path) {
   if (path.empty()) return "";
   InputStream input(path);
   if (!input.IsValid()) return "";
   void* data = nullptr;
   int size = input.ReadAllData(&data);
-  string text(static_cast<const char*>(data), data ? size : 0);
+  if (data == nullptr) {
+    LOG("Invalid settings file %s: %lld bytes, too large to read\n", path.c_str(),
+        (long long)input.GetLength());
+    ENGINE_ASSERT(0);
+  }
+  string text(static_cast<const char*>(data), size);
   free(data);
+  if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
   return text;
 }
 

@@ -54,13 +54,16 @@ Texture* getTexture(const std::string& name) {
   auto found = texture_cache.find(name);
   if (found != texture_cache.end()) return found->second.get();
 
+  std::string path = "data/" + name + ".png";
   Image* image = nullptr;
   {
-    InputStream input("data/" + name + ".png");
+    InputStream input(path);
     image = Image::Load(input);
   }
+  // Named first: the save may fail too, and must not leave the cause unsaid.
   if (image == nullptr) {
-    saveScriptState();
+    LOG("Cannot load the picture %s", path.c_str());
+    saveScriptStateBeforeFailure();
     ENGINE_FAIL("img", "%s", name.c_str());
   }
   image = applyColorKey(image);

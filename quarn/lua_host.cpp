@@ -166,7 +166,7 @@ void finishScriptCallOrCrash(const char* file, int line, int num_args, const cha
   LogLocation log(file, line);
   if (first_line) log.Printf("%s", first_line);
   log.Printf("%s", scriptError());
-  saveScriptState();
+  saveScriptStateBeforeFailure();
   engineAssertionFailed(file, line, "0");
 }
 
@@ -181,17 +181,51 @@ void runScriptWrapped(const std::string& name) {
     ENGINE_FAIL("0", "%s", scriptError());
 }
 
-void saveScriptState() {
-  if (lua_state == nullptr) return;  // a failure outside the scripts' lifetime
+namespace {
+
+bool is_saving = false;
+
+// Calls fuckshit; false with the error on top of the stack when it fails. Every byte of
+// the state is kept, zero bytes included.
+bool callStateSaver() {
+  is_saving = true;
   beginScriptCall("fuckshit");
-  if (!finishScriptCall(0, 1)) ENGINE_FAIL("0", "%s", scriptError());
-  // Every byte of the state is kept, zero bytes included.
+  bool is_saved = finishScriptCall(0, 1);
+  is_saving = false;
+  if (!is_saved) return false;
   if (lua_isstring(lua_state, -1)) {
     size_t length = 0;
     const char* text = lua_tolstring(lua_state, -1, &length);
     saved_state.assign(text, length);
   }
   lua_pop(lua_state, 1);
+  return true;
+}
+
+}  // namespace
+
+void saveScriptState() {
+  if (lua_state == nullptr) return;  // a failure outside the scripts' lifetime
+  if (!callStateSaver()) ENGINE_FAIL("0", "%s", scriptError());
+}
+
+// The scripts may fail before they define fuckshit (a picture missing at the top of
+// main.lua), or inside it: the save is then left out, and said so.
+void saveScriptStateBeforeFailure() {
+  if (lua_state == nullptr) return;
+  if (is_saving) {
+    LOG("No game state saved: the failure came while the state was being saved");
+    return;
+  }
+  lua_getglobal(lua_state, "fuckshit");
+  bool is_defined = !lua_isnil(lua_state, -1);
+  lua_pop(lua_state, 1);
+  if (!is_defined) {
+    LOG("No game state saved: fuckshit is not defined");
+  } else if (!callStateSaver()) {
+    LOG("No game state saved: %s", scriptError());
+    lua_pop(lua_state, 1);
+  }
 }
 
 const std::string& savedState() { return saved_state; }

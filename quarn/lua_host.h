@@ -13,7 +13,10 @@ void initLua();
 void closeLua();
 void runScriptRaw(const std::string& name);
 void runScriptWrapped(const std::string& name);
-void saveScriptState();
+void saveScriptState();  // a failure of the scripts' fuckshit is fatal here
+// On the way to a failure: the state is saved when the scripts can give it. A save that
+// cannot be made is logged, and the failure that asked for it stays the one reported.
+void saveScriptStateBeforeFailure();
 const std::string& savedState();
 
 // Every call into the scripts goes through their generic_wrap under lua_pcall:
@@ -24,8 +27,8 @@ void beginScriptCall(const char* function);
 bool finishScriptCall(int num_args, int num_results);
 
 // Runs the call that beginScriptCall began, for no results. A script error is fatal:
-// first_line (when given) and the error are logged, the scripts save their state, then
-// the check "0" fails at the caller's place.
+// first_line (when given) and the error are logged, the scripts save their state if they
+// can, then the check "0" fails at the caller's place.
 #define FINISH_SCRIPT_CALL_OR_CRASH(num_args, first_line) \
   finishScriptCallOrCrash(__FILE__, __LINE__, num_args, first_line)
 void finishScriptCallOrCrash(const char* file, int line, int num_args, const char* first_line);

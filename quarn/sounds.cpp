@@ -54,7 +54,7 @@ SoundSource playSound(const std::string& name, float volume) {
   SoundSample*& sample = sounds[std::make_pair(name, vol)];
   if (sample == nullptr) sample = loadSound(name, vol);
   if (sample == nullptr) {
-    saveScriptState();
+    saveScriptStateBeforeFailure();
     ENGINE_FAIL("sounds[make_pair(sname, vol)]", "%s", name.c_str());
   }
   return sample->Play(false, false);

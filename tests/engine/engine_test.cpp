@@ -221,6 +221,25 @@ INSTANTIATE_TEST_SUITE_P(
                          "[...] Error at quarn/objects.cpp:[0-9]+ - 0\n\n"},
         FailureLinesCase{"MissingPicture", game("Sprite_Make('nothing_here')"),
                          "\n[...] Error at quarn/caches.cpp:[0-9]+ - img\n\n[...] nothing_here\n"},
+        // Failures before the scripts define fuckshit, or while it fails too: the save
+        // is left out, said so, and the failure that asked for it is the one reported.
+        FailureLinesCase{"MissingPictureBeforeTheStateSaver",
+                         game("Sprite_Make('hero')\nfunction fuckshit() return 'x' end",
+                              {{"data/ui.lua", "function gcstep() end"}}),
+                         "\n[...] Cannot load the picture data/hero.png\n"
+                         "[...] No game state saved: fuckshit is not defined\n"
+                         "[...] Error at quarn/caches.cpp:[0-9]+ - img\n\n[...] hero\n"},
+        FailureLinesCase{"MissingPictureWhileTheStateSaverFails",
+                         game("function fuckshit() error('no state') end Sprite_Make('hero')"),
+                         "\n[...] Cannot load the picture data/hero.png\n"
+                         "[...] No game state saved: data/main.lua:1: no state\n"
+                         "[...] Error at quarn/caches.cpp:[0-9]+ - img\n\n[...] hero\n"},
+        FailureLinesCase{"ScriptErrorBeforeTheStateSaver",
+                         game("function UI_Loop(ms) error('boom') end",
+                              {{"data/ui.lua", "function gcstep() end"}}),
+                         "\n[...] data/main.lua:1: boom\n"
+                         "[...] No game state saved: fuckshit is not defined\n"
+                         "[...] Error at quarn/core.cpp:[0-9]+ - 0\n\n"},
         FailureLinesCase{"MissingScript",
                          {},
                          "\n[...] Error at quarn/lua_host.cpp:[0-9]+ - 0\n\n[...] [^\n]*"
@@ -406,6 +425,25 @@ TEST(Engine, LoopAndGcstepErrorsAreReportedAtTheirOwnPlaces) {
     places.push_back(failure[1]);
   }
   EXPECT_NE(places[0], places[1]);
+}
+
+// A picture missing before the scripts can save their state fails at the picture's
+// place, which the failure line and the reporter name.
+TEST(Engine, MissingPictureBeforeTheStateSaverIsReportedAtThePicturesPlace) {
+  GameRun run(game("Sprite_Make('hero')", {{"data/ui.lua", "function gcstep() end"}}));
+  ScopedEnv env;
+  reportInto(run, &env);
+  run.Start({});
+  ASSERT_EQ(run.Wait(), 1) << run.Log();
+  std::smatch failure;
+  std::string log = run.Log();
+  ASSERT_TRUE(
+      std::regex_search(log, failure, std::regex("Error at quarn/caches.cpp:([0-9]+) - img\n")))
+      << log;
+  std::vector<std::string> args = reporterArgs(run);
+  ASSERT_EQ(args.size(), 6u) << log;
+  EXPECT_EQ(args[3], "quarn/caches.cpp");
+  EXPECT_EQ(args[4], failure[1].str());
 }
 
 // Sent while the game waits for a command: the crash path logs and allocates, which

@@ -1,12 +1,17 @@
 // Flags from a real settings file and command line; the fatal entries in a child.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "args.h"
 #include "support/files.h"
+#include "support/sanitizers.h"
 
 namespace {
 
@@ -37,16 +42,18 @@ const auto kEngineFatal = testing::ExitedWithCode(1);
 
 class FlagsTest : public testing::Test {
  protected:
-  // Parses the given settings text (none when null) and arguments after the program
-  // name; returns the count parseFlags leaves.
-  int Parse(const char* settings, std::vector<std::string> args, int positional = 0) {
+  // Parses the given settings text (none when null; else the file at path, if one is
+  // given) and arguments after the program name; returns the count parseFlags leaves.
+  int Parse(const char* settings, std::vector<std::string> args, int positional = 0,
+            std::string path = "") {
     if (settings) WriteFile(settings_, settings);
+    if (settings) path = settings_;
     args.insert(args.begin(), "quarn");
     std::vector<const char*> argv;
     for (const auto& a : args) argv.push_back(a.c_str());
     argv.push_back(nullptr);
     int argc = (int)args.size();
-    parseFlags(&argc, argv.data(), positional, settings ? settings_ : "");
+    parseFlags(&argc, argv.data(), positional, path);
     return argc;
   }
 
@@ -126,6 +133,41 @@ TEST_F(FlagsTest, SettingsFileThenCommandLine) {
   EXPECT_TRUE(beta);
   EXPECT_EQ(alpha_set_by, 2);
   EXPECT_EQ(beta_set_by, 2);
+  // An editor's byte order mark is no part of the first line: its "no" still counts.
+  Parse("\xEF\xBB\xBFnobeta2gamma\n", {});
+  EXPECT_FALSE(beta);
+  EXPECT_EQ(beta_set_by, 1);
+}
+
+// The child may grow by 256 MB: a read of a whole large file would fail, not pass.
+void limitAddressSpace() {
+#ifndef QUARN_TEST_SANITIZED
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmSize:", 0) != 0) continue;
+    rlim_t size = rlim_t(std::stoll(line.substr(7))) * 1024 + (rlim_t(256) << 20);
+    rlimit limit = {size, size};
+    setrlimit(RLIMIT_AS, &limit);
+  }
+#endif
+}
+
+// A settings file too large to be held whole is an invalid file, refused before it is
+// read: never read in part (4 GiB + n bytes would read as the first n). Sparse files,
+// which take no disk.
+TEST_F(FlagsTest, SettingsFileTooLargeToReadIsRefusedAtOnce) {
+  for (off_t size : {(off_t(2) << 30) + 6, (off_t(4) << 30) + 6}) {
+    WriteFile(settings_, "alpha\n");
+    ASSERT_EQ(truncate(settings_.c_str(), size), 0);
+    EXPECT_EXIT(
+        {
+          limitAddressSpace();
+          Parse(nullptr, {}, 0, settings_);
+        },
+        kEngineFatal,
+        "Invalid settings file .*/settings: " + std::to_string(size) +
+            " bytes, too large to read\n.*Error at quarn/args.cpp:[0-9]+ - 0\n");
+  }
 }
 
 TEST_F(FlagsTest, PositionalArgumentsAndCount) {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -192,7 +193,7 @@ class UnknownLength : public MemoryInputStreamController {
  public:
   UnknownLength(void* data, int length, std::vector<int>* reads)
       : MemoryInputStreamController(data, length, true), reads_(reads) {}
-  int GetLength() const override { return -1; }
+  int64_t GetLength() const override { return -1; }
   int ReadData(int element_size, int count, void* data) override {
     reads_->push_back(count);
     return MemoryInputStreamController::ReadData(element_size, count, data);
@@ -241,6 +242,33 @@ TEST_F(StreamTest, ReadAllData) {
   EXPECT_EQ(std::string((char*)data, 700), seven);
   EXPECT_EQ(reads, (std::vector<int>{256, 256, 512}));
   free(data);
+}
+
+// Files of 2 GiB and more (sparse: they take no disk) have their true length and
+// positions. Held whole in memory, such a file is more than a block's count can say:
+// refused before a byte is read, never cut short; a rest that fits is read.
+TEST_F(StreamTest, FilesOfTwoAndFourGigabytesAndMore) {
+  for (int64_t size : {(int64_t(2) << 30) + 5, (int64_t(4) << 30) + 5}) {
+    SCOPED_TRACE(size);
+    std::string path = File("big", "head");
+    ASSERT_EQ(truncate(path.c_str(), size), 0);
+    InputStream in(path);
+    EXPECT_EQ(in.GetLength(), size);
+    void* data = &data;
+    EXPECT_EQ(in.ReadAllData(&data), 0);
+    EXPECT_EQ(data, nullptr);
+    EXPECT_EQ(in.GetPosition(), 0);
+    EXPECT_EQ(in.ReadChar(), 'h');
+    while (size - 10 - in.GetPosition() > INT_MAX) ASSERT_TRUE(in.SkipBytes(INT_MAX));
+    ASSERT_TRUE(in.SkipBytes(int(size - 10 - in.GetPosition())));
+    EXPECT_EQ(in.GetPosition(), size - 10);
+    ASSERT_EQ(in.ReadAllData(&data), 10);
+    EXPECT_EQ(std::string(static_cast<char*>(data), 10), std::string(10, '\0'));
+    free(data);
+    EXPECT_EXIT(in.ReadChar(), kFatal,
+                "^Error reading char value from input stream at position " + std::to_string(size) +
+                    "\\.\n$");
+  }
 }
 
 int OpenFiles() {

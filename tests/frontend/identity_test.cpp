@@ -76,6 +76,34 @@ TEST(Identity, SameWhileTheCollectorRunsThroughTheLoad) {
   }
 }
 
+// The key -2^31 is where the table's array lookup wraps (key - 1 on an int): as a
+// constant or as a key it compiles to the stock bytes and works as any other key.
+TEST(Identity, KeyMinusTwoToThe31stCompilesAndRunsAsStock) {
+  struct Case {
+    const char* chunk;
+    const char* result;
+  } cases[] = {
+      {"local t = {} t[-2^31] = 'set' return t[-2147483648]", "set"},
+      {"local t = {[-2147483648] = 'min', [2^31 - 1] = 'max'} return t[-2^31] .. t[2147483647]",
+       "minmax"},
+  };
+  std::vector<std::string> chunks;
+  std::vector<Compiled> ours;
+  for (const Case& c : cases) {
+    chunks.push_back(c.chunk);
+    ours.push_back(CompileBuffer(c.chunk, "=chunk"));
+    EXPECT_EQ(RunChunk(c.chunk), c.result) << c.chunk;
+  }
+  std::vector<Compiled> stock = StockCompileChunks(chunks);
+  ASSERT_EQ(stock.size(), chunks.size());
+  for (size_t i = 0; i < chunks.size(); i++) {
+    SCOPED_TRACE(chunks[i]);
+    EXPECT_EQ(ours[i].status, 0) << ours[i].text;
+    EXPECT_EQ(stock[i].status, 0) << stock[i].text;
+    EXPECT_TRUE(ours[i].text == stock[i].text) << "bytecode differs";
+  }
+}
+
 // Debian's luac5.1 compiles all the files in one run (see SplitCombinedDump).
 TEST(Identity, DebianLuacDiffersExactlyOnVarargFunctions) {
   std::vector<std::string> files;

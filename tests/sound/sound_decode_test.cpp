@@ -177,12 +177,17 @@ std::vector<uint8_t> WithLastGranule(std::vector<uint8_t> ogg, int64_t frames) {
   return ogg;
 }
 
-TEST(VorbisDecoder, DecodedAndStreamedAlikeRefuseMoreFramesThanCanBeHeld) {
-  // Noise, so that the sound fills several pages: the count starts at the first one's.
-  std::vector<int16_t> noise(kRate);
+// Noise, so that the sound fills several pages.
+std::vector<uint8_t> NoiseOgg(int frames) {
+  std::vector<int16_t> noise(frames);
   uint32_t x = 1;
   for (int16_t& v : noise) v = int16_t((x = x * 1103515245 + 12345) >> 16);
-  std::vector<uint8_t> ogg = MakeOgg(noise, 1);
+  return MakeOgg(noise, 1);
+}
+
+TEST(VorbisDecoder, DecodedAndStreamedAlikeRefuseMoreFramesThanCanBeHeld) {
+  // The count starts at the first page's.
+  std::vector<uint8_t> ogg = NoiseOgg(kRate);
   std::vector<uint8_t> huge = WithLastGranule(ogg, int64_t(1) << 40);
   SoundPcm pcm;
   EXPECT_FALSE(DecodeVorbis(huge.data(), huge.size(), &pcm));
@@ -191,6 +196,43 @@ TEST(VorbisDecoder, DecodedAndStreamedAlikeRefuseMoreFramesThanCanBeHeld) {
   std::vector<uint8_t> same = WithLastGranule(ogg, kRate);
   EXPECT_TRUE(DecodeVorbis(same.data(), same.size(), &pcm));
   EXPECT_NE(OpenVorbisStream(std::make_shared<const std::vector<uint8_t>>(same)), nullptr);
+}
+
+// The start of every page, found by walking the pages from the first.
+std::vector<size_t> PageStarts(const std::vector<uint8_t>& ogg) {
+  std::vector<size_t> starts;
+  for (size_t at = 0; at + 27 <= ogg.size();) {
+    starts.push_back(at);
+    size_t header = 27 + ogg[at + 26], body = 0;
+    for (size_t i = 0; i < ogg[at + 26]; i++) body += ogg[at + 27 + i];
+    at += header + body;
+  }
+  return starts;
+}
+
+// A valid file followed by a gigabyte of zeros (a download of a few kilobytes) decodes
+// as the file alone, and nothing is read past a page's length after its last page: the
+// cost is the audio's, whatever follows it. A page damaged inside the audio is passed
+// over as before, the audio after it kept.
+TEST(VorbisDecoder, ReadsNothingPastALongTailAfterTheLastPage) {
+  const size_t kReadable = 64 * 1024, kTail = size_t(1) << 30;
+  std::vector<uint8_t> ogg = NoiseOgg(4 * kRate);
+  std::vector<size_t> pages = PageStarts(ogg);
+  ASSERT_GT(pages.size(), 8u);
+  std::vector<uint8_t> damaged = ogg;
+  damaged[pages[pages.size() / 2] + 40] ^= 0x5A;  // its checksum no longer holds
+  for (const std::vector<uint8_t>* file : {&ogg, &damaged}) {
+    SCOPED_TRACE(file == &ogg ? "whole" : "one page damaged");
+    SoundPcm alone, tailed;
+    ASSERT_TRUE(DecodeVorbis(file->data(), file->size(), &alone));
+    ZeroTail with_tail(*file, kReadable, kTail);
+    EXPECT_EQ(VorbisExtent(with_tail.data(), with_tail.size()), file->size());
+    ASSERT_TRUE(DecodeVorbis(with_tail.data(), with_tail.size(), &tailed));
+    EXPECT_EQ(tailed.rate, alone.rate);
+    EXPECT_EQ(tailed.channels, alone.channels);
+    EXPECT_TRUE(tailed.samples == alone.samples);
+    EXPECT_GT(alone.samples.size(), size_t(kRate) * 3);
+  }
 }
 
 }  // namespace

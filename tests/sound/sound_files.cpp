@@ -1,5 +1,8 @@
 #include "sound_files.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -120,6 +123,22 @@ std::vector<uint8_t> MakeOgg(const std::vector<int16_t>& samples, int channels, 
   vorbis_info_clear(&info);
   return out;
 }
+
+// The bytes go at the end of their pages, so the readable zeros end where the guard
+// begins.
+ZeroTail::ZeroTail(const std::vector<uint8_t>& bytes, size_t readable, size_t tail)
+    : size_(bytes.size() + tail) {
+  size_t page = size_t(sysconf(_SC_PAGESIZE));
+  size_t open = (bytes.size() + readable + page - 1) / page * page;
+  map_size_ = open + (tail - readable + page - 1) / page * page;
+  map_ = mmap(nullptr, map_size_, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (map_ == MAP_FAILED || mprotect(map_, open, PROT_READ | PROT_WRITE) != 0) abort();
+  uint8_t* at = static_cast<uint8_t*>(map_) + open - readable - bytes.size();
+  memcpy(at, bytes.data(), bytes.size());
+  data_ = at;
+}
+
+ZeroTail::~ZeroTail() { munmap(map_, map_size_); }
 
 std::vector<float> Render(SoundSystem* system, int frames) {
   std::vector<float> mix(size_t(frames) * 2);

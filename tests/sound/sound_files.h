@@ -24,6 +24,25 @@ std::vector<uint8_t> MakeWav(const std::vector<int16_t>& samples, int channels, 
 // An Ogg Vorbis file of the samples.
 std::vector<uint8_t> MakeOgg(const std::vector<int16_t>& samples, int channels, int rate = kRate);
 
+// The bytes, then a run of zero bytes up to size(), as a download that holds little
+// and unpacks to much: only the first `readable` of the zeros can be read, the rest is
+// mapped without access, so that reading there faults, and costs neither memory nor time.
+class ZeroTail {
+ public:
+  ZeroTail(const std::vector<uint8_t>& bytes, size_t readable, size_t tail);
+  ~ZeroTail();
+  ZeroTail(const ZeroTail&) = delete;
+  ZeroTail& operator=(const ZeroTail&) = delete;
+  const uint8_t* data() const { return data_; }
+  size_t size() const { return size_; }
+
+ private:
+  void* map_;
+  size_t map_size_;
+  const uint8_t* data_;
+  size_t size_;
+};
+
 // The loopback output's next frames (stereo, interleaved).
 std::vector<float> Render(SoundSystem* system, int frames);
 

@@ -211,6 +211,30 @@ TEST_F(SoundLayer, OggKeptCompressedSoundsTheSameAsDecodedAndLoops) {
   for (int i = 0; i < 4096; i++) ASSERT_NEAR(mix[2 * (kLength + i)], mix[2 * i], kExact) << i;
 }
 
+// A file followed by a gigabyte of zeros, of which only the first 64 KB can be read
+// (sound_files.h): decoded at once or kept compressed, it loads without reading the
+// tail and sounds exactly as the file alone, its loop included.
+TEST_F(SoundLayer, OggWithALongTailOfZerosSoundsAsTheFileAlone) {
+  const int kLength = kRate / 4;
+  std::vector<uint8_t> ogg = MakeOgg(Sine(kLength, 2, 0.5), 2);
+  ZeroTail tailed(ogg, 64 * 1024, size_t(1) << 30);
+  for (unsigned mode : {kDecoded, kCompressed}) {
+    SCOPED_TRACE(mode == kDecoded ? "decoded" : "compressed");
+    SoundId alone = Load(ogg, mode, 1), with_tail = 0;
+    ASSERT_EQ(system_->CreateSound(tailed.data(), unsigned(tailed.size()), mode, &with_tail),
+              kSoundOk);
+    ASSERT_EQ(system_->SetSoundLoopCount(with_tail, 1), kSoundOk);
+    Play(alone);
+    std::vector<float> want = Render(system_, 2 * kLength + 4096);
+    SoundChannelId channel = Play(with_tail);
+    std::vector<float> got = Render(system_, 2 * kLength + 4096);
+    EXPECT_EQ(want, got);
+    EXPECT_GT(Rms(got, 0, kLength, 2 * kLength), 0.2);  // played twice
+    system_->Update();
+    EXPECT_FALSE(IsPlaying(channel));
+  }
+}
+
 TEST_F(SoundLayer, RefusesBadSoundsCallsAndHandles) {
   std::vector<uint8_t> text = {'n', 'o', 't', ' ', 'a', ' ', 's', 'o', 'u', 'n', 'd'};
   SoundId sound = 0;

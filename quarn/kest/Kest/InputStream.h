@@ -24,8 +24,9 @@ class InputStreamController {
   InputStreamController& operator=(const InputStreamController&) = delete;
 
   virtual bool IsValid() const = 0;
-  virtual int GetPosition() const = 0;
-  virtual int GetLength() const = 0;  // -1 when unknown
+  // Files may exceed 2 GiB: positions and lengths are 64-bit.
+  virtual int64_t GetPosition() const = 0;
+  virtual int64_t GetLength() const = 0;  // -1 when unknown
   virtual bool SkipBytes(int offset) = 0;
   // Whole elements only; returns how many were read. Peeking leaves the position.
   virtual int ReadData(int element_size, int count, void* data) = 0;
@@ -47,8 +48,8 @@ class FileInputStreamController : public InputStreamController {
   ~FileInputStreamController() override;
 
   bool IsValid() const override { return file_ != nullptr; }
-  int GetPosition() const override;
-  int GetLength() const override;
+  int64_t GetPosition() const override;
+  int64_t GetLength() const override;
   bool SkipBytes(int offset) override;
   int ReadData(int element_size, int count, void* data) override;
   int PeekData(int offset, int element_size, int count, void* data) override;
@@ -64,8 +65,8 @@ class MemoryInputStreamController : public InputStreamController {
   ~MemoryInputStreamController() override;
 
   bool IsValid() const override { return data_ != nullptr; }
-  int GetPosition() const override { return position_; }
-  int GetLength() const override { return length_; }
+  int64_t GetPosition() const override { return position_; }
+  int64_t GetLength() const override { return length_; }
   bool SkipBytes(int offset) override;  // clamps to the block's ends and then fails
   int ReadData(int element_size, int count, void* data) override;
   int PeekData(int offset, int element_size, int count, void* data) override;
@@ -88,8 +89,8 @@ class InputStream {
   ~InputStream();
 
   bool IsValid() const { return controller_->IsValid(); }
-  int GetPosition() const { return controller_->GetPosition(); }
-  int GetLength() const { return controller_->GetLength(); }
+  int64_t GetPosition() const { return controller_->GetPosition(); }
+  int64_t GetLength() const { return controller_->GetLength(); }
   bool SkipBytes(int offset) { return controller_->SkipBytes(offset); }
 
   template <class T>
@@ -125,7 +126,8 @@ class InputStream {
   bool TryPeekString(int offset, std::string* result);
 
   // Copies the rest of the stream into one malloc'ed block, which the caller frees;
-  // returns its byte count (0 with a null block when memory runs out).
+  // returns its byte count. A rest larger than an int can count is refused before
+  // anything is read, never cut short: 0 with a null block, as when memory runs out.
   int ReadAllData(void** data);
 
  private:

@@ -258,12 +258,14 @@ Image* NewReadableImage(long long width, long long height, int bpp) {
   return new Image((int)width, (int)height, bpp);
 }
 
+// Offsets come from the file: one that is negative or too far for one skip fails.
 bool SeekTo(InputStream& input, long long position) {
-  if (position < 0 || position > INT_MAX) return false;  // offsets come from the file
-  return input.SkipBytes((int)(position - input.GetPosition()));
+  long long offset = position - input.GetPosition();
+  if (position < 0 || offset < INT_MIN || offset > INT_MAX) return false;
+  return input.SkipBytes((int)offset);
 }
 
 bool MayHaveBytes(InputStream& input, long long n) {
-  int length = input.GetLength();
+  int64_t length = input.GetLength();
   return length < 0 || length - input.GetPosition() >= n;
 }

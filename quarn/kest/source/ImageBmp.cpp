@@ -20,7 +20,7 @@ struct Channel {
 };
 
 struct BmpHeader {
-  int start = 0;
+  int64_t start = 0;
   int data_offset = 0;
   int header_size = 0;
   long long width = 0;

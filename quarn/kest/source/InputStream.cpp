@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -56,19 +57,20 @@ FileInputStreamController::~FileInputStreamController() {
   if (file_) fclose(file_);
 }
 
-int FileInputStreamController::GetPosition() const { return file_ ? (int)ftell(file_) : 0; }
+// off_t is 64-bit here: a file of 2 GiB or more has its true length and positions.
+int64_t FileInputStreamController::GetPosition() const { return file_ ? ftello(file_) : 0; }
 
-int FileInputStreamController::GetLength() const {
+int64_t FileInputStreamController::GetLength() const {
   if (!file_) return 0;
-  long position = ftell(file_);
-  fseek(file_, 0, SEEK_END);
-  long length = ftell(file_);
-  fseek(file_, position, SEEK_SET);
-  return (int)length;
+  off_t position = ftello(file_);
+  fseeko(file_, 0, SEEK_END);
+  off_t length = ftello(file_);
+  fseeko(file_, position, SEEK_SET);
+  return length;
 }
 
 bool FileInputStreamController::SkipBytes(int offset) {
-  return file_ && fseek(file_, offset, SEEK_CUR) == 0;
+  return file_ && fseeko(file_, offset, SEEK_CUR) == 0;
 }
 
 int FileInputStreamController::ReadData(int element_size, int count, void* data) {
@@ -79,9 +81,9 @@ int FileInputStreamController::ReadData(int element_size, int count, void* data)
 // A seek before the start fails: nothing is read rather than the wrong bytes.
 int FileInputStreamController::PeekData(int offset, int element_size, int count, void* data) {
   if (!file_) return 0;
-  long position = ftell(file_);
-  int read = fseek(file_, offset, SEEK_CUR) == 0 ? ReadData(element_size, count, data) : 0;
-  fseek(file_, position, SEEK_SET);
+  off_t position = ftello(file_);
+  int read = fseeko(file_, offset, SEEK_CUR) == 0 ? ReadData(element_size, count, data) : 0;
+  fseeko(file_, position, SEEK_SET);
   return read;
 }
 
@@ -162,8 +164,8 @@ template <class T>
 static T ReadOrDie(InputStream* stream, const char* type) {
   T value;
   if (stream->ReadData(1, &value) < 1)
-    FatalErrorf("Error reading %s value from input stream at position %d.", type,
-                stream->GetPosition());
+    FatalErrorf("Error reading %s value from input stream at position %lld.", type,
+                (long long)stream->GetPosition());
   return value;
 }
 
@@ -171,8 +173,8 @@ template <class T>
 static T PeekOrDie(InputStream* stream, int offset, const char* type) {
   T value;
   if (stream->PeekData(offset, 1, &value) < 1)
-    FatalErrorf("Error reading %s value from input stream at position %d.", type,
-                stream->GetPosition() + offset);
+    FatalErrorf("Error reading %s value from input stream at position %lld.", type,
+                (long long)stream->GetPosition() + offset);
   return value;
 }
 
@@ -218,42 +220,56 @@ bool InputStream::TryPeekString(int offset, std::string* result) {
 std::string InputStream::ReadString() {
   std::string result;
   if (!TryReadString(&result))
-    FatalErrorf("Error reading string value from input stream at position %d.", GetPosition());
+    FatalErrorf("Error reading string value from input stream at position %lld.",
+                (long long)GetPosition());
   return result;
 }
 
 std::string InputStream::PeekString(int offset) {
   std::string result;
   if (!TryPeekString(offset, &result))
-    FatalErrorf("Error reading string value from input stream at position %d.",
-                GetPosition() + offset);
+    FatalErrorf("Error reading string value from input stream at position %lld.",
+                (long long)GetPosition() + offset);
   return result;
 }
 
-// Unknown length: grow the block by doubling until a read comes back short.
-int InputStream::ReadAllData(void** data) {
-  *data = nullptr;
-  int length = controller_->GetLength();
-  if (length >= 0) {
-    int n = length - GetPosition();
-    if (n < 0) n = 0;
-    *data = malloc(n > 0 ? n : 1);
-    if (!*data) return 0;
-    return ReadData(n, static_cast<char*>(*data));
-  }
+// Unknown length: the block doubles until a read comes back short. A source that still
+// has bytes once the block holds as many as an int counts is refused, not cut short.
+static int ReadGrowing(InputStream* input, void** data) {
   char* block = nullptr;
-  int capacity = 256, filled = 0, previous = 0;
-  while (filled == previous && capacity <= INT_MAX / 2) {
-    char* grown = static_cast<char*>(realloc(block, capacity));
+  int64_t capacity = 256, filled = 0;
+  for (;;) {
+    char* grown = static_cast<char*>(realloc(block, size_t(capacity)));
     if (!grown) {
       free(block);
       return 0;
     }
     block = grown;
-    filled += ReadData(capacity - filled, block + filled);
-    previous = capacity;
-    capacity *= 2;
+    int wanted = int(capacity - filled);
+    int got = input->ReadData(wanted, block + filled);
+    filled += got;
+    if (got < wanted) break;
+    if (capacity == INT_MAX) {
+      char more;
+      if (input->ReadData(1, &more) == 0) break;
+      free(block);
+      return 0;
+    }
+    capacity = std::min<int64_t>(capacity * 2, INT_MAX);
   }
   *data = block;
-  return filled;
+  return int(filled);
+}
+
+// A known rest too large for the count is refused before a byte is read: it cannot be
+// held whole, and a part of it must never pass for the whole.
+int InputStream::ReadAllData(void** data) {
+  *data = nullptr;
+  int64_t length = controller_->GetLength();
+  if (length < 0) return ReadGrowing(this, data);
+  int64_t n = length > GetPosition() ? length - GetPosition() : 0;
+  if (n > INT_MAX) return 0;
+  *data = malloc(n > 0 ? size_t(n) : 1);
+  if (!*data) return 0;
+  return ReadData(int(n), static_cast<char*>(*data));
 }

@@ -25,6 +25,12 @@ bool ReadWav(const uint8_t* data, size_t size, SoundPcm* pcm);
 bool IsVorbis(const uint8_t* data, size_t size);
 bool DecodeVorbis(const uint8_t* data, size_t size, SoundPcm* pcm);
 
+// The bytes up to the end of the last Ogg page. What follows is no audio, and the
+// decoder must never see it: its open searches back from the end of what it is given,
+// in time that grows with the square of the bytes after the last page. The cost here
+// is the pages', with at most a page's length after the last one looked at.
+size_t VorbisExtent(const uint8_t* data, size_t size);
+
 // A sound decoded while it plays: each playing channel has its own.
 class SoundStream {
  public:
@@ -40,7 +46,8 @@ class SoundStream {
   int channels_ = 0;
 };
 
-// Null unless the bytes hold an Ogg Vorbis file that DecodeVorbis would accept.
+// Null unless the bytes hold an Ogg Vorbis file that DecodeVorbis would accept. Opened
+// at every play, so the bytes are kept as they end at VorbisExtent.
 std::unique_ptr<SoundStream> OpenVorbisStream(std::shared_ptr<const std::vector<uint8_t>> bytes);
 
 #endif  // KEST_SOUND_DECODE_H

@@ -458,7 +458,8 @@ SoundResult SoundSystem::CreateSound(const void* data, unsigned size, unsigned m
   const uint8_t* bytes = static_cast<const uint8_t*>(data);
   Clip clip;
   if ((mode & kSoundModeCreateCompressed) && IsVorbis(bytes, size)) {
-    auto copy = std::make_shared<const std::vector<uint8_t>>(bytes, bytes + size);
+    auto copy =
+        std::make_shared<const std::vector<uint8_t>>(bytes, bytes + VorbisExtent(bytes, size));
     if (OpenVorbisStream(copy) == nullptr) return kSoundErrFormat;
     clip.compressed = copy;
   } else {

@@ -12,6 +12,24 @@ namespace {
 // Damaged streams may report holes forever: give up after this many in a row.
 constexpr int kMaxHoles = 64;
 
+// The longest Ogg page: its header with 255 lacing values, and 255 segments of 255 bytes.
+constexpr size_t kMaxPageBytes = 27 + 255 + 255 * 255;
+
+// The length of the page that starts at data, or 0 when none does (its checksum
+// included, so that the decoder sees it as a page too).
+size_t PageLength(const uint8_t* data, size_t size) {
+  if (size < 27 || memcmp(data, "OggS", 4) != 0) return 0;
+  size_t header = 27 + size_t(data[26]), body = 0;
+  if (size < header) return 0;
+  for (size_t i = 27; i < header; i++) body += data[i];
+  if (size - header < body) return 0;
+  unsigned char copy[27 + 255];
+  memcpy(copy, data, header);
+  ogg_page page = {copy, long(header), const_cast<uint8_t*>(data + header), long(body)};
+  ogg_page_checksum_set(&page);
+  return memcmp(copy + 22, data + 22, 4) == 0 ? header + body : 0;
+}
+
 class VorbisStream : public SoundStream {
  public:
   VorbisStream(const uint8_t* data, size_t size, std::shared_ptr<const std::vector<uint8_t>> owner)
@@ -97,9 +115,26 @@ bool IsVorbis(const uint8_t* data, size_t size) {
   return size >= 4 && memcmp(data, "OggS", 4) == 0;
 }
 
+// Page after page; past a damaged one the next is looked for as far as a damaged page
+// can reach, a page's length. Where none follows, the audio has ended.
+size_t VorbisExtent(const uint8_t* data, size_t size) {
+  size_t end = 0, at = 0;
+  while (at < size && at <= end + kMaxPageBytes) {
+    if (size_t n = PageLength(data + at, size - at)) {
+      at += n;
+      end = at;
+      continue;
+    }
+    size_t limit = std::min(size, end + kMaxPageBytes + 1);
+    const void* next = memchr(data + at + 1, 'O', limit - at - 1);
+    at = next != nullptr ? size_t(static_cast<const uint8_t*>(next) - data) : limit;
+  }
+  return end;
+}
+
 bool DecodeVorbis(const uint8_t* data, size_t size, SoundPcm* pcm) {
   if (!IsVorbis(data, size)) return false;
-  VorbisStream stream(data, size, nullptr);
+  VorbisStream stream(data, VorbisExtent(data, size), nullptr);
   if (!stream.Open()) return false;
   int64_t total = stream.GetFrameCount();
   int channels = stream.GetChannels();

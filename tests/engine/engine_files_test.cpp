@@ -1,0 +1,70 @@
+// The real engine on files of 2 GiB and more where a game reads one whole: each is
+// refused at once as that file's own failure, and never read in part as if whole.
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include "game_runner.h"
+#include "support/sanitizers.h"
+
+namespace {
+
+using Files = std::map<std::string, std::string>;
+
+struct LargeFileCase {
+  const char* name;
+  const char* path;     // made sparse, its content first
+  std::string content;  // a whole file of its kind, which would load alone; empty: the game's
+  Files files;
+  const char* expected;  // in the log
+};
+
+void PrintTo(const LargeFileCase& c, std::ostream* out) { *out << c.name; }
+
+std::string demoFile(const char* name) {
+  return ReadFile(std::string(QUARN_SOURCE_DIR "/") + name);
+}
+
+class EngineLargeFile : public testing::TestWithParam<LargeFileCase> {};
+
+// At 4 GiB + n a 32-bit length reads as the first n bytes, the whole small file; at
+// 2 GiB + n as no length at all, read up to 1 GiB. Sparse files: they take no disk.
+TEST_P(EngineLargeFile, IsRefusedAsThatFilesFailure) {
+  const LargeFileCase& c = GetParam();
+  for (off_t gigabytes : {2, 4}) {
+    SCOPED_TRACE(testing::Message() << gigabytes << " GiB");
+    GameRun run(c.files);
+    std::string path = run.Dir() + "/" + c.path;
+    if (!c.content.empty()) WriteFile(path, c.content);
+    off_t size = (gigabytes << 30) + off_t(ReadFile(path).size());
+    ASSERT_EQ(truncate(path.c_str(), size), 0);
+    run.Start();
+#ifndef QUARN_TEST_SANITIZED
+    // Should the file be read whole after all, the game fails instead of the machine.
+    rlimit limit = {rlim_t(4) << 30, rlim_t(4) << 30};
+    prlimit(run.Pid(), RLIMIT_AS, &limit, nullptr);
+#endif
+    ASSERT_EQ(run.Wait(), 1) << run.Log();
+    EXPECT_NE(run.Log().find(c.expected), std::string::npos) << run.Log();
+  }
+}
+
+Files game(const std::string& main_lua) { return {{"data/main.lua", main_lua}}; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EngineLargeFile,
+    testing::Values(
+        LargeFileCase{"Picture", "data/photo.png", demoFile("data/photo_jpg.png"),
+                      game("Sprite_Make('photo') TriggerExit()"),
+                      "Cannot load the picture data/photo.png"},
+        LargeFileCase{"Sound", "data/blip.wav", demoFile("data/blip.wav"),
+                      game("PlaySound_Core('blip', 1) TriggerExit()"),
+                      "Error at quarn/sounds.cpp:"},
+        LargeFileCase{"Font", "Vizez.ede", "", game("TriggerExit()"), " - font\n"},
+        // Read as its first 7 bytes, the file would ask for the editor, which is not there.
+        LargeFileCase{"Settings", "quarn/settings", "editor\n", game("TriggerExit()"),
+                      "Invalid settings file quarn/settings: "}),
+    [](const testing::TestParamInfo<LargeFileCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
