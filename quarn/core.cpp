@@ -84,7 +84,7 @@ void engineStart(const std::string& title, const std::string& font_file, int wid
   // engine's library, and the handlers with them.
   installSegfaultHandler();
   installTerminateHandler();
-  reserveCrashMemory();
+  prepareCrashPath();
   SetLogFunction(debugLogSink, false);
   System::Init();
   setSettingsPath("quarn/settings");

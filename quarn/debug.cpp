@@ -1,7 +1,11 @@
 // Failed checks, the debug-context stack and crash handling.
 #include "debug.h"
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <new>
 #include <vector>
@@ -14,15 +18,38 @@ namespace {
 std::vector<StackPrinter*> dbgstack;
 std::vector<void (*)()> cfc;
 bool stack_trace_allowed = true;
-bool in_crash = false;
+std::atomic<pid_t> crash_thread{0};  // the one thread on the crash path
+bool in_crash = false;               // that thread is in handleCrash
 
 void logFailure(const char* file, int line, const char* text) {
-  LogLocation(file, line).Printf("Error at %s:%d - %s\n", file, line, text);
+  CRASH_LOG("Error at %s:%d - %s\n", file, line, text);
+}
+
+// Signals are no use to a thread that only waits: they go to the others.
+[[noreturn]] void waitForTheEnd() {
+  dropLogLine();
+  sigset_t all;
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, nullptr);
+  for (;;) pause();
 }
 
 }  // namespace
 
+void claimCrashPath() {
+  pid_t self = gettid(), owner = 0;
+  if (!crash_thread.compare_exchange_strong(owner, self) && owner != self) waitForTheEnd();
+  takeLogHistory();
+}
+
+void prepareCrashPath() {
+  reserveCrashMemory();
+  prepareStackTrace();
+  prepareCrashReport();
+}
+
 void engineAssertionFailed(const char* file, int line, const char* text) {
+  claimCrashPath();
   releaseCrashMemory();
   logFailure(file, line, text);
   LogLocation(file, line).OnError();
@@ -30,20 +57,21 @@ void engineAssertionFailed(const char* file, int line, const char* text) {
 }
 
 void engineFailed(const char* file, int line, const char* text, const char* fmt, ...) {
+  claimCrashPath();
   releaseCrashMemory();
   logFailure(file, line, text);
   va_list args;
   va_start(args, fmt);
-  std::string detail = FormatV(fmt, args);
+  crashLogV(file, line, fmt, args);
   va_end(args);
-  LogLocation(file, line).Printf("%s", detail.c_str());
   handleCrash(file, line);
 }
 
 void handleCrash(const char* file, int line) {
+  claimCrashPath();
   releaseCrashMemory();
   if (in_crash) {
-    LOG("Error in crash handling somewhere, terminating extremely abruptly");
+    CRASH_LOG("Error in crash handling somewhere, terminating extremely abruptly");
     writeMissingDump();
   } else {
     in_crash = true;
@@ -58,6 +86,7 @@ namespace {
 // Runs where the exception was thrown, before any unwinding: the stack trace shows the
 // thrower, and the debug-context stack is whole.
 [[noreturn]] void onTerminate() {
+  claimCrashPath();
   releaseCrashMemory();  // rethrowing below needs a little memory
   if (std::exception_ptr current = std::current_exception()) {
     try {
@@ -79,10 +108,10 @@ void installTerminateHandler() { std::set_terminate(onTerminate); }
 
 void printDebugStack() {
   for (auto it = dbgstack.rbegin(); it != dbgstack.rend(); ++it) {
-    LOG("Stack entry:\n");
+    CRASH_LOG("Stack entry:\n");
     (*it)->Print();
   }
-  LOG("End of stack\n");
+  CRASH_LOG("End of stack\n");
   if (stack_trace_allowed) printStackTrace();
 }
 
@@ -99,7 +128,7 @@ StackPrinter::~StackPrinter() {
   dbgstack.pop_back();
 }
 
-void StackString::Print() { LOG("  %s", text_.c_str()); }
+void StackString::Print() { CRASH_LOG("  %s", text_.c_str()); }
 
 void addCrashCallback(void (*fct)()) { cfc.push_back(fct); }
 

@@ -3,10 +3,10 @@
 #ifndef QUARN_DEBUG_H
 #define QUARN_DEBUG_H
 
-#include <deque>
 #include <string>
 
 #include "Kest/Base.h"
+#include "log_history.h"
 
 // Logs the failed check and ends the process through handleCrash (exit code 1).
 #define ENGINE_ASSERT(expression)                                              \
@@ -22,6 +22,15 @@
 [[noreturn]] void engineFailed(const char* file, int line, const char* text, const char* fmt, ...)
     KEST_PRINTF(4, 5);
 [[noreturn]] void handleCrash(const char* file, int line);
+
+// The crash path is one thread's, the first that enters it: another thread that fails
+// meanwhile waits here until the process ends. Every entry to the crash path calls it
+// first; on the thread that holds the path it returns at once.
+void claimCrashPath();
+
+// What the crash path needs, set aside at start-up: it may run on a broken heap or in a
+// signal handler, and takes no heap then.
+void prepareCrashPath();
 
 // An exception nothing catches (running out of memory in the engine's own code above
 // all) becomes crash handling, instead of an abort.
@@ -54,13 +63,13 @@ void addCrashCallback(void (*fct)());
 void removeCrashCallback(void (*fct)());
 void runCrashCallbacks();
 
-// Log history and crash report.
-constexpr int kLogHistoryLines = 10000;
-std::deque<std::string>& logHistory();
-void debugLogSink(const std::string& line);
-std::string writeDebugDump();
+// The crash report. The dump: the history in a new file "vmk..." of the temporary
+// directory; its path, or "" when it could not be written.
+const char* writeDebugDump();
 void reportCrash(const char* file, int line);
 // After a failure inside the crash path: the dump, if it was not attempted yet.
 void writeMissingDump();
+// The dump's directory, taken from the environment now.
+void prepareCrashReport();
 
 #endif  // QUARN_DEBUG_H

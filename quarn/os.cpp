@@ -9,13 +9,17 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "Kest/Base.h"
 #include "debug.h"
 #include "init.h"
+#include "log_history.h"
 #include "parse.h"
 
 extern char** environ;
@@ -49,13 +53,6 @@ std::string homeDir() {
   return entry != nullptr && entry->pw_dir != nullptr ? entry->pw_dir : "";
 }
 
-std::string tempDir() {
-  const char* tmp = getenv("TMPDIR");
-  std::string dir = tmp != nullptr && *tmp != 0 ? tmp : "/tmp";
-  while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
-  return dir;
-}
-
 }  // namespace
 
 const std::string directory_delimiter = "/";
@@ -80,13 +77,24 @@ int exeFileSize() {
   ENGINE_ASSERT(loc_exename.size());
   struct stat status;
   if (stat(loc_exename.c_str(), &status) != 0) {
-    LOG("Couldn't stat file %s", loc_exename.c_str());
+    CRASH_LOG("Couldn't stat file %s", loc_exename.c_str());  // the crash path asks too
     ENGINE_ASSERT(0);
   }
   return int(std::min<off_t>(status.st_size, INT_MAX));
 }
 
-void debugOutput(const std::string& line) { fputs(line.c_str(), stderr); }
+void debugOutput(const std::string& line) { writeAll(STDERR_FILENO, line.data(), line.size()); }
+
+bool writeAll(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    ssize_t written = write(fd, data, size);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    data += written;
+    size -= size_t(written);
+  }
+  return true;
+}
 
 // Writable, so that it counts where the system limits commitments as well as where it
 // limits address space; never touched, so it takes no memory.
@@ -125,28 +133,55 @@ void makeAppDataDirs() {
   }
 }
 
+bool tempDirInto(char* out, size_t size) {
+  const char* tmp = getenv("TMPDIR");
+  size_t length = FormatTo(out, size, "%s", tmp != nullptr && *tmp != 0 ? tmp : "/tmp");
+  if (length >= size) return false;
+  while (length > 1 && out[length - 1] == '/') out[--length] = 0;
+  return true;
+}
+
 // mkstemp makes the file itself, readable by this user alone: no one can slip one in
 // under the name between choosing and opening it.
+int makeTempFile(const char* dir, char* path, size_t size) {
+  if (FormatTo(path, size, "%s/vmkXXXXXX", dir) >= size) return -1;
+  return mkstemp(path);
+}
+
 std::string tempFileName() {
-  std::string pattern = tempDir() + "/vmkXXXXXX";
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back(0);
-  int fd = mkstemp(name.data());
+  char dir[PATH_MAX], path[PATH_MAX];
+  int fd = tempDirInto(dir, sizeof(dir)) ? makeTempFile(dir, path, sizeof(path)) : -1;
   if (fd < 0) return "";
   close(fd);
-  return name.data();
+  return path;
 }
 
 void spawnProcess(const std::string& exe, const std::vector<std::string>& params) {
-  LOG("%s", exe.c_str());
-  for (size_t i = 0; i < params.size(); i++)
-    ENGINE_ASSERT(std::count(params[i].begin(), params[i].end(), '"') == 0);
-  // An argument vector: no text in a parameter can change what runs.
-  std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(exe.c_str()));
-  for (const std::string& param : params) argv.push_back(const_cast<char*>(param.c_str()));
+  std::vector<const char*> argv = {exe.c_str()};
+  for (const std::string& param : params) argv.push_back(param.c_str());
   argv.push_back(nullptr);
+  spawnDetached(argv.data());
+}
+
+// An argument vector: no text in a parameter can change what runs. The mask and the
+// dispositions are the starting thread's, which may block most signals (the GL
+// driver's threads do) or be a signal handler's: the program gets the defaults, so
+// that it can be interrupted and stopped. posix_spawn takes no heap and runs no fork
+// handlers.
+void spawnDetached(const char* const* argv) {
+  CRASH_LOG("%s", argv[0]);
+  for (int i = 1; argv[i] != nullptr; i++) ENGINE_ASSERT(strchr(argv[i], '"') == nullptr);
+  sigset_t none, all;
+  sigemptyset(&none);
+  sigfillset(&all);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setsigdefault(&attributes, &all);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
   pid_t pid;
-  int spawned = posix_spawnp(&pid, exe.c_str(), nullptr, nullptr, argv.data(), environ);
+  int spawned =
+      posix_spawnp(&pid, argv[0], nullptr, &attributes, const_cast<char* const*>(argv), environ);
+  posix_spawnattr_destroy(&attributes);
   ENGINE_ASSERT(spawned == 0);
 }

@@ -18,6 +18,8 @@ int exeFileSize();
 
 void debugOutput(const std::string& line);  // the debug-output channel: standard error
 [[noreturn]] void terminateNow();           // exit code 1; no at-exit work runs
+// All of data to the file, resuming after signals; false when a write fails.
+bool writeAll(int fd, const char* data, size_t size);
 
 // The XDG data home ($XDG_DATA_HOME, else ~/.local/share) + "/Orvanel/".
 std::string appDataDir();
@@ -27,10 +29,20 @@ int makeDir(const std::string& path);  // 0, or -1 (for example when it exists)
 // A new, empty file of this user's in the temporary directory, named "vmk" and six
 // unique characters; empty when none could be made.
 std::string tempFileName();
+// The same without the heap, for the crash path: the temporary directory ($TMPDIR, else
+// /tmp) into out, which holds size bytes; false when it does not fit.
+bool tempDirInto(char* out, size_t size);
+// The new file in dir: its path into path (size bytes), its descriptor open for writing;
+// -1 when none could be made.
+int makeTempFile(const char* dir, char* path, size_t size);
 
 // Starts exe (searched on the PATH when it holds no slash) with the parameters as its
 // arguments, through no shell, and does not wait for it.
 void spawnProcess(const std::string& exe, const std::vector<std::string>& params);
+// The same without the heap, for the crash path: argv[0] is the program, a null ends
+// the list. The program starts with no signal blocked or ignored, whichever thread
+// starts it.
+void spawnDetached(const char* const* argv);
 
 // Turns an access violation and the other fatal signals (SIGSEGV, SIGBUS, SIGFPE,
 // SIGILL, SIGABRT) into the engine's crash handling.

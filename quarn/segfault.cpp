@@ -23,8 +23,10 @@ const char* signalName(int signal) {
 
 // Runs on a stack of its own, so a fault from a blown stack is handled too; faults
 // inside the crash handling come back here and end in its re-entry rule. The stack
-// the signal came from may be damaged: no trace of it.
+// the signal came from may be damaged: no trace of it. The signal may have come inside
+// the allocator, holding its lock or on a broken heap: the crash path takes no heap.
 void onFatalSignal(int signal) {
+  claimCrashPath();  // another thread's crash is under way: this one waits for its end
   disableStackTrace();
   if (signal == SIGSEGV) ENGINE_ASSERT(0);
   engineAssertionFailed(__FILE__, __LINE__, signalName(signal));

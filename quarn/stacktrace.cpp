@@ -14,6 +14,7 @@
 
 #include "Kest/Base.h"
 #include "args.h"
+#include "log_history.h"
 #include "os.h"
 #include "util.h"
 
@@ -28,17 +29,18 @@ FlagDeclaration addr2line_flag("addr2line", &addr2line, &addr2line_set_by, false
 
 constexpr int kMaxFrames = 20;
 
-__attribute__((noinline)) std::vector<void*> collectReturnAddresses() {
+// Into addresses (kMaxFrames of them at most): their count. No heap once prepared.
+__attribute__((noinline)) int collectReturnAddresses(void** addresses) {
   void* frames[kMaxFrames + 2];
   int count = backtrace(frames, kMaxFrames + 2);
   // Frame 0 is this function, frame 1 printStackTrace: the trace starts at its caller.
-  std::vector<void*> addresses;
-  for (int i = 2; i < count && int(addresses.size()) < kMaxFrames; i++)
-    addresses.push_back(frames[i]);
-  return addresses;
+  for (int i = 2; i < count; i++) addresses[i - 2] = frames[i];
+  return count > 2 ? count - 2 : 0;
 }
 
-std::string bareAddress(void* address) { return strPrintf("  %016zx", size_t(address)); }
+constexpr const char* kBareAddress = "  %016zx";
+
+std::string bareAddress(void* address) { return strPrintf(kBareAddress, size_t(address)); }
 
 // The executable's load address; addresses elsewhere lie in shared libraries, JIT code
 // or nowhere, and the executable's symbols would name them wrongly.
@@ -149,13 +151,21 @@ bool runAndCapture(const std::vector<std::string>& argv, std::string* output) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// Without the flag addr2line it takes no heap. The tools need the heap and a process
+// of their own; a crash by a signal has no trace at all.
 __attribute__((noinline)) void printStackTrace() {
-  LOG("Stacktracing\n");
-  std::vector<void*> addresses = collectReturnAddresses();
+  CRASH_LOG("Stacktracing\n");
+  void* addresses[kMaxFrames];
+  int count = collectReturnAddresses(addresses);
   if (addr2line) {
-    if (!printNamedTrace(addresses)) return;
+    if (!printNamedTrace(std::vector<void*>(addresses, addresses + count))) return;
   } else {
-    for (void* address : addresses) LOG("%s", bareAddress(address).c_str());
+    for (int i = 0; i < count; i++) CRASH_LOG(kBareAddress, size_t(addresses[i]));
   }
-  LOG("\n");
+  CRASH_LOG("\n");
+}
+
+void prepareStackTrace() {
+  void* frame;
+  backtrace(&frame, 1);
 }

@@ -1,19 +1,85 @@
 // A small program that fails in the ways the crash tests ask for (CRASH_PROBE names
 // the way), with the engine's log sink, flags and crash handling in place.
+#include <pthread.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <new>
+#include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "Kest/Base.h"
 #include "debug.h"
 #include "init.h"
 #include "os.h"
+#include "support/sanitizers.h"
+
+// The allocator, watched: once the heap is forbidden, any use of it ends the probe with
+// exit code 3. A sanitizer brings an allocator of its own, which this cannot replace.
+#ifndef QUARN_TEST_SANITIZED
+extern "C" {
+void* __libc_malloc(size_t size);
+void* __libc_calloc(size_t count, size_t size);
+void* __libc_realloc(void* block, size_t size);
+void* __libc_memalign(size_t alignment, size_t size);
+void __libc_free(void* block);
+}
+
+namespace {
+
+std::atomic<bool> heap_forbidden{false};
+
+void useHeap() {
+  if (!heap_forbidden) return;
+  const char text[] = "the crash path used the heap\n";
+  write(STDERR_FILENO, text, sizeof(text) - 1);
+  _exit(3);
+}
+
+void forbidHeap() { heap_forbidden = true; }
+
+}  // namespace
+
+extern "C" void* malloc(size_t size) noexcept {
+  useHeap();
+  return __libc_malloc(size);
+}
+extern "C" void* calloc(size_t count, size_t size) noexcept {
+  useHeap();
+  return __libc_calloc(count, size);
+}
+extern "C" void* realloc(void* block, size_t size) noexcept {
+  useHeap();
+  return __libc_realloc(block, size);
+}
+extern "C" void* memalign(size_t alignment, size_t size) noexcept {
+  useHeap();
+  return __libc_memalign(alignment, size);
+}
+extern "C" void* aligned_alloc(size_t alignment, size_t size) noexcept {
+  return memalign(alignment, size);
+}
+extern "C" int posix_memalign(void** block, size_t alignment, size_t size) noexcept {
+  *block = memalign(alignment, size);
+  return *block != nullptr ? 0 : ENOMEM;
+}
+extern "C" void free(void* block) noexcept {
+  if (block != nullptr) useHeap();
+  __libc_free(block);
+}
+#else
+namespace {
+void forbidHeap() {}
+}  // namespace
+#endif
 
 namespace {
 
@@ -58,6 +124,57 @@ void destroyOutOfOrder() {
   delete first;
 }
 
+// A thread that blocks every signal, as the GL driver's do, fails a check.
+void failOnABlockingThread() {
+  signal(SIGINT, SIG_IGN);
+  signal(SIGTERM, SIG_IGN);
+  std::thread thread([] {
+    sigset_t all;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, nullptr);
+    failingCheck(1);
+  });
+  thread.join();
+}
+
+std::atomic<pid_t> second_thread{0};
+std::atomic<bool> second_may_fail{false};
+
+// The state letter of a thread of this process, as the kernel shows it.
+char threadState(pid_t thread) {
+  std::ifstream stat("/proc/self/task/" + std::to_string(thread) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  size_t end = text.rfind(')');
+  return end != std::string::npos && end + 2 < text.size() ? text[end + 2] : '?';
+}
+
+// Printed by the first thread's crash path: lets the second thread fail, and goes on
+// once that one sleeps.
+class SecondFailure : public StackPrinter {
+ public:
+  void Print() override {
+    second_may_fail = true;
+    while (threadState(second_thread) != 'S') sched_yield();
+  }
+};
+
+// The main thread fails a check; while its crash path runs, another thread fails too.
+void failOnTwoThreads() {
+  std::thread([] {
+    second_thread = pid_t(gettid());
+    while (!second_may_fail) sched_yield();
+    ENGINE_FAIL("lost the display", "%s", "on the second thread");
+  }).detach();
+  while (second_thread == 0) sched_yield();
+  SecondFailure entry;
+  failingCheck(1);
+}
+
+void onExit() {
+  const char text[] = "exit handlers ran\n";
+  write(STDERR_FILENO, text, sizeof(text) - 1);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -66,12 +183,18 @@ int main(int argc, char** argv) {
   runInitCallbacks(&argc, &args);
   installSegfaultHandler();
   installTerminateHandler();
+  prepareCrashPath();
+  atexit(onExit);
   for (int i = 0; i < 30; i++) LOG("filler line %d", i);
 
   const char* way = getenv("CRASH_PROBE");
   std::string what = way ? way : "";
   StackString outer("loading the outer thing");
   StackString inner("loading the inner thing");
+  if (what.rfind("no_heap_", 0) == 0) {
+    what.erase(0, 8);
+    forbidHeap();
+  }
   if (what == "assert") failingCheck(1);
   if (what == "segv") writeThroughNull();
   if (what == "divide_by_zero") divideByZero();
@@ -79,6 +202,9 @@ int main(int argc, char** argv) {
   if (what == "bus_error") readBeyondMappedFile();
   if (what == "abort") abort();
   if (what == "bad_alloc") runOutOfMemory();
+  if (what == "length_error") throw std::length_error("the probe's text is too long");
+  if (what == "blocking_thread") failOnABlockingThread();
+  if (what == "two_threads") failOnTwoThreads();
   if (what == "out_of_order") destroyOutOfOrder();
   if (what == "fault_in_crash") {
     FaultingEntry entry;

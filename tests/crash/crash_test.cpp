@@ -1,14 +1,18 @@
 // The engine's fatal path in real processes: the log, the dump, the reporter.
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <regex>
 #include <sstream>
 
 #include "support/files.h"
 #include "support/process.h"
+#include "support/sanitizers.h"
 
 namespace {
 
@@ -20,7 +24,8 @@ std::vector<std::string> lines(const std::string& text) {
   return result;
 }
 
-// A directory with a fake reporter first on the PATH: it records its arguments.
+// A directory with a fake reporter first on the PATH: it records its blocked and
+// ignored signals, then its arguments, each file whole once it is there.
 // The reporter runs on its own and may still be writing in the directory when it goes:
 // TempDir tries its removal again.
 class Crash : public testing::Test {
@@ -28,8 +33,11 @@ class Crash : public testing::Test {
   void SetUp() override {
     dir_ = temp_.Path();
     WriteFile(dir_ + "/reporter-release",
-              "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$(dirname "
-              "\"$0\")/reporter-args.txt\"\n");
+              "#!/bin/sh\ncd \"$(dirname \"$0\")\"\n"
+              "grep -E '^Sig(Blk|Ign)' /proc/$$/status > signals.tmp\n"
+              "mv signals.tmp reporter-signals.txt\n"
+              "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > args.tmp\n"
+              "mv args.tmp reporter-args.txt\n");
     chmod((dir_ + "/reporter-release").c_str(), 0755);
   }
 
@@ -55,7 +63,6 @@ class Crash : public testing::Test {
   std::vector<std::string> ReporterArgs() {
     for (int i = 0; i < 300 && !std::filesystem::exists(dir_ + "/reporter-args.txt"); i++)
       usleep(10000);
-    usleep(20000);
     return lines(ReadFile(dir_ + "/reporter-args.txt"));
   }
 
@@ -67,6 +74,11 @@ class Crash : public testing::Test {
   }
 
   size_t Find(const std::string& text, size_t from = 0) { return log_.find(text, from); }
+  int Count(const std::string& text) {
+    int count = 0;
+    for (size_t at = Find(text); at != std::string::npos; at = Find(text, at + 1)) count++;
+    return count;
+  }
 
   TempDir temp_{"quarn-crash"};
   std::string dir_;
@@ -109,13 +121,13 @@ TEST_F(Crash, FailedCheckLogsStackDumpsAndStartsTheReporter) {
   EXPECT_EQ(args[5], std::to_string(st.st_size));
 }
 
+// The reporter's name is logged before it is started: without it, nothing was.
 TEST_F(Crash, NoReportMeansNoDumpAndNoReporter) {
   ASSERT_EQ(Run("assert", {"--noreport"}), 1);
   EXPECT_NE(Find("End of stack"), std::string::npos) << log_;
   EXPECT_EQ(Find("Wrote debug dump"), std::string::npos);
+  EXPECT_EQ(Find("reporter-release"), std::string::npos);
   EXPECT_TRUE(Dumps().empty());
-  usleep(100000);
-  EXPECT_FALSE(std::filesystem::exists(dir_ + "/reporter-args.txt"));
 }
 
 TEST_F(Crash, SegmentationFaultBecomesCrashHandlingWithoutATrace) {
@@ -161,13 +173,26 @@ INSTANTIATE_TEST_SUITE_P(
                     SignalCase{"Abort", "abort", "SIGABRT"}),
     [](const testing::TestParamInfo<SignalCase>& info) { return std::string(info.param.name); });
 
+struct ExceptionCase {
+  const char* name;
+  const char* way;
+  const char* failure;  // the failure line's text
+  const char* what;     // the exception's own
+};
+
+void PrintTo(const ExceptionCase& exception_case, std::ostream* out) {
+  *out << exception_case.name;
+}
+
+class CrashByException : public Crash, public testing::WithParamInterface<ExceptionCase> {};
+
 // Where it was thrown, before any unwinding: the trace is there too.
-TEST_F(Crash, UncaughtOutOfMemoryTakesTheCrashPath) {
-  ASSERT_EQ(Run("bad_alloc"), 1) << log_;
+TEST_P(CrashByException, TakesTheCrashPath) {
+  ASSERT_EQ(Run(GetParam().way), 1) << log_;
   size_t error = Find("Error at quarn/debug.cpp:");
   ASSERT_NE(error, std::string::npos) << log_;
-  EXPECT_NE(Find(" - out of memory\n", error), std::string::npos) << log_;
-  size_t what = Find("std::bad_alloc", error);
+  EXPECT_NE(Find(std::string(" - ") + GetParam().failure + "\n", error), std::string::npos) << log_;
+  size_t what = Find(GetParam().what, error);
   size_t inner = Find("loading the inner thing", error);
   size_t trace = Find("Stacktracing", error);
   size_t wrote = Find("Wrote debug dump to ", error);
@@ -181,6 +206,13 @@ TEST_F(Crash, UncaughtOutOfMemoryTakesTheCrashPath) {
   ASSERT_EQ(args.size(), 6u) << log_;
   EXPECT_EQ(args[3], "quarn/debug.cpp");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Exceptions, CrashByException,
+    testing::Values(ExceptionCase{"OutOfMemory", "bad_alloc", "out of memory", "std::bad_alloc"},
+                    ExceptionCase{"LengthError", "length_error", "uncaught exception",
+                                  "the probe's text is too long"}),
+    [](const testing::TestParamInfo<ExceptionCase>& info) { return std::string(info.param.name); });
 
 // The half-destroyed entry is not printed: its check fails as any other.
 TEST_F(Crash, EntryDestroyedOutOfOrderFailsItsCheck) {
@@ -205,6 +237,84 @@ TEST_F(Crash, FaultInsideTheCrashPathStillEndsWithADump) {
             std::string::npos)
       << log_;
   EXPECT_EQ(Dumps().size(), 1u) << log_;
+}
+
+// The heap may be broken or its lock held where the crash path starts: from the
+// failure to the reporter it takes none.
+class CrashWithoutHeap : public Crash, public testing::WithParamInterface<const char*> {};
+
+TEST_P(CrashWithoutHeap, LogsDumpsAndStartsTheReporter) {
+#ifdef QUARN_TEST_SANITIZED
+  GTEST_SKIP() << "a sanitizer's allocator cannot be watched by replacing it";
+#endif
+  ASSERT_EQ(Run(std::string("no_heap_") + GetParam()), 1) << log_;
+  EXPECT_EQ(Find("used the heap"), std::string::npos) << log_;
+  size_t error = Find("Error at ");
+  size_t inner = Find("loading the inner thing", error);
+  size_t end = Find("End of stack", inner);
+  size_t wrote = Find("Wrote debug dump to ", end);
+  ASSERT_NE(wrote, std::string::npos) << log_;
+  EXPECT_NE(Find("reporter-release", wrote), std::string::npos) << log_;
+  std::vector<std::string> dumps = Dumps();
+  ASSERT_EQ(dumps.size(), 1u);
+  std::string dump = ReadFile(dumps[0]);
+  EXPECT_NE(dump.find("filler line 29"), std::string::npos) << dump;
+  EXPECT_NE(dump.find("End of stack"), std::string::npos) << dump;
+  EXPECT_EQ(ReporterArgs().size(), 6u) << log_;
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, CrashWithoutHeap, testing::Values("assert", "segv", "abort"));
+
+// Started from a thread that blocks every signal, with some signals ignored: the
+// reporter still gets the defaults, so it can be interrupted and stopped. The C
+// library's own two signals (32 and 33) stay ignored in whatever it starts.
+TEST_F(Crash, ReporterStartsWithNoSignalBlockedOrIgnored) {
+  ASSERT_EQ(Run("blocking_thread"), 1) << log_;
+  ASSERT_EQ(ReporterArgs().size(), 6u) << log_;
+  std::vector<std::string> masks = lines(ReadFile(dir_ + "/reporter-signals.txt"));
+  ASSERT_EQ(masks.size(), 2u);
+  EXPECT_EQ(masks[0], "SigBlk:\t0000000000000000");
+  const uint64_t kLibrarySignals = uint64_t(3) << 31;
+  EXPECT_EQ(std::stoull(masks[1].substr(strlen("SigIgn:\t")), nullptr, 16) & ~kLibrarySignals, 0u)
+      << masks[1];
+}
+
+// A second thread that fails while the first one's crash path runs waits for its end:
+// one failure line, one dump, one reporter, and no exit handlers.
+TEST_F(Crash, ASecondFailureOnAnotherThreadWaitsForTheFirst) {
+  ASSERT_EQ(Run("two_threads"), 1) << log_;
+  EXPECT_EQ(Count("Error at "), 1) << log_;
+  EXPECT_NE(Find(" - value == 2\n"), std::string::npos) << log_;
+  EXPECT_EQ(Find("lost the display"), std::string::npos) << log_;
+  EXPECT_EQ(Find("Error in crash handling"), std::string::npos) << log_;
+  EXPECT_EQ(Find("exit handlers ran"), std::string::npos) << log_;
+  EXPECT_EQ(Count("reporter-release"), 1) << log_;
+  EXPECT_EQ(Dumps().size(), 1u);
+  EXPECT_EQ(ReporterArgs().size(), 6u) << log_;
+}
+
+// The dump is written through the descriptor that made it, not opened again by name,
+// which another user could have put something else under in the meantime.
+TEST_F(Crash, DumpIsOpenedOnceWhenItIsMade) {
+  int watch = inotify_init1(IN_NONBLOCK);
+  ASSERT_GE(watch, 0);
+  // Closes too: equal events in a row would count as one.
+  ASSERT_GE(inotify_add_watch(watch, dir_.c_str(), IN_OPEN | IN_CLOSE), 0);
+  ASSERT_EQ(Run("assert"), 1) << log_;
+  int opens = 0;
+  alignas(inotify_event) char events[64 * 1024];
+  for (ssize_t length; (length = read(watch, events, sizeof(events))) > 0;) {
+    for (char* at = events; at < events + length;) {
+      auto* event = reinterpret_cast<inotify_event*>(at);
+      if ((event->mask & IN_OPEN) && event->len > 0 &&
+          std::string(event->name).rfind("vmk", 0) == 0)
+        opens++;
+      at += sizeof(inotify_event) + event->len;
+    }
+  }
+  close(watch);
+  EXPECT_EQ(opens, 1);
+  EXPECT_EQ(Dumps().size(), 1u);
 }
 
 TEST_F(Crash, Addr2lineNamesOurFunctions) {

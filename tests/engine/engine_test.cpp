@@ -446,15 +446,25 @@ TEST(Engine, MissingPictureBeforeTheStateSaverIsReportedAtThePicturesPlace) {
   EXPECT_EQ(args[4], failure[1].str());
 }
 
-// Sent while the game waits for a command: the crash path logs and allocates, which
-// a signal landing inside the allocator would deadlock.
+// Sent while the game takes and gives back memory in every frame: the signal most
+// likely lands inside the allocator, holding its lock, which a crash path that took
+// the heap would wait for without end.
+void sendSignalWhileAllocating(GameRun& run, int signal) {
+  WriteFile(run.Dir() + "/churn", "now");
+  ASSERT_TRUE(run.WaitForLog("churning")) << run.Log();
+  ASSERT_EQ(kill(run.Pid(), signal), 0);
+}
+
 template <int kSignal>
 void sendSignal(GameRun& run) {
-  WriteFile(run.Dir() + "/wait", "now");
-  ASSERT_TRUE(run.WaitForLog("waiting")) << run.Log();
-  usleep(300000);
-  ASSERT_EQ(kill(run.Pid(), kSignal), 0);
+  sendSignalWhileAllocating(run, kSignal);
 }
+
+// The game runs a native bug of heap_bugs.cpp, which breaks the heap.
+void runNativeBug(GameRun& run, const char* bug) { WriteFile(run.Dir() + "/" + bug, "now"); }
+void overrunTopOnTheMainThread(GameRun& run) { runNativeBug(run, "overrun_top"); }
+void overrunTopOnAnotherThread(GameRun& run) { runNativeBug(run, "overrun_top_on_thread"); }
+void faultInsideTheAllocator(GameRun& run) { runNativeBug(run, "fault_in_malloc"); }
 
 // The game's address space may grow by 64 MB from now on; then its script is asked to
 // fill it, in the way named.
@@ -474,22 +484,36 @@ void exhaustMemoryBy(GameRun& run, const char* way) {
 void exhaustMemory(GameRun& run) { exhaustMemoryBy(run, "eat"); }
 void exhaustMemoryWithSprites(GameRun& run) { exhaustMemoryBy(run, "sprites"); }
 
-// Asked to wait, runs a command that takes seconds. Asked to eat, fills memory in ever
-// smaller pieces (distinct strings: Lua keeps one copy of equal ones) to the last bytes,
-// then asks for more. Asked for sprites, makes more in every pass, as a game that
-// leaks them would.
+// Asked to churn, takes and gives back memory natively for a few milliseconds of each
+// pass. Asked for a native bug, runs it once, then logs in every pass. Asked to eat,
+// fills memory in ever smaller pieces (distinct strings: Lua keeps one copy of equal
+// ones) to the last bytes, then asks for more. Asked for sprites, makes more in every
+// pass, as a game that leaks them would.
 const char* kEatsMemoryOnRequest = R"lua(
   local function asked(name)
     local go = io.open(name)
     if go then go:close() end
     return go ~= nil
   end
+  local function native(name)
+    return assert(package.loadlib(os.getenv("QUARN_HEAP_BUGS"), name))
+  end
   function UI_Loop(ms)
     if not said then print("ready") said = true end
-    if asked("wait") then
-      print("waiting")
-      os.execute("sleep 2")
+    if asked("churn") then
+      if not churn then print("churning") churn = native("churn") end
+      churn()
       return
+    end
+    for _, bug in ipairs({"overrun_top", "fault_in_malloc", "overrun_top_on_thread"}) do
+      if asked(bug) then
+        if not started then
+          started = true
+          native(bug)()
+          if bug ~= "overrun_top_on_thread" then print(bug .. " returned") TriggerExit() end
+        end
+        print("a pass after " .. bug)
+      end
     end
     if asked("sprites") then
       for i = 1, 2000 do sprites = {sprites, Sprite_Make("dot")} end
@@ -510,29 +534,37 @@ struct CrashCase {
   void (*trigger)(GameRun& run);
   const char* expected;
   bool needs_plain_build;
+  const char* expected_next = "";  // after expected
 };
 
 void PrintTo(const CrashCase& c, std::ostream* out) { *out << c.name; }
+
+// The crash path's lines in their order, one dump, and the failure in it.
+void expectReportedCrash(GameRun& run, const std::string& dump_dir) {
+  std::string log = run.Log();
+  expectInOrder(log, {"Error at ", "End of stack", "Wrote debug dump to ", "reporter-release"});
+  std::vector<std::string> dumps = dumpsIn(dump_dir);
+  ASSERT_EQ(dumps.size(), 1u) << log;
+  expectInOrder(ReadFile(dumps[0]), {"Error at ", "End of stack"});
+}
 
 class EngineCrash : public testing::TestWithParam<CrashCase> {};
 
 TEST_P(EngineCrash, LogsDumpsAndExitsWithOne) {
 #ifdef QUARN_TEST_SANITIZED
-  if (GetParam().needs_plain_build) GTEST_SKIP() << "no address-space limit under sanitizers";
+  if (GetParam().needs_plain_build)
+    GTEST_SKIP() << "a sanitizer's allocator: no address-space limit, no C library heap to break";
 #endif
   GameRun run(game(kEatsMemoryOnRequest, {{"data/dot.png", tga(1, 1, {0xFFFFFF})}}));
   ScopedEnv env;
   std::string tmp = reportInto(run, &env);
+  env.Set("QUARN_HEAP_BUGS", QUARN_HEAP_BUGS);
   run.Start({});
   ASSERT_TRUE(run.WaitForLog("ready")) << run.Log();
   GetParam().trigger(run);
   ASSERT_EQ(run.Wait(), 1) << run.Log();
-  std::string log = run.Log();
-  EXPECT_NE(log.find(GetParam().expected), std::string::npos) << log;
-  expectInOrder(log, {"Error at ", "End of stack", "Wrote debug dump to ", "reporter-release"});
-  std::vector<std::string> dumps = dumpsIn(tmp);
-  ASSERT_EQ(dumps.size(), 1u) << log;
-  expectInOrder(ReadFile(dumps[0]), {"Error at ", "End of stack"});
+  expectInOrder(run.Log(), {GetParam().expected, GetParam().expected_next});
+  expectReportedCrash(run, tmp);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -546,8 +578,33 @@ INSTANTIATE_TEST_SUITE_P(
                     CrashCase{"Sigfpe", sendSignal<SIGFPE>, " - SIGFPE\n", false},
                     CrashCase{"Sigill", sendSignal<SIGILL>, " - SIGILL\n", false},
                     CrashCase{"Sigbus", sendSignal<SIGBUS>, " - SIGBUS\n", false},
-                    CrashCase{"Sigabrt", sendSignal<SIGABRT>, " - SIGABRT\n", false}),
+                    CrashCase{"Sigabrt", sendSignal<SIGABRT>, " - SIGABRT\n", false},
+                    // The C library finds its heap broken and aborts inside the
+                    // allocator, or the allocator faults: it holds its lock.
+                    CrashCase{"HeapOverrunOnTheMainThread", overrunTopOnTheMainThread,
+                              "malloc(): corrupted top size", true, " - SIGABRT\n"},
+                    CrashCase{"HeapOverrunOnAnotherThread", overrunTopOnAnotherThread,
+                              "malloc(): corrupted top size", true, " - SIGABRT\n"},
+                    CrashCase{"FaultInsideTheAllocator", faultInsideTheAllocator,
+                              "Error at quarn/segfault.cpp:", true, " - 0\n"}),
     [](const testing::TestParamInfo<CrashCase>& info) { return std::string(info.param.name); });
+
+// Fatal signals into a game that allocates in every pass, each most likely inside the
+// allocator: every one ends in the crash path.
+TEST(Engine, FatalSignalsWhileTheGameAllocatesEndInTheCrashPathEveryTime) {
+  for (int round = 0; round < 2; round++) {
+    for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
+      GameRun run(game(kEatsMemoryOnRequest));
+      ScopedEnv env;
+      std::string tmp = reportInto(run, &env);
+      env.Set("QUARN_HEAP_BUGS", QUARN_HEAP_BUGS);
+      run.Start({});
+      sendSignalWhileAllocating(run, signal);
+      ASSERT_EQ(run.Wait(), 1) << "signal " << signal << "\n" << run.Log();
+      expectReportedCrash(run, tmp);
+    }
+  }
+}
 
 // Requests to stop are no failures: they end the game as they would any program.
 TEST(Engine, TerminateInterruptAndHangUpKeepTheirMeaning) {

@@ -142,7 +142,7 @@ TEST_F(EngineOs, SpawnsFromThePathWithExactArgumentsAndNoShell) {
   EXPECT_FALSE(fs::exists("pwned2"));
 
   EXPECT_EXIT(spawnProcess("fake-reporter", {"ok", "say \"hi\""}), testing::ExitedWithCode(1),
-              "Error at .*os.cpp:[0-9]+ - std::count");
+              "Error at .*os.cpp:[0-9]+ - strchr");
   EXPECT_EXIT(spawnProcess("no-such-program-here", {}), testing::ExitedWithCode(1),
               "no-such-program-here(.|\n)*Error at .*os.cpp:[0-9]+ - spawned == 0");
 }

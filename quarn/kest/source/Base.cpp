@@ -2,6 +2,7 @@
 #include "Kest/Base.h"
 
 #include <unistd.h>
+
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +16,7 @@ static FILE* gLogFile = nullptr;
 static LogFunction gLogFunction = nullptr;
 static bool gLogToStderr = true;
 static LogFormatter gLogFormatter = DefaultLogFormatter;
+static LogLineFormatter gLogLineFormatter = nullptr;  // when set, it makes every line
 static FatalErrorHandler gFatalErrorHandler = DefaultFatalErrorHandler;
 static std::atomic<bool> gInFatalError(false);
 
@@ -44,6 +46,12 @@ std::string Format(const char* fmt, ...) {
 
 void SetLogFormatter(LogFormatter formatter) {
   gLogFormatter = formatter ? formatter : DefaultLogFormatter;
+  gLogLineFormatter = nullptr;
+}
+
+void SetLogLineFormatter(LogLineFormatter formatter) {
+  gLogLineFormatter = formatter;
+  if (!formatter) gLogFormatter = DefaultLogFormatter;
 }
 
 void SetLogFile(const std::string& filename, bool echo_to_stderr) {
@@ -78,7 +86,9 @@ static const char* BaseName(const char* path) {
 
 void Log(const char* file, int line, const std::string& message) {
   if (!gLoggingStarted) StartLogging();
-  std::string text = gLogFormatter(BaseName(file), line, message);
+  std::string text = gLogLineFormatter
+                         ? LogLineText(gLogLineFormatter, BaseName(file), line, message)
+                         : gLogFormatter(BaseName(file), line, message);
   if (gLogFile) fputs(text.c_str(), gLogFile);
   if (gLogToStderr) fputs(text.c_str(), stderr);
   if (gLogFunction) gLogFunction(text);
@@ -87,6 +97,21 @@ void Log(const char* file, int line, const std::string& message) {
 
 std::string DefaultLogFormatter(const char* file, int line, const std::string& message) {
   return Format("[%s:%d] %s\n", file, line, message.c_str());
+}
+
+size_t FormatLogLine(char* out, size_t size, const char* file, int line, const char* message) {
+  if (gLogLineFormatter) return gLogLineFormatter(out, size, BaseName(file), line, message);
+  return FormatTo(out, size, "[%s:%d] %s\n", BaseName(file), line, message);
+}
+
+std::string LogLineText(LogLineFormatter formatter, const char* file, int line,
+                        const std::string& message) {
+  char buffer[1024];
+  size_t length = formatter(buffer, sizeof(buffer), file, line, message.c_str());
+  if (length < sizeof(buffer)) return std::string(buffer, length);
+  std::string text(length, 0);
+  formatter(&text[0], length + 1, file, line, message.c_str());
+  return text;
 }
 
 void LogLocation::Printf(const char* fmt, ...) const {

@@ -53,10 +53,16 @@ void KeepHeapBetweenFrames() {
 
 System* system() { return gSystem; }
 
-std::string TimedLogFormatter(const char* file, int line, const std::string& message) {
+// Without the heap, so that the fatal paths' lines have this layout too.
+static size_t TimedLogLine(char* out, size_t size, const char* file, int line,
+                           const char* message) {
   int frame = gSystem ? gSystem->GetFrameCount() : 0;
   double seconds = gSystem ? gSystem->GetTime() / 1000.0 : 0.0;
-  return Format("[%3df %7.3fs %10s:%4d] %s\n", frame, seconds, file, line, message.c_str());
+  return FormatTo(out, size, "[%3df %7.3fs %10s:%4d] %s\n", frame, seconds, file, line, message);
+}
+
+std::string TimedLogFormatter(const char* file, int line, const std::string& message) {
+  return LogLineText(TimedLogLine, file, line, message);
 }
 
 // The exit that follows runs the GL driver's exit handlers before System::ShutDown,
@@ -79,7 +85,7 @@ void System::Init() {
   atexit(System::ShutDown);
   Input::InitDerivedKeys();
   InitDefaultFrameStyle(nullptr);
-  SetLogFormatter(TimedLogFormatter);
+  SetLogLineFormatter(TimedLogLine);
   SetFatalErrorHandler(FatalErrorMessageBox);
 }
 
