@@ -1,6 +1,6 @@
 # The tree's programs besides the engine: tests, benchmarks and fuzz targets, each an
 # executable of one area. Keywords: SOURCES, LIBS, INCLUDES (private include folders,
-# for programs that look at a library's internals), LABELS (tests only).
+# for programs that look at a library's internals), LABELS and TSAN... (tests only).
 
 # quarn_program(NAME ...): an executable of our code, with our warnings and the tree's
 # locations as QUARN_SOURCE_DIR and QUARN_BINARY_DIR.
@@ -15,13 +15,45 @@ function(quarn_program name)
 endfunction()
 
 # quarn_test(NAME ...): a GoogleTest program; CTest runs each of its cases in a process
-# of its own.
+# of its own. For the ThreadSanitizer build (QUARN_TSAN) a program that starts threads
+# says how that build runs it, under the label tsan (there in place of LABELS): TSAN
+# WHOLE runs it once more in one process, as the test NAME_whole; TSAN CASES labels its
+# cases, or with TSAN_FILTER those that GoogleTest filter names. TSAN_OPTIONS are added
+# to TSAN_OPTIONS for the whole run.
 function(quarn_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS;INCLUDES;LABELS" ${ARGN})
+  cmake_parse_arguments(T "" "TSAN;TSAN_FILTER" "SOURCES;LIBS;INCLUDES;LABELS;TSAN_OPTIONS" ${ARGN})
   quarn_program(${name} SOURCES ${T_SOURCES} INCLUDES ${T_INCLUDES}
     LIBS ${T_LIBS} GTest::gtest GTest::gtest_main)
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} PROPERTIES LABELS "${T_LABELS}")
+  if(NOT QUARN_TSAN OR NOT T_TSAN)
+    quarn_discover_tests(${name} "" "${T_LABELS}")
+  elseif(T_TSAN STREQUAL "WHOLE")
+    quarn_discover_tests(${name} "" "${T_LABELS}")
+    add_test(NAME ${name}_whole COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    # Every case one after another: longer than one case may take.
+    set_tests_properties(${name}_whole PROPERTIES LABELS tsan TIMEOUT 3600)
+    if(T_TSAN_OPTIONS)
+      list(JOIN T_TSAN_OPTIONS " " options)
+      set_tests_properties(${name}_whole PROPERTIES
+        ENVIRONMENT_MODIFICATION "TSAN_OPTIONS=string_append: ${options}")
+    endif()
+  elseif(T_TSAN STREQUAL "CASES" AND NOT T_TSAN_OPTIONS)
+    if(T_TSAN_FILTER)
+      quarn_discover_tests(${name} "-${T_TSAN_FILTER}" "${T_LABELS}")
+    endif()
+    quarn_discover_tests(${name} "${T_TSAN_FILTER}" tsan)
+  else()
+    message(FATAL_ERROR "quarn_test(${name}): TSAN is WHOLE (with or without TSAN_OPTIONS) or CASES")
+  endif()
+  if(QUARN_TSAN AND T_TSAN)
+    add_dependencies(tsan_tests ${name})
+  endif()
+endfunction()
+
+# quarn_discover_tests(NAME FILTER LABEL): the program's cases (those the GoogleTest filter
+# names, when there is one) as tests with this label (one: a list would be taken apart).
+function(quarn_discover_tests name filter label)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_FILTER "${filter}"
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} PROPERTIES LABELS "${label}")
 endfunction()
 
 # quarn_bench(NAME ...): a Google Benchmark program.

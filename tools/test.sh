@@ -49,31 +49,13 @@ if [ "${QUARN_QUICK:-0}" != 1 ]; then
   # ThreadSanitizer over every test that starts threads: the thread primitives, the real
   # input polling thread beside the main thread (input, windows made and destroyed, also
   # from outside), the engine binary itself, which the engine tests run, and the dialogs.
+  # The test programs say which they are and how they run here (quarn_test's TSAN, in
+  # cmake/Programs.cmake): the target tsan_tests builds them, the label tsan runs them.
   mkdir -p build-tsan
   cmake -S . -B build-tsan -G Ninja -DQUARN_TSAN=ON -DQUARN_BENCH=OFF -DQUARN_DEPS_DIR="$PWD/build/_deps" \
     > build-tsan.configure.log 2>&1 || { cat build-tsan.configure.log; exit 1; }
-  tsan_tests="foundations/foundations_thread input/input_xinput_test input/input_focus_test
-    window/window_kestwindow_test window/window_os_test engine/engine_test"
-  # shellcheck disable=SC2046
-  cmake --build build-tsan -j "$jobs" --target widgets_dialog_test sound_layer_test \
-    $(for t in $tsan_tests; do echo "${t#*/}"; done)
-  for t in $tsan_tests; do
-    echo "thread sanitizer: ${t#*/}"
-    tsan_options="halt_on_error=1 suppressions=$PWD/tools/tsan.supp"
-    # The engine's crash cases end in its memory-fault handler, which logs and writes the
-    # dump from inside the signal by design; races are still reported there.
-    [ "${t#*/}" != engine_test ] || tsan_options="$tsan_options report_signal_unsafe=0"
-    (cd "build-tsan/tests/${t%/*}" && TSAN_OPTIONS=$tsan_options \
-      xvfb-run -a -s "$xvfb_args" "../../bin/${t#*/}") > build-tsan.log 2>&1 ||
-      { cat build-tsan.log; exit 1; }
-    n=$(sed -n 's/^\[  PASSED  \] \([0-9]*\) tests\?\.$/\1/p' build-tsan.log)
-    passed=$((passed + ${n:-0}))
-  done
-  # The dialogs' tests answer from a second X client on a thread of its own. Some cases close
-  # their window, so each runs in a process of its own, as CTest runs them. With them, that
-  # ThreadSanitizer's reports get past the sound device probe's hold on standard error.
-  TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/tools/tsan.supp" \
-    run_ctest build-tsan -R 'DialogTest\.|StderrHold\.'
+  cmake --build build-tsan -j "$jobs" --target tsan_tests
+  TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/tools/tsan.supp" run_ctest build-tsan -L tsan
 
   # Each fuzz target runs for a bounded time from its seed corpus (fuzz/<area>/corpus-<name>).
   mkdir -p build-fuzz

@@ -2,6 +2,7 @@
 // drawing, reload and the fatal paths.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -656,16 +657,19 @@ TEST(Engine, LibraryFatalErrorWithScriptObjectsAliveEndsWithItsExitCode) {
   }
 }
 
-// Something other than a regular file where the game reads one: a FIFO would block the
-// start for ever and /dev/zero never ends. Each is that file's missing case, at once.
+// A FIFO where the game reads a file, its write end held open by the test and never
+// written: a read would wait for ever. Each is that file's missing case, at once. A
+// device meets the same regular-file check; /dev/zero could not show it, as its length
+// reads 0 and it reads as empty with or without the check.
 struct SpecialFileCase {
   const char* name;
-  const char* path;  // made a FIFO, or with is_fifo false a link to /dev/zero
-  bool is_fifo;
+  const char* path;  // made a FIFO
   Files files;
   int exit_code;
   const char* expected;  // in the log
 };
+
+void PrintTo(const SpecialFileCase& c, std::ostream* out) { *out << c.name; }
 
 class EngineSpecialFile : public testing::TestWithParam<SpecialFileCase> {};
 
@@ -675,14 +679,14 @@ TEST_P(EngineSpecialFile, CountsAsMissingAtOnce) {
   std::string path = run.Dir() + "/" + c.path;
   std::filesystem::create_directories(std::filesystem::path(path).parent_path());
   std::remove(path.c_str());
-  ASSERT_EQ(c.is_fifo ? mkfifo(path.c_str(), 0600) : symlink("/dev/zero", path.c_str()), 0);
+  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+  // Linux opens a FIFO for reading and writing without waiting for the other end.
+  int writer = open(path.c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(writer, 0);
   run.Start();
-#ifndef QUARN_TEST_SANITIZED
-  // Should the device be read after all, the game fails instead of the machine.
-  rlimit limit = {rlim_t(4) << 30, rlim_t(4) << 30};
-  prlimit(run.Pid(), RLIMIT_AS, &limit, nullptr);
-#endif
-  ASSERT_EQ(run.Wait(20000), c.exit_code) << run.Log();
+  int exit_code = run.Wait(20000);
+  close(writer);
+  ASSERT_EQ(exit_code, c.exit_code) << run.Log();
   EXPECT_NE(run.Log().find(c.expected), std::string::npos) << run.Log();
 }
 
@@ -693,20 +697,16 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         SpecialFileCase{"ScriptFifo",
                         "data/main.lua",
-                        true,
                         {{"quarn/main.lua", "print('main from quarn') TriggerExit()"}},
                         0,
                         "main from quarn"},
-        SpecialFileCase{"WrapFifo", "data/wrap.lua", true,
+        SpecialFileCase{"WrapFifo", "data/wrap.lua",
                         game(kQuits, {{"quarn/wrap.lua", GameRun::BuiltinScript("wrap.lua")}}), 0,
                         "main ran"},
-        SpecialFileCase{"PictureFifo", "data/hero.png", true, game("Sprite_Make('hero')"), 1,
-                        "hero"},
-        SpecialFileCase{"SoundFifo", "data/blip.ogg", true, game("PlaySound_Core('blip', 1)"), 1,
-                        "blip"},
-        SpecialFileCase{"FontFifo", "Vizez.ede", true, game(kQuits), 1, "Error at "},
-        SpecialFileCase{"SettingsFifo", "quarn/settings", true, game(kQuits), 0, "main ran"},
-        SpecialFileCase{"SettingsDevice", "quarn/settings", false, game(kQuits), 0, "main ran"}),
+        SpecialFileCase{"PictureFifo", "data/hero.png", game("Sprite_Make('hero')"), 1, "hero"},
+        SpecialFileCase{"SoundFifo", "data/blip.ogg", game("PlaySound_Core('blip', 1)"), 1, "blip"},
+        SpecialFileCase{"FontFifo", "Vizez.ede", game(kQuits), 1, "Error at "},
+        SpecialFileCase{"SettingsFifo", "quarn/settings", game(kQuits), 0, "main ran"}),
     [](const testing::TestParamInfo<SpecialFileCase>& info) {
       return std::string(info.param.name);
     });

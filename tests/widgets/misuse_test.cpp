@@ -1,6 +1,7 @@
 // The library used before it is set up: a widget given a null view takes the default
 // view of its kind, and without one (no frame style yet) stops with a message that says
-// so; a key listener made before System::Init stops likewise. Never a segfault.
+// so; a key listener made or a dialog opened before System::Init stops likewise. Never
+// a segfault.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include "Kest/GuiTextStyle.h"
 #include "Kest/Input.h"
 #include "Kest/KestFrameWidgets.h"
+#include "Kest/KestWindow.h"
 #include "support/fonts.h"
 
 namespace {
@@ -149,6 +151,24 @@ TEST(KeyListenerDeathTest, ListeningBeforeSystemInitIsAFatalError) {
         Listener listener;
       },
       testing::ExitedWithCode(255), "A key listener cannot listen before System::Init");
+}
+
+// The prompts build their widget first: the window is asked for before that.
+TEST(DialogDeathTest, OpeningBeforeSystemInitIsAFatalError) {
+  ASSERT_EQ(window(), nullptr);
+  const std::pair<const char*, std::function<void()>> dialogs[] = {
+      {"message", [] { DialogOkay("title", "message"); }},
+      {"string", [] { DialogStringPrompt("title", "message", "prompt", "text", 10); }},
+      {"integer", [] { DialogIntegerPrompt("title", "message", "prompt", 1, 0, 9); }},
+  };
+  for (const auto& dialog : dialogs)
+    EXPECT_EXIT(
+        {
+          SetFatalErrorHandler(PrintToStderr);
+          dialog.second();
+        },
+        testing::ExitedWithCode(255), "A modal dialog cannot open before System::Init")
+        << dialog.first;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <link.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include "Os.h"
 #include "OsWindowData.h"
 #include "support/files.h"
+#include "support/sanitizers.h"
 #include "support/window.h"
 
 namespace {
@@ -50,6 +52,51 @@ TEST(OsWindow, RefusedFullScreenLeavesNoWindowAndTheDisplayAsItWas) {
   EXPECT_EQ(DisplayHeight(d, DefaultScreen(d)), height);
   EXPECT_EQ(Os::OpenWindow("zero", -1, -1, 0, 700, false, 0, nullptr, false), nullptr);
 }
+
+bool IsGlDriverLoaded() {
+  auto is_driver = [](dl_phdr_info* info, size_t, void*) {
+    std::string name = info->dlpi_name ? info->dlpi_name : "";
+    return int(name.size() > 7 && name.compare(name.size() - 7, 7, "_dri.so") == 0);
+  };
+  return dl_iterate_phdr(is_driver, nullptr) != 0;
+}
+
+// Closing the display unloads the driver GLX loaded. The sanitizer builds keep it
+// loaded on every path past the first GLX call, so that the leak check at exit still
+// sees the driver's own data. Once kept it stays for the process: each path is a case
+// of its own, which CTest runs in a process of its own.
+struct DriverCase {
+  const char* name;
+  int width, stencil_bits;
+  bool is_full_screen;
+};
+
+void PrintTo(const DriverCase& c, std::ostream* out) { *out << c.name; }
+
+class OsWindowDriver : public testing::TestWithParam<DriverCase> {};
+
+TEST_P(OsWindowDriver, SanitizerBuildsKeepItOnceGlxMayHaveLoadedIt) {
+#ifndef QUARN_TEST_SANITIZED
+  GTEST_SKIP() << "only the sanitizer builds keep the driver";
+#endif
+  const DriverCase& c = GetParam();
+  StartTestSystem();
+  OsWindowData* data = Os::OpenWindow(c.name, -1, -1, c.width, 200, c.is_full_screen,
+                                      c.stencil_bits, nullptr, false);
+  EXPECT_EQ(data != nullptr, std::string(c.name) == "Opened");
+  EXPECT_TRUE(IsGlDriverLoaded());
+  Os::CloseWindow(data);
+  Os::ShutDown();  // closes the display; the next call opens it again
+  EXPECT_TRUE(IsGlDriverLoaded());
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, OsWindowDriver,
+                         testing::Values(DriverCase{"Opened", 300, 0, false},
+                                         DriverCase{"RefusedFullScreen", 1000, 0, true},
+                                         DriverCase{"NoVisual", 300, 1000, false}),
+                         [](const testing::TestParamInfo<DriverCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST(OsWindow, RefreshRateUnderXvfbIsZeroAndVSyncIsHarmless) {
   OpenFreshWindow(100, 100, KestWindowSettings());

@@ -29,7 +29,13 @@ class System {
  public:
   static const int kFpsSamples = 20;
 
-  // Brings the library up; the instance lives until the process exits.
+  // Brings the library up; the instance lives until the process exits. First it tunes
+  // the C library's heap for the whole process, so that steady frames reuse the memory
+  // the GL driver frees each frame instead of taking it back from the system page by
+  // page: blocks under 1 MB come from the heap (M_MMAP_THRESHOLD), and up to 32 MB freed
+  // at the heap's top is kept (M_TRIM_THRESHOLD); larger blocks and more freed memory
+  // still go back. Either is left as the user set it in the environment:
+  // MALLOC_MMAP_THRESHOLD_ or MALLOC_TRIM_THRESHOLD_, or in GLIBC_TUNABLES.
   static void Init();
   static void ShutDown();
 

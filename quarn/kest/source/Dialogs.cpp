@@ -89,19 +89,25 @@ int WaitForDialogButton(const DialogButtons& buttons) {
   }
 }
 
+// The window a dialog opens on: there must be one, and it must be between frames.
+KestWindow* WindowForDialog() {
+  KestWindow* w = window();
+  if (!w) FatalError("A modal dialog cannot open before System::Init: there is no window yet.");
+  if (w->IsInThink())
+    FatalError(
+        "A modal dialog was opened from inside the window's frame (a frame's Think or key "
+        "handler, or a key listener); dialogs run frames themselves and must be opened from "
+        "the program's own loop, between frames.");
+  return w;
+}
+
 // Shows the dialog on a focus layer of its own until it is answered; then reads the
 // prompt, if any, while the dialog still exists.
 template <class ReadPrompt>
 int RunDialog(const std::string& title, const std::string& message, const std::string& caption,
               KestFrame* prompt, const bool asked[4], const DialogView* view,
               ReadPrompt read_prompt) {
-  KestWindow* w = window();
-  ASSERT(w != nullptr);
-  if (w->IsInThink())
-    FatalError(
-        "A modal dialog was opened from inside the window's frame (a frame's Think or key "
-        "handler, or a key listener); dialogs run frames themselves and must be opened from "
-        "the program's own loop, between frames.");
+  KestWindow* w = WindowForDialog();
   view = ViewOrDefault(view);
   w->PushFocus();
   DialogButtons buttons;
@@ -124,6 +130,7 @@ int RunMessageDialog(const std::string& title, const std::string& message, bool 
 int RunStringDialog(const std::string& title, const std::string& message, const std::string& prompt,
                     const std::string& initial_text, int max_length, std::string* result,
                     bool cancel, const DialogView* view) {
+  WindowForDialog();  // before the prompt is built
   const DialogView* v = ViewOrDefault(view);
   auto* widget = new StringPromptWidget(initial_text, max_length, kRecommendedSize,
                                         v->GetTextPromptView(), v->GetInputBoxView());
@@ -135,6 +142,7 @@ int RunStringDialog(const std::string& title, const std::string& message, const 
 int RunIntegerDialog(const std::string& title, const std::string& message,
                      const std::string& prompt, int initial_value, int min_value, int max_value,
                      int* result, bool cancel, const DialogView* view) {
+  WindowForDialog();  // before the prompt is built
   const DialogView* v = ViewOrDefault(view);
   auto* widget = new IntegerPromptWidget(initial_value, min_value, max_value, kRecommendedSize,
                                          v->GetTextPromptView(), v->GetInputBoxView());

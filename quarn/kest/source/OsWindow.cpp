@@ -210,7 +210,10 @@ void WaitForMap(OsWindowData* data) {
   }
 }
 
+// Every failure comes after glXChooseVisual, which may have loaded the GL driver: the
+// sanitizer builds keep it loaded, as after a context is made.
 OsWindowData* FailOpen(OsWindowData* data) {
+  OsKeepGlDriverLoaded();
   Os::CloseWindow(data);
   return nullptr;
 }

@@ -3,6 +3,7 @@
 #include "Kest/System.h"
 
 #include <cstdlib>
+#include <cstring>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -37,15 +38,44 @@ bool HasExtension(const std::string& name, const std::string& extension) {
          name.compare(name.size() - length, length, extension) == 0;
 }
 
+#ifdef __GLIBC__
+
 // Each frame the GL driver builds a scene of several megabytes and frees it again. By
 // default the C library hands that memory back to the system after every frame, and
 // the next frame takes it back one page fault at a time: a thousand or more a frame.
-// Keeping freed memory up to a generous limit lets steady frames reuse it.
+// The smallest limits that keep the frame benchmarks' steady frames free of faults:
+// blocks under 1 MB come from the heap (the engine takes one of 0.5-1 MB a frame), and
+// up to 32 MB freed at its top stays there (the widget gallery frees 28-32 MB a frame).
+// Larger blocks, and more memory freed at once, go back to the system as before.
+const int kHeapMmapThreshold = 1 << 20;
+const int kHeapTrimThreshold = 32 << 20;
+
+// Whether the user set the C library's parameter: by its variable (MALLOC_TRIM_THRESHOLD_)
+// or as a tunable in GLIBC_TUNABLES (glibc.malloc.trim_threshold=...:...).
+bool IsHeapParameterSet(const char* variable, const char* tunable) {
+  if (getenv(variable)) return true;
+  const char* tunables = getenv("GLIBC_TUNABLES");
+  if (!tunables) return false;
+  size_t length = strlen(tunable);
+  for (const char* entry = tunables; entry; entry = strchr(entry, ':')) {
+    if (*entry == ':') entry++;
+    if (strncmp(entry, tunable, length) == 0 && entry[length] == '=') return true;
+  }
+  return false;
+}
+
+void SetHeapParameter(int parameter, int value, const char* variable, const char* tunable) {
+  if (!IsHeapParameterSet(variable, tunable)) mallopt(parameter, value);
+}
+
+#endif
+
 void KeepHeapBetweenFrames() {
 #ifdef __GLIBC__
-  mallopt(M_MMAP_THRESHOLD, 32 << 20);  // the largest the library takes
-  mallopt(M_TRIM_THRESHOLD, 256 << 20);
-  mallopt(M_TOP_PAD, 16 << 20);
+  SetHeapParameter(M_MMAP_THRESHOLD, kHeapMmapThreshold, "MALLOC_MMAP_THRESHOLD_",
+                   "glibc.malloc.mmap_threshold");
+  SetHeapParameter(M_TRIM_THRESHOLD, kHeapTrimThreshold, "MALLOC_TRIM_THRESHOLD_",
+                   "glibc.malloc.trim_threshold");
 #endif
 }
 
