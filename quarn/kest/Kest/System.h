@@ -94,4 +94,11 @@ std::string TimedLogFormatter(const char* file, int line, const std::string& mes
 // Shows a fatal error in a message box titled "Fatal Error".
 void FatalErrorMessageBox(const std::string& message);
 
+// Losing the X display ends the program. The handler runs once, on the first thread
+// that finds the server gone, and must end the process without asking the server for
+// anything; any other thread that finds it waits for ever. Null, the default, is the
+// library's fatal path without the box, on the program's own thread.
+typedef void (*DisplayLostHandler)(const char* display_name);
+void SetDisplayLostHandler(DisplayLostHandler handler);
+
 #endif  // KEST_SYSTEM_H

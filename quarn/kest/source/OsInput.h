@@ -89,7 +89,7 @@ class InputPollingThread : public Thread {
   void Poll();
   PollStamp ReadStamp();
   void DrainXEvents(std::vector<OsKeyEvent>* keys, PolledMouse* mouse, const PollStamp& stamp);
-  bool IsWindowFocused();
+  bool IsWindowFocused(unsigned long window);  // an X Window
 
   OsWindowData* data_;
   std::unique_ptr<XState> x_;
