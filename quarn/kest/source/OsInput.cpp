@@ -292,9 +292,10 @@ void StartInputPolling(OsWindowData* data) {
 void StopInputPolling(OsWindowData* data) {
   if (data->polling_thread) {
     data->polling_thread->RequestExit();
-    // The thread may wait for ever inside the loss of the display: asked, not awaited.
+    // A thread that finds the display lost waits inside the loss for ever: it is waited
+    // for only while the display lasts.
+    while (data->polling_thread->IsRunning() && !OsIsDisplayLost()) Os::YieldThread();
     if (OsIsDisplayLost()) return;
-    data->polling_thread->Join();
     data->polling_thread.reset();
   }
   data->joysticks.clear();
