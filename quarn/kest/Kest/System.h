@@ -3,6 +3,7 @@
 #ifndef KEST_SYSTEM_H
 #define KEST_SYSTEM_H
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -40,7 +41,7 @@ class System {
   int GetTime() const;  // since the system object was made
   int64_t GetTimeMicro() const;
   float GetFps() const { return fps_; }
-  int GetFrameCount() const { return frame_count_; }
+  int GetFrameCount() const { return frame_count_.load(std::memory_order_relaxed); }
   KestWindow* GetWindow() { return window_.get(); }
   SoundManager* GetSoundManager() { return sound_manager_.get(); }  // exists even with sound off
 
@@ -71,7 +72,7 @@ class System {
 
   std::unique_ptr<KestWindow> window_;
   std::unique_ptr<SoundManager> sound_manager_;
-  int frame_count_ = 0;
+  std::atomic<int> frame_count_{0};  // the log lines' frame: any thread may log a failure
   int refresh_countdown_ = 0;
   int refresh_rate_ = 0;
   int swap_time_ = 0;
