@@ -2,6 +2,8 @@
 // whichever of its threads (the window's, the input polling one) finds out first.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <regex>
 
 #include "game_runner.h"
@@ -9,26 +11,44 @@
 
 namespace {
 
-// Draws a sprite every frame, so that the loss may come in the middle of a swap as
-// well as in the event pump or a poll of the input.
-const char* kDrawsAndWaits = R"(
+// The rounds take turns: a game that draws every frame, so that the loss may come in
+// the middle of a swap as well as in the event pump or a poll of the input, and one
+// busy in its script, so that the polling thread finds out while the main thread runs.
+// Each says it is under way with a file, not a log line: a line logged on the main
+// thread just before the crash path runs on the polling one is another matter.
+const char* kDraws = R"(
   sprite = Sprite_Make("dot")
   sprite:Move(10, 10, 100, 100)
-  function UI_Loop(ms) if not said then print("ready") said = true end end
+  function UI_Loop(ms) io.open("running", "w"):close() end
 )";
+const char* kBusy = R"(
+  function UI_Loop(ms) io.open("running", "w"):close() while true do end end
+)";
+const char* kGames[] = {kDraws, kBusy};
+
+// Until the game's file exists or the game has ended; generous, as a sanitizer build
+// on a busy machine takes its time.
+bool waitForFile(GameRun& run, const std::string& name) {
+  for (int waited = 0; waited < 120000; waited += 10) {
+    bool has_ended = run.HasEnded();
+    if (access((run.Dir() + "/" + name).c_str(), F_OK) == 0) return true;
+    if (has_ended) return false;
+    usleep(10000);
+  }
+  return false;
+}
 
 TEST(EngineDisplay, LosingTheXServerEndsThroughTheCrashPathOnce) {
-  // Which thread sees the loss first is chance: every round must end the same way.
   for (int round = 0; round < 10; round++) {
     SCOPED_TRACE(round);
     XServer server;
     ASSERT_TRUE(server.Start());
-    GameRun run({{"data/main.lua", kDrawsAndWaits}, {"data/dot.png", tga(1, 1, {0xFFFFFF})}});
+    GameRun run({{"data/main.lua", kGames[round % 2]}, {"data/dot.png", tga(1, 1, {0xFFFFFF})}});
     ScopedEnv env;
     std::string tmp = reportInto(run, &env);
     run.UseDisplay(server.Name());
     run.Start({});
-    ASSERT_TRUE(run.WaitForLog("ready")) << run.Log();
+    ASSERT_TRUE(waitForFile(run, "running")) << run.Log();
     server.Kill();
     ASSERT_EQ(run.Wait(120000), 1) << run.Log();
 

@@ -28,6 +28,7 @@ class GameRun {
   void Start(const std::vector<std::string>& args = {"--noreport"});
   // Waits for the process to end: its exit code, 128 + signal, or Process::kTimedOut.
   int Wait(int timeout_ms = 30000);
+  bool HasEnded() { return process_.HasEnded(); }
   bool WaitForLog(const std::string& text, int timeout_ms = 20000);
   std::string Log() const;
   const std::string& Dir() const { return dir_.Path(); }
