@@ -19,9 +19,11 @@ std::atomic<DisplayLostHandler> gHandler{nullptr};
 std::atomic<bool> gIsLost{false};
 std::atomic<bool> gIsTaken{false};
 thread_local bool tHasTaken = false;
-thread_local bool tLeavesItToTheProgram = false;
+thread_local std::atomic<bool>* tIsWaiting = nullptr;  // set: the polling thread
 
+// Says so first, to a thread that may be waiting for this one to end.
 [[noreturn]] void WaitForEver() {
+  if (tIsWaiting) tIsWaiting->store(true, std::memory_order_release);
   for (;;) pause();
 }
 
@@ -36,7 +38,7 @@ void Os::SetDisplayLostHandler(DisplayLostHandler handler) { gHandler = handler;
 
 bool OsIsDisplayLost() { return gIsLost; }
 
-void OsLeaveDisplayLossToTheProgram() { tLeavesItToTheProgram = true; }
+void OsLeaveDisplayLossToTheProgram(std::atomic<bool>* is_waiting) { tIsWaiting = is_waiting; }
 
 // A second call on the thread that took the loss comes from its own way out: the fatal
 // paths' rules for a failure inside them end the process then.
@@ -45,7 +47,7 @@ int OsOnXIOError(Display* display) {
   DisplayLostHandler handler = gHandler;
   // The library's fatal path runs the exit handlers, which tear down what the program's
   // thread is using: a helper thread leaves it to that thread's next Os::Think.
-  if (!handler && tLeavesItToTheProgram) WaitForEver();
+  if (!handler && tIsWaiting) WaitForEver();
   if (!tHasTaken && gIsTaken.exchange(true)) WaitForEver();
   tHasTaken = true;
   const char* name = DisplayString(display);

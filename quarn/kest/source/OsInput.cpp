@@ -95,7 +95,7 @@ InputPollingThread::~InputPollingThread() {
 bool InputPollingThread::IsConnected() const { return x_->display && x_->xi_opcode >= 0; }
 
 void InputPollingThread::Run() {
-  OsLeaveDisplayLossToTheProgram();
+  OsLeaveDisplayLossToTheProgram(&is_waiting_in_the_loss_);
   while (!IsExitRequested()) {
     Poll();
     Os::Sleep(kPollMs);
@@ -291,10 +291,11 @@ void StartInputPolling(OsWindowData* data) {
 
 void StopInputPolling(OsWindowData* data) {
   if (data->polling_thread) {
-    data->polling_thread->RequestExit();
-    // A thread that finds the display lost waits inside the loss for ever: it is waited
-    // for only while the display lasts.
-    while (data->polling_thread->IsRunning() && !OsIsDisplayLost()) Os::YieldThread();
+    InputPollingThread* thread = data->polling_thread.get();
+    thread->RequestExit();
+    // A thread that found the display lost waits inside the loss for ever. Once the
+    // display is lost the thread stays, with its connection and the window.
+    while (thread->IsRunning() && !thread->IsWaitingInTheLoss()) Os::YieldThread();
     if (OsIsDisplayLost()) return;
     data->polling_thread.reset();
   }

@@ -4,6 +4,7 @@
 #define KEST_OS_INPUT_H
 
 #include <array>
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -80,6 +81,10 @@ class InputPollingThread : public Thread {
 
   std::vector<OsKeyEvent> TakeEvents();  // ends in a timing event of the present time
   bool IsConnected() const;              // the thread's own X connection opened
+  // It found the display lost and waits inside the loss for the process to end.
+  bool IsWaitingInTheLoss() const {
+    return is_waiting_in_the_loss_.load(std::memory_order_acquire);
+  }
 
  protected:
   void Run() override;
@@ -95,6 +100,7 @@ class InputPollingThread : public Thread {
   std::unique_ptr<XState> x_;
   std::vector<OsKeyEvent> events_;  // guarded by the window's mutex
   PollStamp last_stamp_;            // likewise
+  std::atomic<bool> is_waiting_in_the_loss_{false};
 };
 
 #endif  // KEST_OS_INPUT_H

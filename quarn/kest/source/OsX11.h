@@ -5,6 +5,8 @@
 
 #include <X11/Xlib.h>
 
+#include <atomic>
+
 // XInitThreads, once, before the process's first X connection.
 void OsInitXThreads();
 
@@ -24,8 +26,9 @@ void OsInstallXErrorHandler();
 // Whether a connection of the process broke: from then on nothing is sent to the server.
 bool OsIsDisplayLost();
 // The polling thread's: with no program handler it leaves the loss to the program's
-// own thread, where the library's fatal path may run the exit handlers.
-void OsLeaveDisplayLossToTheProgram();
+// own thread, where the library's fatal path may run the exit handlers. The flag is
+// raised once the thread waits inside the loss.
+void OsLeaveDisplayLossToTheProgram(std::atomic<bool>* is_waiting);
 // The program's thread, once a frame: takes a loss that another thread found.
 void OsTakeDisplayLoss(Display* display);
 
