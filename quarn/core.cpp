@@ -73,6 +73,12 @@ void buildFrames() {
   atexit(releaseScriptObjects);  // after System::Init's, so it runs first
 }
 
+// The X server went away under the game: the library calls this once, on the first of
+// its threads to find out, and holds the others.
+[[noreturn]] void onDisplayLost(const char* display_name) {
+  ENGINE_FAIL("display", "lost the X display %s", display_name);
+}
+
 std::unique_ptr<KeyList> key_list;
 int last_frame_time = 0;
 
@@ -84,6 +90,7 @@ void engineStart(const std::string& title, const std::string& font_file, int wid
   // engine's library, and the handlers with them.
   installSegfaultHandler();
   installTerminateHandler();
+  SetDisplayLostHandler(onDisplayLost);
   prepareCrashPath();
   SetLogFunction(debugLogSink, false);
   System::Init();

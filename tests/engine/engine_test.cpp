@@ -343,66 +343,6 @@ TEST(Engine, SyntaxErrorAfterAnEditShowsAtTheReload) {
   expectInOrder(run.Log(), {"lua closing", "Error at ", "data/main.lua:2:", "End of stack"});
 }
 
-// Environment variables for the games started while it lives; the old values come back.
-class ScopedEnv {
- public:
-  ScopedEnv() = default;
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-  ~ScopedEnv() {
-    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-      if (it->second)
-        setenv(it->first.c_str(), it->second->c_str(), 1);
-      else
-        unsetenv(it->first.c_str());
-    }
-  }
-  void Set(const char* name, const std::string& value) {
-    const char* old = getenv(name);
-    saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-    setenv(name, value.c_str(), 1);
-  }
-
- private:
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
-};
-
-// With the report on: a reporter first on the PATH that writes its arguments to
-// "reporter-args.txt" in the game's directory, and the dump in a directory of the
-// game's own, which is returned.
-std::string reportInto(GameRun& run, ScopedEnv* env) {
-  std::string bin = run.Dir() + "/bin", tmp = run.Dir() + "/tmp";
-  std::filesystem::create_directories(tmp);
-  WriteFile(
-      bin + "/reporter-release",
-      "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/../reporter-args.tmp\"\n"
-      "mv \"$(dirname \"$0\")/../reporter-args.tmp\" \"$(dirname \"$0\")/../reporter-args.txt\"\n");
-  chmod((bin + "/reporter-release").c_str(), 0755);
-  env->Set("PATH", bin + ":" + getenv("PATH"));
-  env->Set("TMPDIR", tmp);
-  // A sanitizer build leaves the faults to the engine's handler.
-  const char* asan = getenv("ASAN_OPTIONS");
-  env->Set("ASAN_OPTIONS", std::string(asan ? asan : "") + ":handle_segv=0:handle_sigbus=0");
-  return tmp;
-}
-
-std::vector<std::string> dumpsIn(const std::string& dir) {
-  std::vector<std::string> found;
-  for (auto& entry : std::filesystem::directory_iterator(dir))
-    if (entry.path().filename().string().rfind("vmk", 0) == 0) found.push_back(entry.path());
-  return found;
-}
-
-// The reporter's arguments (see reportInto), once it has written them.
-std::vector<std::string> reporterArgs(GameRun& run) {
-  std::string path = run.Dir() + "/reporter-args.txt";
-  for (int i = 0; i < 500 && !std::filesystem::exists(path); i++) usleep(10000);
-  std::vector<std::string> args;
-  std::istringstream in(ReadFile(path));
-  for (std::string line; std::getline(in, line);) args.push_back(line);
-  return args;
-}
-
 // A script error in UI_Loop and one in gcstep fail at places of their own, which the
 // failure line and the reporter name.
 TEST(Engine, LoopAndGcstepErrorsAreReportedAtTheirOwnPlaces) {

@@ -1,8 +1,10 @@
 #include "game_runner.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 #include <stdexcept>
 
@@ -46,10 +48,13 @@ GameRun::GameRun(std::map<std::string, std::string> files, bool add_defaults) : 
 }
 
 void GameRun::Start(const std::vector<std::string>& args) {
-  if (!StartPrivateXServer()) throw std::runtime_error("no X server for the game");
+  ProcessOptions options;
+  if (!display_.empty())
+    options.environment.push_back("DISPLAY=" + display_);
+  else if (!StartPrivateXServer())
+    throw std::runtime_error("no X server for the game");
   std::vector<std::string> argv = {std::string(QUARN_BINARY_DIR) + "/bin/quarn"};
   argv.insert(argv.end(), args.begin(), args.end());
-  ProcessOptions options;
   options.directory = dir_.Path();
   options.output = "/dev/null";
   options.errors = dir_.Path("log.txt");
@@ -166,6 +171,53 @@ std::string tga(int width, int height, const std::function<uint32_t(int x, int y
   for (int y = 0; y < height; y++)
     for (int x = 0; x < width; x++) pixels.push_back(color(x, y));
   return tga(width, height, pixels);
+}
+
+ScopedEnv::~ScopedEnv() {
+  for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+    if (it->second)
+      setenv(it->first.c_str(), it->second->c_str(), 1);
+    else
+      unsetenv(it->first.c_str());
+  }
+}
+
+void ScopedEnv::Set(const char* name, const std::string& value) {
+  const char* old = getenv(name);
+  saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+  setenv(name, value.c_str(), 1);
+}
+
+std::string reportInto(GameRun& run, ScopedEnv* env) {
+  std::string bin = run.Dir() + "/bin", tmp = run.Dir() + "/tmp";
+  std::filesystem::create_directories(tmp);
+  WriteFile(
+      bin + "/reporter-release",
+      "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/../reporter-args.tmp\"\n"
+      "mv \"$(dirname \"$0\")/../reporter-args.tmp\" \"$(dirname \"$0\")/../reporter-args.txt\"\n");
+  chmod((bin + "/reporter-release").c_str(), 0755);
+  env->Set("PATH", bin + ":" + getenv("PATH"));
+  env->Set("TMPDIR", tmp);
+  // A sanitizer build leaves the faults to the engine's handler.
+  const char* asan = getenv("ASAN_OPTIONS");
+  env->Set("ASAN_OPTIONS", std::string(asan ? asan : "") + ":handle_segv=0:handle_sigbus=0");
+  return tmp;
+}
+
+std::vector<std::string> dumpsIn(const std::string& dir) {
+  std::vector<std::string> found;
+  for (auto& entry : std::filesystem::directory_iterator(dir))
+    if (entry.path().filename().string().rfind("vmk", 0) == 0) found.push_back(entry.path());
+  return found;
+}
+
+std::vector<std::string> reporterArgs(GameRun& run) {
+  std::string path = run.Dir() + "/reporter-args.txt";
+  for (int i = 0; i < 500 && !std::filesystem::exists(path); i++) usleep(10000);
+  std::vector<std::string> args;
+  std::istringstream in(ReadFile(path));
+  for (std::string line; std::getline(in, line);) args.push_back(line);
+  return args;
 }
 
 std::vector<std::string> linesWith(const std::string& log, const std::string& text) {

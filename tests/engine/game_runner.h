@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,10 +22,13 @@ class GameRun {
   // environment keeps the directory.
   explicit GameRun(std::map<std::string, std::string> files, bool add_defaults = true);
 
+  // The X server the game runs on (":N"); the test's private one unless named.
+  void UseDisplay(const std::string& name) { display_ = name; }
   // Throws std::runtime_error when the engine or the X server cannot start.
   void Start(const std::vector<std::string>& args = {"--noreport"});
   // Waits for the process to end: its exit code, 128 + signal, or Process::kTimedOut.
   int Wait(int timeout_ms = 30000);
+  bool HasEnded() { return process_.HasEnded(); }
   bool WaitForLog(const std::string& text, int timeout_ms = 20000);
   std::string Log() const;
   const std::string& Dir() const { return dir_.Path(); }
@@ -45,6 +49,7 @@ class GameRun {
   unsigned long FindWindow();
 
   TempDir dir_;
+  std::string display_;
   Process process_;  // declared after dir_: it ends before the directory goes
 };
 
@@ -56,6 +61,28 @@ std::string tga(int width, int height, const std::vector<uint32_t>& pixels, int 
 std::string tga(int width, int height, const std::function<uint32_t(int x, int y)>& color);
 // A 32x32 BMP in two greys, so that neighbouring texels differ: the benchmarks' sprite.
 std::string twoGreyBox();
+
+// Environment variables for the games started while it lives; the old values come back.
+class ScopedEnv {
+ public:
+  ScopedEnv() = default;
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+  ~ScopedEnv();
+  void Set(const char* name, const std::string& value);
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+// With the report on: a reporter first on the PATH that writes its arguments to
+// "reporter-args.txt" in the game's directory, and the dump in a directory of the
+// game's own, which is returned.
+std::string reportInto(GameRun& run, ScopedEnv* env);
+// The crash dumps ("vmk...") in the directory.
+std::vector<std::string> dumpsIn(const std::string& dir);
+// The reporter's arguments (see reportInto), once it has written them.
+std::vector<std::string> reporterArgs(GameRun& run);
 
 // Lines of the log that contain text, in order.
 std::vector<std::string> linesWith(const std::string& log, const std::string& text);

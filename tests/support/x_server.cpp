@@ -18,6 +18,7 @@ namespace {
 
 pid_t gServerPid = 0;
 pid_t gStarterPid = 0;  // a child forked by a death test leaves the server alone
+int gLaunches = 0;      // each launch draws other display numbers
 
 void Reap(pid_t pid) {
   kill(pid, SIGKILL);
@@ -78,9 +79,10 @@ std::string AwaitAnswer(int fd, int timeout_ms, bool* timed_out) {
 }
 
 // Display numbers drawn at random far above those of xvfb-run and desktops; a taken
-// one makes Xvfb end at once, and the next is tried.
-bool Start(int timeout_ms) {
-  std::mt19937 numbers(unsigned(getpid()) ^ unsigned(time(nullptr)));
+// one makes Xvfb end at once, and the next is tried. The server's pid, with its display
+// (":N"), or 0.
+pid_t Launch(int timeout_ms, std::string* display) {
+  std::mt19937 numbers(unsigned(getpid()) ^ unsigned(time(nullptr)) ^ unsigned(gLaunches++));
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
   for (int attempt = 0; attempt < 30; attempt++) {
     int left = int(std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -88,24 +90,32 @@ bool Start(int timeout_ms) {
                        .count());
     if (left <= 0) break;
     int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0) return false;
+    if (pipe2(fds, O_CLOEXEC) != 0) return 0;
     pid_t pid = LaunchXvfb(1000 + int(numbers() % 30000), fds[1]);
     close(fds[1]);
     bool timed_out = false;
     std::string answer = pid > 0 ? AwaitAnswer(fds[0], left, &timed_out) : "";
     close(fds[0]);
     if (pid > 0 && !answer.empty()) {
-      gServerPid = pid;
-      gStarterPid = getpid();
-      setenv("DISPLAY", (":" + answer).c_str(), 1);
-      atexit(StopServer);
-      return true;
+      *display = ":" + answer;
+      return pid;
     }
     if (pid > 0) Reap(pid);
     if (timed_out) break;
   }
   fprintf(stderr, "no private X server: Xvfb did not answer within %d ms\n", timeout_ms);
-  return false;
+  return 0;
+}
+
+bool Start(int timeout_ms) {
+  std::string display;
+  pid_t pid = Launch(timeout_ms, &display);
+  if (pid == 0) return false;
+  gServerPid = pid;
+  gStarterPid = getpid();
+  setenv("DISPLAY", display.c_str(), 1);
+  atexit(StopServer);
+  return true;
 }
 
 }  // namespace
@@ -113,4 +123,17 @@ bool Start(int timeout_ms) {
 bool StartPrivateXServer(int timeout_ms) {
   static bool is_running = Start(timeout_ms);
   return is_running;
+}
+
+XServer::~XServer() { Kill(); }
+
+bool XServer::Start(int timeout_ms) {
+  Kill();
+  pid_ = Launch(timeout_ms, &name_);
+  return pid_ != 0;
+}
+
+void XServer::Kill() {
+  if (pid_ > 0) Reap(pid_);
+  pid_ = 0;
 }

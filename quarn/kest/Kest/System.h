@@ -3,6 +3,7 @@
 #ifndef KEST_SYSTEM_H
 #define KEST_SYSTEM_H
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -46,7 +47,7 @@ class System {
   int GetTime() const;  // since the system object was made
   int64_t GetTimeMicro() const;
   float GetFps() const { return fps_; }
-  int GetFrameCount() const { return frame_count_; }
+  int GetFrameCount() const { return frame_count_.load(std::memory_order_relaxed); }
   KestWindow* GetWindow() { return window_.get(); }
   SoundManager* GetSoundManager() { return sound_manager_.get(); }  // exists even with sound off
 
@@ -77,7 +78,7 @@ class System {
 
   std::unique_ptr<KestWindow> window_;
   std::unique_ptr<SoundManager> sound_manager_;
-  int frame_count_ = 0;
+  std::atomic<int> frame_count_{0};  // the log lines' frame: any thread may log a failure
   int refresh_countdown_ = 0;
   int refresh_rate_ = 0;
   int swap_time_ = 0;
@@ -99,5 +100,12 @@ System* system();
 std::string TimedLogFormatter(const char* file, int line, const std::string& message);
 // Shows a fatal error in a message box titled "Fatal Error".
 void FatalErrorMessageBox(const std::string& message);
+
+// Losing the X display ends the program. The handler runs once, on the first thread
+// that finds the server gone, and must end the process without asking the server for
+// anything; any other thread that finds it waits for ever. Null, the default, is the
+// library's fatal path without the box, on the program's own thread.
+typedef void (*DisplayLostHandler)(const char* display_name);
+void SetDisplayLostHandler(DisplayLostHandler handler);
 
 #endif  // KEST_SYSTEM_H

@@ -4,7 +4,8 @@
 //
 // Implemented in: OsWindow.cpp (windows, messages, display modes, vertical sync, cursor),
 // OsTime.cpp (time and sleep), OsFiles.cpp (directory listings), OsMessageBox.cpp,
-// OsInput.cpp (the polling thread and joysticks), OsThread.cpp (threads and mutexes).
+// OsDisplayLost.cpp (a lost X server), OsInput.cpp (the polling thread and joysticks),
+// OsThread.cpp (threads and mutexes).
 #ifndef KEST_OS_H
 #define KEST_OS_H
 
@@ -30,6 +31,8 @@ class Os {
   static int GetRefreshRate();
   static std::vector<std::pair<int, int>> GetFullScreenModes();
   static void DisplayMessage(const std::string& title, const std::string& message);
+  // Null: the library's fatal path (see SetDisplayLostHandler in Kest/System.h).
+  static void SetDisplayLostHandler(void (*handler)(const char* display_name));
 
   // Windows.
   static OsWindowData* OpenWindow(const std::string& title, int x, int y, int width, int height,

@@ -60,6 +60,7 @@ InputPollingThread::InputPollingThread(OsWindowData* data) : data_(data), x_(new
   XState& x = *x_;
   // A connection of its own, to the main connection's server.
   OsInitXThreads();
+  OsInstallXErrorHandler();
   Display* main_display = OsGetDisplay();
   x.display = XOpenDisplay(main_display ? DisplayString(main_display) : nullptr);
   if (!x.display) {
@@ -84,6 +85,7 @@ InputPollingThread::InputPollingThread(OsWindowData* data) : data_(data), x_(new
   x.num_indicator = FindIndicator(x.display, "Num Lock", 1);
   XSync(x.display, False);
   last_stamp_ = ReadStamp();
+  last_stamp_.time = system()->GetTime();
 }
 
 InputPollingThread::~InputPollingThread() {
@@ -93,15 +95,16 @@ InputPollingThread::~InputPollingThread() {
 bool InputPollingThread::IsConnected() const { return x_->display && x_->xi_opcode >= 0; }
 
 void InputPollingThread::Run() {
+  OsLeaveDisplayLossToTheProgram(&is_waiting_in_the_loss_);
   while (!IsExitRequested()) {
     Poll();
     Os::Sleep(kPollMs);
   }
 }
 
+// The cursor and the lock keys; the time is the caller's to take.
 PollStamp InputPollingThread::ReadStamp() {
   PollStamp s;
-  s.time = system()->GetTime();
   Display* display = x_->display;
   if (!display) return s;
   Window root, child;
@@ -117,17 +120,17 @@ PollStamp InputPollingThread::ReadStamp() {
 
 // The focus is the window itself (a window manager focuses the client window); with
 // the focus following the pointer, the window under the pointer.
-bool InputPollingThread::IsWindowFocused() {
+bool InputPollingThread::IsWindowFocused(Window window) {
   Window focus;
   int revert;
   XGetInputFocus(x_->display, &focus, &revert);
-  if (focus == data_->window) return true;
+  if (focus == window) return true;
   if (focus != PointerRoot) return false;
   Window root, child;
   int rx, ry, wx, wy;
   unsigned mask;
   XQueryPointer(x_->display, x_->root, &root, &child, &rx, &ry, &wx, &wy, &mask);
-  return child == data_->window;
+  return child == window;
 }
 
 void InputPollingThread::DrainXEvents(std::vector<OsKeyEvent>* keys, PolledMouse* mouse,
@@ -213,14 +216,27 @@ void InputPollingThread::DrainXEvents(std::vector<OsKeyEvent>* keys, PolledMouse
   for (int b = 0; b < 8; b++) mouse->buttons[b] = x.buttons_down[b];
 }
 
+// The server is asked outside the lock: should the connection break, this thread may
+// wait for ever inside the loss of the display, and the main thread must not wait on
+// it. The events take their time under the lock, after the last TakeEvents's; nothing
+// but the window's record is read before the server is asked, as the program's exit
+// may be tearing the rest down by then.
 void InputPollingThread::Poll() {
   data_->mutex.Acquire();
+  Window window = data_->window;
+  data_->mutex.Release();
   PollStamp stamp = ReadStamp();
+  bool focused = false;
+  std::vector<OsKeyEvent> keys;
+  PolledMouse mouse;
   if (x_->display) {
-    bool focused = IsWindowFocused();
-    std::vector<OsKeyEvent> keys;
-    PolledMouse mouse;
+    focused = IsWindowFocused(window);
     if (x_->xi_opcode >= 0) DrainXEvents(&keys, &mouse, stamp);
+  }
+  data_->mutex.Acquire();
+  stamp.time = system()->GetTime();
+  for (OsKeyEvent& key : keys) key.time = stamp.time;
+  if (x_->display) {
     if (focused) {
       events_.insert(events_.end(), keys.begin(), keys.end());
       if (x_->xi_opcode >= 0) AppendMouseEvents(mouse, stamp, &events_);
@@ -275,8 +291,12 @@ void StartInputPolling(OsWindowData* data) {
 
 void StopInputPolling(OsWindowData* data) {
   if (data->polling_thread) {
-    data->polling_thread->RequestExit();
-    data->polling_thread->Join();
+    InputPollingThread* thread = data->polling_thread.get();
+    thread->RequestExit();
+    // A thread that found the display lost waits inside the loss for ever. Once the
+    // display is lost the thread stays, with its connection and the window.
+    while (thread->IsRunning() && !thread->IsWaitingInTheLoss()) Os::YieldThread();
+    if (OsIsDisplayLost()) return;
     data->polling_thread.reset();
   }
   data->joysticks.clear();

@@ -4,6 +4,7 @@
 #define KEST_OS_INPUT_H
 
 #include <array>
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -80,6 +81,10 @@ class InputPollingThread : public Thread {
 
   std::vector<OsKeyEvent> TakeEvents();  // ends in a timing event of the present time
   bool IsConnected() const;              // the thread's own X connection opened
+  // It found the display lost and waits inside the loss for the process to end.
+  bool IsWaitingInTheLoss() const {
+    return is_waiting_in_the_loss_.load(std::memory_order_acquire);
+  }
 
  protected:
   void Run() override;
@@ -89,12 +94,13 @@ class InputPollingThread : public Thread {
   void Poll();
   PollStamp ReadStamp();
   void DrainXEvents(std::vector<OsKeyEvent>* keys, PolledMouse* mouse, const PollStamp& stamp);
-  bool IsWindowFocused();
+  bool IsWindowFocused(unsigned long window);  // an X Window
 
   OsWindowData* data_;
   std::unique_ptr<XState> x_;
   std::vector<OsKeyEvent> events_;  // guarded by the window's mutex
   PollStamp last_stamp_;            // likewise
+  std::atomic<bool> is_waiting_in_the_loss_{false};
 };
 
 #endif  // KEST_OS_INPUT_H

@@ -1,6 +1,7 @@
 // Os::DisplayMessage: a small X window with the message and an OK button, on a
 // connection of its own so that the game's event queue is left alone. A copy goes to
-// standard error first, which is all there is when no X server can be reached.
+// standard error first, which is all there is when no X server can be reached or the
+// display was lost.
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
@@ -169,6 +170,7 @@ void Close(MessageBox& box) {
 void Os::DisplayMessage(const std::string& title, const std::string& message) {
   std::fprintf(stderr, "%s: %s\n", title.c_str(), message.c_str());
   std::fflush(stderr);
+  if (OsIsDisplayLost()) return;
   OsInitXThreads();
   MessageBox box;
   box.display = XOpenDisplay(nullptr);

@@ -210,6 +210,14 @@ void WaitForMap(OsWindowData* data) {
   }
 }
 
+// With the server gone nothing of the window can be given back, and its polling thread
+// may be waiting inside the loss for the process to end: the window stays whole, and
+// reachable, to the end.
+void KeepLostWindow(OsWindowData* data) {
+  static auto* kept = new std::vector<OsWindowData*>;
+  kept->push_back(data);
+}
+
 // Every failure comes after glXChooseVisual, which may have loaded the GL driver: the
 // sanitizer builds keep it loaded, as after a context is made.
 OsWindowData* FailOpen(OsWindowData* data) {
@@ -322,6 +330,7 @@ void OsInstallXErrorHandler() {
   if (is_installed) return;
   is_installed = true;
   XSetErrorHandler(OnXError);
+  XSetIOErrorHandler(OsOnXIOError);
 }
 
 void OsBeginXErrorTrap(Display* display) {
@@ -359,7 +368,7 @@ void Os::Init() {
 }
 
 void Os::ShutDown() {
-  if (!gDisplay || !gWindowDataMap.empty()) return;
+  if (!gDisplay || !gWindowDataMap.empty() || OsIsDisplayLost()) return;
   if (gInvisibleCursor) XFreeCursor(gDisplay, gInvisibleCursor);
   gInvisibleCursor = 0;
   XCloseDisplay(gDisplay);
@@ -368,6 +377,7 @@ void Os::ShutDown() {
 
 void Os::Think() {
   if (!gDisplay) return;
+  OsTakeDisplayLoss(gDisplay);
   while (XPending(gDisplay)) {
     XEvent event;
     XNextEvent(gDisplay, &event);
@@ -515,6 +525,7 @@ OsWindowData* Os::OpenWindow(const std::string& title, int x, int y, int width, 
 void Os::CloseWindow(OsWindowData* data) {
   if (!data) return;
   StopInputPolling(data);
+  if (OsIsDisplayLost()) return KeepLostWindow(data);
   Display* d = gDisplay;
   if (data->is_full_screen && !data->is_minimized) LeaveDisplayMode(data);
   if (data->gl_context) {

@@ -48,7 +48,8 @@ struct OsWindowData {
 
 // The polling thread's place in opening and closing a window (OsInput.cpp). Start runs
 // once the window and its GL context exist; Stop stops and joins the thread and
-// releases the joysticks, before anything else of the window goes.
+// releases the joysticks, before anything else of the window goes; a thread waiting
+// inside the loss of the display stays.
 void StartInputPolling(OsWindowData* data);
 void StopInputPolling(OsWindowData* data);
 

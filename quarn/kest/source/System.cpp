@@ -107,6 +107,8 @@ void FatalErrorMessageBox(const std::string& message) {
   if (KestWindow* window = gSystem->GetWindow()) window->Destroy();
 }
 
+void SetDisplayLostHandler(DisplayLostHandler handler) { Os::SetDisplayLostHandler(handler); }
+
 void System::Init() {
   if (gSystem) return;
   KeepHeapBetweenFrames();

@@ -1,0 +1,85 @@
+// The X server going away under a running game: the engine's crash path, taken once,
+// whichever of its threads (the window's, the input polling one) finds out first.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <regex>
+
+#include "game_runner.h"
+#include "support/x_server.h"
+
+namespace {
+
+// The rounds take turns: a game that draws every frame, so that the loss may come in
+// the middle of a swap as well as in the event pump or a poll of the input, and one
+// busy in its script, so that the polling thread finds out while the main thread runs.
+// Each says it is under way with a file, not a log line: a line logged on the main
+// thread just before the crash path runs on the polling one is another matter.
+const char* kDraws = R"(
+  sprite = Sprite_Make("dot")
+  sprite:Move(10, 10, 100, 100)
+  function UI_Loop(ms) io.open("running", "w"):close() end
+)";
+const char* kBusy = R"(
+  function UI_Loop(ms) io.open("running", "w"):close() while true do end end
+)";
+const char* kGames[] = {kDraws, kBusy};
+
+// Ten servers and programs in a row: a sanitizer build on a busy machine takes its time.
+const int kBusyMachineMs = 120000;
+
+// Until the game's file exists or the game has ended.
+bool waitForFile(GameRun& run, const std::string& name) {
+  for (int waited = 0; waited < kBusyMachineMs; waited += 10) {
+    bool has_ended = run.HasEnded();
+    if (access((run.Dir() + "/" + name).c_str(), F_OK) == 0) return true;
+    if (has_ended) return false;
+    usleep(10000);
+  }
+  return false;
+}
+
+TEST(EngineDisplay, LosingTheXServerEndsThroughTheCrashPathOnce) {
+  for (int round = 0; round < 10; round++) {
+    SCOPED_TRACE(round);
+    XServer server;
+    ASSERT_TRUE(server.Start(kBusyMachineMs));
+    GameRun run({{"data/main.lua", kGames[round % 2]}, {"data/dot.png", tga(1, 1, {0xFFFFFF})}});
+    ScopedEnv env;
+    std::string tmp = reportInto(run, &env);
+    run.UseDisplay(server.Name());
+    run.Start({});
+    ASSERT_TRUE(waitForFile(run, "running")) << run.Log();
+    server.Kill();
+    ASSERT_EQ(run.Wait(kBusyMachineMs), 1) << run.Log();
+
+    std::string log = run.Log();
+    std::smatch failure;
+    ASSERT_TRUE(std::regex_search(
+        log, failure,
+        std::regex("Error at quarn/core.cpp:([0-9]+) - display\n\n\\[[^\\]\n]+\\] "
+                   "lost the X display " +
+                   server.Name() + "\n")))
+        << log;
+    size_t at = size_t(failure.position(0));
+    size_t stack_end = log.find("End of stack", at), dumped = log.find("Wrote debug dump to ", at);
+    EXPECT_NE(stack_end, std::string::npos) << log;
+    EXPECT_LT(stack_end, dumped) << log;
+    // Once: no second failure, and not Xlib's own message and exit.
+    EXPECT_EQ(linesWith(log, "Error at ").size(), 1u) << log;
+    EXPECT_EQ(linesWith(log, "Error in crash handling").size(), 0u) << log;
+    EXPECT_EQ(log.find("XIO"), std::string::npos) << log;
+
+    std::vector<std::string> dumps = dumpsIn(tmp);
+    ASSERT_EQ(dumps.size(), 1u) << log;
+    EXPECT_NE(ReadFile(dumps[0]).find("lost the X display " + server.Name()), std::string::npos);
+    std::vector<std::string> args = reporterArgs(run);
+    ASSERT_EQ(args.size(), 6u) << log;
+    EXPECT_EQ(args[1], dumps[0]);
+    EXPECT_EQ(args[3], "quarn/core.cpp");
+    EXPECT_EQ(args[4], failure[1].str());
+  }
+}
+
+}  // namespace

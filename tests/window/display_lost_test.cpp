@@ -1,0 +1,55 @@
+// The X server going away under a program of the library: its fatal path, once, with
+// the message where the box cannot go, and the fatal exit code; never Xlib's exit.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "support/files.h"
+#include "support/process.h"
+#include "support/x_server.h"
+
+namespace {
+
+// Ten servers and programs in a row: a sanitizer build on a busy machine takes its time.
+const int kBusyMachineMs = 120000;
+
+// Until the file holds the text or the process has ended.
+bool WaitForText(Process& process, const std::string& path, const std::string& text) {
+  for (int waited = 0; waited < kBusyMachineMs; waited += 10) {
+    bool has_ended = process.HasEnded();
+    if (ReadFile(path).find(text) != std::string::npos) return true;
+    if (has_ended) return false;
+    usleep(10000);
+  }
+  return false;
+}
+
+int Count(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) n++;
+  return n;
+}
+
+TEST(DisplayLost, ProgramEndsThroughTheFatalPathWithoutTheBox) {
+  // The window's thread or the polling thread may find out first: each round the same.
+  for (int round = 0; round < 10; round++) {
+    SCOPED_TRACE(round);
+    XServer server;
+    ASSERT_TRUE(server.Start(kBusyMachineMs));
+    TempDir dir;
+    ProcessOptions options;
+    options.environment = {"DISPLAY=" + server.Name()};
+    options.output = dir.Path("out");
+    options.errors = dir.Path("err");
+    Process helper;
+    ASSERT_TRUE(helper.Start({DISPLAY_LOST_HELPER}, options));
+    ASSERT_TRUE(WaitForText(helper, options.output, "ready")) << ReadFile(options.errors);
+    server.Kill();
+    EXPECT_EQ(helper.Wait(kBusyMachineMs), 255) << ReadFile(options.errors);
+    std::string errors = ReadFile(options.errors);
+    EXPECT_EQ(Count(errors, "Fatal Error: Lost the X display " + server.Name() + "\n"), 1)
+        << errors;
+    EXPECT_EQ(errors.find("XIO"), std::string::npos) << errors;
+  }
+}
+
+}  // namespace
