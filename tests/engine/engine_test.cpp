@@ -9,8 +9,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <optional>
 #include <regex>
 #include <sstream>
 
@@ -25,16 +23,6 @@ using Files = std::map<std::string, std::string>;
 Files game(const std::string& main_lua, Files more = {}) {
   more["data/main.lua"] = main_lua;
   return more;
-}
-
-// The index of the first line holding each text, which must come in this order.
-void expectInOrder(const std::string& log, std::initializer_list<const char*> texts) {
-  size_t at = 0;
-  for (const char* text : texts) {
-    size_t found = log.find(text, at);
-    ASSERT_NE(found, std::string::npos) << "missing or out of order: " << text << "\n" << log;
-    at = found + 1;
-  }
 }
 
 TEST(Engine, RunsTheLoopAndExitsCleanly) {
@@ -323,56 +311,6 @@ TEST(Engine, SyntaxErrorAfterAnEditShowsAtTheReload) {
   expectInOrder(run.Log(), {"lua closing", "Error at ", "data/main.lua:2:", "End of stack"});
 }
 
-// Environment variables for the games started while it lives; the old values come back.
-class ScopedEnv {
- public:
-  ScopedEnv() = default;
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-  ~ScopedEnv() {
-    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-      if (it->second)
-        setenv(it->first.c_str(), it->second->c_str(), 1);
-      else
-        unsetenv(it->first.c_str());
-    }
-  }
-  void Set(const char* name, const std::string& value) {
-    const char* old = getenv(name);
-    saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-    setenv(name, value.c_str(), 1);
-  }
-
- private:
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
-};
-
-// With the report on: a reporter first on the PATH that writes its arguments to
-// "reporter-args.txt" in the game's directory, and the dump in a directory of the
-// game's own, which is returned.
-std::string reportInto(GameRun& run, ScopedEnv* env) {
-  std::string bin = run.Dir() + "/bin", tmp = run.Dir() + "/tmp";
-  std::filesystem::create_directories(tmp);
-  WriteFile(
-      bin + "/reporter-release",
-      "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/../reporter-args.tmp\"\n"
-      "mv \"$(dirname \"$0\")/../reporter-args.tmp\" \"$(dirname \"$0\")/../reporter-args.txt\"\n");
-  chmod((bin + "/reporter-release").c_str(), 0755);
-  env->Set("PATH", bin + ":" + getenv("PATH"));
-  env->Set("TMPDIR", tmp);
-  // A sanitizer build leaves the faults to the engine's handler.
-  const char* asan = getenv("ASAN_OPTIONS");
-  env->Set("ASAN_OPTIONS", std::string(asan ? asan : "") + ":handle_segv=0:handle_sigbus=0");
-  return tmp;
-}
-
-std::vector<std::string> dumpsIn(const std::string& dir) {
-  std::vector<std::string> found;
-  for (auto& entry : std::filesystem::directory_iterator(dir))
-    if (entry.path().filename().string().rfind("vmk", 0) == 0) found.push_back(entry.path());
-  return found;
-}
-
 // The reporter's arguments (see reportInto), once it has written them.
 std::vector<std::string> reporterArgs(GameRun& run) {
   std::string path = run.Dir() + "/reporter-args.txt";
@@ -416,21 +354,6 @@ void sendSignal(GameRun& run) {
   ASSERT_TRUE(run.WaitForLog("waiting")) << run.Log();
   usleep(300000);
   ASSERT_EQ(kill(run.Pid(), kSignal), 0);
-}
-
-// The game's address space may grow by 64 MB from now on; then its script is asked to
-// fill it, in the way named.
-void exhaustMemoryBy(GameRun& run, const char* way) {
-  std::ifstream status("/proc/" + std::to_string(run.Pid()) + "/status");
-  rlim_t size = 0;
-  for (std::string line; std::getline(status, line);)
-    if (line.rfind("VmSize:", 0) == 0) size = rlim_t(std::stoll(line.substr(7))) * 1024;
-  ASSERT_GT(size, 0u);
-  rlimit limit;
-  ASSERT_EQ(prlimit(run.Pid(), RLIMIT_AS, nullptr, &limit), 0);
-  limit.rlim_cur = size + (rlim_t(64) << 20);
-  ASSERT_EQ(prlimit(run.Pid(), RLIMIT_AS, &limit, nullptr), 0);
-  WriteFile(run.Dir() + "/" + way, "now");
 }
 
 void exhaustMemory(GameRun& run) { exhaustMemoryBy(run, "eat"); }

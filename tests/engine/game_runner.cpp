@@ -1,8 +1,12 @@
 #include "game_runner.h"
 
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 #include <stdexcept>
 
@@ -175,4 +179,61 @@ std::vector<std::string> linesWith(const std::string& log, const std::string& te
   while (std::getline(in, line))
     if (line.find(text) != std::string::npos) result.push_back(line);
   return result;
+}
+
+void expectInOrder(const std::string& log, std::initializer_list<const char*> texts) {
+  size_t at = 0;
+  for (const char* text : texts) {
+    size_t found = log.find(text, at);
+    ASSERT_NE(found, std::string::npos) << "missing or out of order: " << text << "\n" << log;
+    at = found + 1;
+  }
+}
+
+ScopedEnv::~ScopedEnv() {
+  for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+    if (it->second)
+      setenv(it->first.c_str(), it->second->c_str(), 1);
+    else
+      unsetenv(it->first.c_str());
+  }
+}
+
+void ScopedEnv::Set(const char* name, const std::string& value) {
+  const char* old = getenv(name);
+  saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+  setenv(name, value.c_str(), 1);
+}
+
+std::string reportInto(GameRun& run, ScopedEnv* env) {
+  std::string bin = run.Dir() + "/bin", tmp = run.Dir() + "/tmp";
+  std::filesystem::create_directories(tmp);
+  WriteFile(
+      bin + "/reporter-release",
+      "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/../reporter-args.tmp\"\n"
+      "mv \"$(dirname \"$0\")/../reporter-args.tmp\" \"$(dirname \"$0\")/../reporter-args.txt\"\n");
+  chmod((bin + "/reporter-release").c_str(), 0755);
+  env->Set("PATH", bin + ":" + getenv("PATH"));
+  env->Set("TMPDIR", tmp);
+  // A sanitizer build leaves the faults to the engine's handler.
+  const char* asan = getenv("ASAN_OPTIONS");
+  env->Set("ASAN_OPTIONS", std::string(asan ? asan : "") + ":handle_segv=0:handle_sigbus=0");
+  return tmp;
+}
+
+std::vector<std::string> dumpsIn(const std::string& dir) {
+  std::vector<std::string> found;
+  for (auto& entry : std::filesystem::directory_iterator(dir))
+    if (entry.path().filename().string().rfind("vmk", 0) == 0) found.push_back(entry.path());
+  return found;
+}
+
+void exhaustMemoryBy(GameRun& run, const char* way, int headroom_mb) {
+  rlim_t size = AddressSpaceInUse(run.Pid());
+  ASSERT_GT(size, 0u);
+  rlimit limit;
+  ASSERT_EQ(prlimit(run.Pid(), RLIMIT_AS, nullptr, &limit), 0);
+  limit.rlim_cur = size + (rlim_t(headroom_mb) << 20);
+  ASSERT_EQ(prlimit(run.Pid(), RLIMIT_AS, &limit, nullptr), 0);
+  WriteFile(run.Dir() + "/" + way, "now");
 }

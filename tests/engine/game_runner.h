@@ -7,8 +7,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <map>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/files.h"
@@ -59,5 +62,32 @@ std::string twoGreyBox();
 
 // Lines of the log that contain text, in order.
 std::vector<std::string> linesWith(const std::string& log, const std::string& text);
+
+// Each text occurs in the log, after the one before it.
+void expectInOrder(const std::string& log, std::initializer_list<const char*> texts);
+
+// Environment variables for the games started while it lives; the old values come back.
+class ScopedEnv {
+ public:
+  ScopedEnv() = default;
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+  ~ScopedEnv();
+  void Set(const char* name, const std::string& value);
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+// With the report on: a reporter first on the PATH that writes its arguments to
+// "reporter-args.txt" in the game's directory, and the dump in a directory of the
+// game's own, which is returned.
+std::string reportInto(GameRun& run, ScopedEnv* env);
+// The crash dumps written into that directory.
+std::vector<std::string> dumpsIn(const std::string& dir);
+
+// The game's address space may grow by headroom_mb MB from now on; then its script is
+// asked to fill it, in the way named (a file of that name appears in its directory).
+void exhaustMemoryBy(GameRun& run, const char* way, int headroom_mb = 64);
 
 #endif  // QUARN_TESTS_GAME_RUNNER_H
