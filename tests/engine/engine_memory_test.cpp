@@ -1,12 +1,65 @@
-// The real engine running out of memory inside a call from the scripts.
+// The real engine running out of memory: a game that leaks sprites under an address-
+// space limit, with the limit's headroom varied so that the allocation that fails falls
+// in different places (a table, a string or a userdata of Lua's, the binding's storage),
+// and calls from the scripts that run out inside the binding or the engine.
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 
 #include "game_runner.h"
 #include "support/sanitizers.h"
 
 namespace {
+
+// Asked for sprites, makes 1500 more in every pass, each kept in a table with 8 KB of
+// text of its own, as a game that leaks them would: a fixed amount a frame, so the limit
+// comes within a bounded number of frames. Each 10 ms tick of a frame walks the sprites,
+// and a longer frame has more ticks: the text keeps the sprites few enough that a frame on
+// a busy machine still ends.
+const char* kLeaksSprites = R"lua(
+  local pad, n = string.rep("x", 8192), 0
+  function UI_Loop(ms)
+    if not said then print("ready") said = true end
+    local go = io.open("sprites")
+    if not go then return end
+    go:close()
+    for i = 1, 1500 do
+      n = n + 1
+      sprites = {sprites, Sprite_Make("dot"), pad .. n}
+    end
+  end
+)lua";
+
+// Only a hang reaches it, before the test command's own limit of five minutes a case.
+const int kDeadlineMs = 4 * 60 * 1000;
+
+class EngineOutOfMemory : public testing::TestWithParam<int> {};
+
+// Wherever it runs out, the game ends in the crash path with the out-of-memory failure:
+// Lua's message before the failure line, or the failure line's own text.
+TEST_P(EngineOutOfMemory, LeakedSpritesEndInTheCrashPath) {
+#ifdef QUARN_TEST_SANITIZED
+  GTEST_SKIP() << "no address-space limit under sanitizers";
+#endif
+  GameRun run({{"data/main.lua", kLeaksSprites}, {"data/dot.png", tga(1, 1, {0xFFFFFF})}});
+  ScopedEnv env;
+  std::string tmp = reportInto(run, &env);
+  run.Start({});
+  ASSERT_TRUE(run.WaitForLog("ready")) << run.Log();
+  exhaustMemoryBy(run, "sprites", GetParam());
+  // The library's fatal box would hold the game until answered.
+  EXPECT_FALSE(run.WaitForLog("Fatal Error", kDeadlineMs)) << run.Log();
+  ASSERT_EQ(run.Wait(0), 1) << run.Log();
+  std::string log = run.Log();
+  std::regex out_of_memory("not enough memory\n[^\n]*Error at |Error at [^\n]* - out of memory\n");
+  EXPECT_TRUE(std::regex_search(log, out_of_memory)) << log;
+  EXPECT_EQ(log.find("segfault.cpp"), std::string::npos) << log;
+  expectInOrder(log, {"Error at ", "End of stack", "Wrote debug dump to ", "reporter-release"});
+  std::vector<std::string> dumps = dumpsIn(tmp);
+  ASSERT_EQ(dumps.size(), 1u) << log;
+  expectInOrder(ReadFile(dumps[0]), {"Error at ", "End of stack"});
+}
 
 // A 4096 x 4096 picture in run-length packets of 128 white pixels: small as a file, but
 // reading it takes 64 MB at once.
@@ -94,5 +147,10 @@ INSTANTIATE_TEST_SUITE_P(
         CallCase{"PrintOfAHugeText", "huge_text = string.rep('ab', 2^21)", "print, huge_text", true,
                  "huge_text = nil", 16}),
     [](const testing::TestParamInfo<CallCase>& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(Headroom, EngineOutOfMemory, testing::Values(16, 48, 64, 128, 200, 256),
+                         [](const testing::TestParamInfo<int>& info) {
+                           return "MB" + std::to_string(info.param);
+                         });
 
 }  // namespace

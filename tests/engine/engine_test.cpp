@@ -357,12 +357,10 @@ void sendSignal(GameRun& run) {
 }
 
 void exhaustMemory(GameRun& run) { exhaustMemoryBy(run, "eat"); }
-void exhaustMemoryWithSprites(GameRun& run) { exhaustMemoryBy(run, "sprites"); }
 
 // Asked to wait, runs a command that takes seconds. Asked to eat, fills memory in ever
 // smaller pieces (distinct strings: Lua keeps one copy of equal ones) to the last bytes,
-// then asks for more. Asked for sprites, makes more in every pass, as a game that
-// leaks them would.
+// then asks for more.
 const char* kEatsMemoryOnRequest = R"lua(
   local function asked(name)
     local go = io.open(name)
@@ -374,10 +372,6 @@ const char* kEatsMemoryOnRequest = R"lua(
     if asked("wait") then
       print("waiting")
       os.execute("sleep 2")
-      return
-    end
-    if asked("sprites") then
-      for i = 1, 2000 do sprites = {sprites, Sprite_Make("dot")} end
       return
     end
     if not asked("eat") then return end
@@ -405,7 +399,7 @@ TEST_P(EngineCrash, LogsDumpsAndExitsWithOne) {
 #ifdef QUARN_TEST_SANITIZED
   if (GetParam().needs_plain_build) GTEST_SKIP() << "no address-space limit under sanitizers";
 #endif
-  GameRun run(game(kEatsMemoryOnRequest, {{"data/dot.png", tga(1, 1, {0xFFFFFF})}}));
+  GameRun run(game(kEatsMemoryOnRequest));
   ScopedEnv env;
   std::string tmp = reportInto(run, &env);
   run.Start({});
@@ -424,10 +418,6 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, EngineCrash,
     testing::Values(CrashCase{"Segfault", sendSignal<SIGSEGV>, "segfault.cpp", false},
                     CrashCase{"OutOfMemory", exhaustMemory, "not enough memory", true},
-                    // Where memory runs out first (the frame walk, a script, the GL
-                    // driver) is chance; each way ends in the crash path.
-                    CrashCase{"OutOfMemoryInTheEngine", exhaustMemoryWithSprites, "Error at quarn/",
-                              true},
                     CrashCase{"Sigfpe", sendSignal<SIGFPE>, " - SIGFPE\n", false},
                     CrashCase{"Sigill", sendSignal<SIGILL>, " - SIGILL\n", false},
                     CrashCase{"Sigbus", sendSignal<SIGBUS>, " - SIGBUS\n", false},
