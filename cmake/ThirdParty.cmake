@@ -67,7 +67,7 @@ set(LUABIND_SOURCE_DIR ${QUARN_DEPS_DIR}/luabind/luabind-0.9.1+git20150823+dfsg 
 function(quarn_replace_text variable text replacement)
   string(FIND "${${variable}}" "${text}" at)
   if(at EQUAL -1)
-    message(FATAL_ERROR "luaconf.h holds no \"${text}\": the edit does not apply")
+    message(FATAL_ERROR "the fetched source holds no \"${text}\": the edit does not apply")
   endif()
   string(REPLACE "${text}" "${replacement}" replaced "${${variable}}")
   set(${variable} "${replaced}" PARENT_SCOPE)
@@ -166,6 +166,19 @@ file(WRITE ${LUABIND_GENERATED}/luabind/build_information.hpp.new
 ")
 file(COPY_FILE ${LUABIND_GENERATED}/luabind/build_information.hpp.new
      ${LUABIND_GENERATED}/luabind/build_information.hpp ONLY_IF_DIFFERENT)
+
+# A bound object's holder too large for the object's own buffer goes to malloc, whose
+# result luabind does not check: out of memory there wrote through a null pointer. Its
+# users and its own sources see, before the fetched header, a copy in which that is
+# std::bad_alloc, as for new.
+file(READ ${LUABIND_SOURCE_DIR}/luabind/detail/object_rep.hpp object_rep)
+quarn_replace_text(object_rep "#include <boost/aligned_storage.hpp>"
+  "#include <boost/aligned_storage.hpp>\n#include <new>")
+quarn_replace_text(object_rep "return std::malloc(size);"
+  "if (void* storage = std::malloc(size)) return storage;\n            throw std::bad_alloc();")
+file(WRITE ${LUABIND_GENERATED}/luabind/detail/object_rep.hpp.new "${object_rep}")
+file(COPY_FILE ${LUABIND_GENERATED}/luabind/detail/object_rep.hpp.new
+     ${LUABIND_GENERATED}/luabind/detail/object_rep.hpp ONLY_IF_DIFFERENT)
 
 file(GLOB LUABIND_SOURCES ${LUABIND_SOURCE_DIR}/src/*.cpp)
 add_library(luabind STATIC ${LUABIND_SOURCES})

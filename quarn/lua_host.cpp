@@ -20,6 +20,7 @@
 #include "lualib.h"
 #include "objects.h"
 #include "os.h"
+#include "script_memory.h"
 
 lua_State* lua_state = nullptr;
 
@@ -88,7 +89,7 @@ int engineRandomSeed(lua_State* L) {
 }
 
 void replaceLibraryFunctions(lua_State* L) {
-  lua_register(L, "print", enginePrint);
+  lua_register(L, "print", memoryChecked<enginePrint>);
   lua_getglobal(L, "math");
   lua_pushcfunction(L, engineRandom);
   lua_setfield(L, -2, "random");

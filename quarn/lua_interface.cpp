@@ -15,6 +15,7 @@
 #include "keys.h"
 #include "objects.h"
 #include "perfbar.h"
+#include "script_memory.h"
 #include "sounds.h"
 
 WrappedTex::WrappedTex(const std::string& name) : tex(getTexture(name)) {
@@ -78,6 +79,7 @@ void playSoundCore(const std::string& name, float volume) { keepPlaying(playSoun
 }  // namespace
 
 void registerLuaInterface(lua_State* L) {
+  watchScriptMemory(L);
   using luabind::class_;
   using luabind::constructor;
   using luabind::def;

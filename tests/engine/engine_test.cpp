@@ -10,8 +10,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <optional>
 #include <regex>
 #include <sstream>
 
@@ -26,16 +24,6 @@ using Files = std::map<std::string, std::string>;
 Files game(const std::string& main_lua, Files more = {}) {
   more["data/main.lua"] = main_lua;
   return more;
-}
-
-// The index of the first line holding each text, which must come in this order.
-void expectInOrder(const std::string& log, std::initializer_list<const char*> texts) {
-  size_t at = 0;
-  for (const char* text : texts) {
-    size_t found = log.find(text, at);
-    ASSERT_NE(found, std::string::npos) << "missing or out of order: " << text << "\n" << log;
-    at = found + 1;
-  }
 }
 
 TEST(Engine, RunsTheLoopAndExitsCleanly) {
@@ -407,29 +395,12 @@ void overrunTopOnTheMainThread(GameRun& run) { runNativeBug(run, "overrun_top");
 void overrunTopOnAnotherThread(GameRun& run) { runNativeBug(run, "overrun_top_on_thread"); }
 void faultInsideTheAllocator(GameRun& run) { runNativeBug(run, "fault_in_malloc"); }
 
-// The game's address space may grow by 64 MB from now on; then its script is asked to
-// fill it, in the way named.
-void exhaustMemoryBy(GameRun& run, const char* way) {
-  std::ifstream status("/proc/" + std::to_string(run.Pid()) + "/status");
-  rlim_t size = 0;
-  for (std::string line; std::getline(status, line);)
-    if (line.rfind("VmSize:", 0) == 0) size = rlim_t(std::stoll(line.substr(7))) * 1024;
-  ASSERT_GT(size, 0u);
-  rlimit limit;
-  ASSERT_EQ(prlimit(run.Pid(), RLIMIT_AS, nullptr, &limit), 0);
-  limit.rlim_cur = size + (rlim_t(64) << 20);
-  ASSERT_EQ(prlimit(run.Pid(), RLIMIT_AS, &limit, nullptr), 0);
-  WriteFile(run.Dir() + "/" + way, "now");
-}
-
 void exhaustMemory(GameRun& run) { exhaustMemoryBy(run, "eat"); }
-void exhaustMemoryWithSprites(GameRun& run) { exhaustMemoryBy(run, "sprites"); }
 
 // Asked to churn, takes and gives back memory natively for a few milliseconds of each
 // pass. Asked for a native bug, runs it once, then logs in every pass. Asked to eat,
 // fills memory in ever smaller pieces (distinct strings: Lua keeps one copy of equal
-// ones) to the last bytes, then asks for more. Asked for sprites, makes more in every
-// pass, as a game that leaks them would.
+// ones) to the last bytes, then asks for more.
 const char* kEatsMemoryOnRequest = R"lua(
   local function asked(name)
     local go = io.open(name)
@@ -455,10 +426,6 @@ const char* kEatsMemoryOnRequest = R"lua(
         end
         print("a pass after " .. bug)
       end
-    end
-    if asked("sprites") then
-      for i = 1, 2000 do sprites = {sprites, Sprite_Make("dot")} end
-      return
     end
     if not asked("eat") then return end
     local size, n = 1048576, 0
@@ -496,7 +463,7 @@ TEST_P(EngineCrash, LogsDumpsAndExitsWithOne) {
   if (GetParam().needs_plain_build)
     GTEST_SKIP() << "a sanitizer's allocator: no address-space limit, no C library heap to break";
 #endif
-  GameRun run(game(kEatsMemoryOnRequest, {{"data/dot.png", tga(1, 1, {0xFFFFFF})}}));
+  GameRun run(game(kEatsMemoryOnRequest));
   ScopedEnv env;
   std::string tmp = reportInto(run, &env);
   env.Set("QUARN_HEAP_BUGS", QUARN_HEAP_BUGS);
@@ -512,10 +479,6 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, EngineCrash,
     testing::Values(CrashCase{"Segfault", sendSignal<SIGSEGV>, "segfault.cpp", false},
                     CrashCase{"OutOfMemory", exhaustMemory, "not enough memory", true},
-                    // Where memory runs out first (the frame walk, a script, the GL
-                    // driver) is chance; each way ends in the crash path.
-                    CrashCase{"OutOfMemoryInTheEngine", exhaustMemoryWithSprites, "Error at quarn/",
-                              true},
                     CrashCase{"Sigfpe", sendSignal<SIGFPE>, " - SIGFPE\n", false},
                     CrashCase{"Sigill", sendSignal<SIGILL>, " - SIGILL\n", false},
                     CrashCase{"Sigbus", sendSignal<SIGBUS>, " - SIGBUS\n", false},

@@ -1,5 +1,7 @@
 #include "game_runner.h"
 
+#include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -227,4 +229,23 @@ std::vector<std::string> linesWith(const std::string& log, const std::string& te
   while (std::getline(in, line))
     if (line.find(text) != std::string::npos) result.push_back(line);
   return result;
+}
+
+void expectInOrder(const std::string& log, std::initializer_list<const char*> texts) {
+  size_t at = 0;
+  for (const char* text : texts) {
+    size_t found = log.find(text, at);
+    ASSERT_NE(found, std::string::npos) << "missing or out of order: " << text << "\n" << log;
+    at = found + 1;
+  }
+}
+
+void exhaustMemoryBy(GameRun& run, const char* way, int headroom_mb) {
+  rlim_t size = AddressSpaceInUse(run.Pid());
+  ASSERT_GT(size, 0u);
+  rlimit limit;
+  ASSERT_EQ(prlimit(run.Pid(), RLIMIT_AS, nullptr, &limit), 0);
+  limit.rlim_cur = size + (rlim_t(headroom_mb) << 20);
+  ASSERT_EQ(prlimit(run.Pid(), RLIMIT_AS, &limit, nullptr), 0);
+  WriteFile(run.Dir() + "/" + way, "now");
 }

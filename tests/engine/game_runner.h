@@ -7,9 +7,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/files.h"
@@ -86,5 +88,12 @@ std::vector<std::string> reporterArgs(GameRun& run);
 
 // Lines of the log that contain text, in order.
 std::vector<std::string> linesWith(const std::string& log, const std::string& text);
+
+// Each text occurs in the log, after the one before it.
+void expectInOrder(const std::string& log, std::initializer_list<const char*> texts);
+
+// The game's address space may grow by headroom_mb MB from now on; then its script is
+// asked to fill it, in the way named (a file of that name appears in its directory).
+void exhaustMemoryBy(GameRun& run, const char* way, int headroom_mb = 64);
 
 #endif  // QUARN_TESTS_GAME_RUNNER_H

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <fstream>
 #include <stdexcept>
 
 #include "support/files.h"
@@ -121,4 +122,11 @@ ProcessOutput RunCollectingOutput(const std::vector<std::string>& argv, ProcessO
   result.out = ReadFile(options.output);
   result.err = ReadFile(options.errors);
   return result;
+}
+
+size_t AddressSpaceInUse(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmSize:", 0) == 0) return size_t(std::stoll(line.substr(7))) * 1024;
+  return 0;
 }

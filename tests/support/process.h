@@ -5,6 +5,8 @@
 
 #include <sys/types.h>
 
+#include <cstddef>
+
 #include <string>
 #include <vector>
 
@@ -55,5 +57,9 @@ struct ProcessOutput {
 };
 ProcessOutput RunCollectingOutput(const std::vector<std::string>& argv,
                                   ProcessOptions options = {});
+
+// The address space a process has in use (its VmSize) in bytes; 0 when unknown. A
+// process's own is AddressSpaceInUse(getpid()).
+size_t AddressSpaceInUse(pid_t pid);
 
 #endif  // TESTS_SUPPORT_PROCESS_H

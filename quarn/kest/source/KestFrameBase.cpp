@@ -206,8 +206,16 @@ void SingleParentFrame::SetChild(KestFrame* frame) {
     old_child->SetParent(nullptr);
     delete old_child;
   }
+  if (!frame) return;
   child_ = frame;
-  if (frame) frame->SetParent(this);
+  try {
+    frame->SetParent(this);
+  } catch (...) {
+    // Out of memory while it joined: it leaves again and stays the caller's.
+    child_ = nullptr;
+    frame->SetParent(nullptr);
+    throw;
+  }
 }
 
 KestFrame* SingleParentFrame::DetachChild() {
@@ -341,10 +349,19 @@ void MultiParentFrame::PropagateFocusChange() {
   ForEachChild([](ListId, KestFrame* child) { child->PropagateFocusChange(); });
 }
 
+// A frame that runs out of memory while it joins (in an attach notice) leaves again
+// before the failure goes on: a constructor that unwinds never destroys a frame that
+// is still attached, and the list holds no frame that is not its child.
 ListId MultiParentFrame::AddChild(KestFrame* frame) {
   DirtySize();
   ListId id(children_.push_back(frame));
-  frame->SetParent(this);
+  try {
+    frame->SetParent(this);
+  } catch (...) {
+    children_.erase(id);
+    frame->SetParent(nullptr);
+    throw;
+  }
   return id;
 }
 
@@ -380,22 +397,34 @@ void MultiParentFrame::ClearChildren() {
 
 // ---- TableauFrame --------------------------------------------------------------
 
+// The frame joins last, after the tableau's own records have grown: running out of
+// memory leaves the frame detached and the tableau as it was. Both lists hand out the
+// same id, since they change together.
 ListId TableauFrame::AddChild(KestFrame* frame, float rel_x, float rel_y, float horz_justify,
                               float vert_justify, int depth) {
-  ListId result = MultiParentFrame::AddChild(frame);
   ChildPosition pos = {horz_justify, vert_justify, rel_x, rel_y, depth, int(child_order_.size())};
-  child_order_.push_back(result);
+  ListId placed(child_pos_.push_back(pos));
+  ListId result;
+  try {
+    child_order_.push_back(placed);
+    result = MultiParentFrame::AddChild(frame);
+  } catch (...) {
+    child_order_.resize(pos.order_index);
+    child_pos_.erase(placed);
+    throw;
+  }
   is_order_dirty_ = true;
-  ASSERT(ListId(child_pos_.push_back(pos)) == result);
+  ASSERT(placed == result);
   return result;
 }
 
+// The new slot comes first: running out of memory leaves the child where it was.
 void TableauFrame::SetChildDepth(ListId id, int depth) {
+  child_order_.push_back(id);
   ChildPosition& pos = child_pos_[id];
   child_order_[pos.order_index] = ListId(0);
   pos.depth = depth;
-  pos.order_index = int(child_order_.size());
-  child_order_.push_back(id);
+  pos.order_index = int(child_order_.size()) - 1;
   is_order_dirty_ = true;
 }
 
