@@ -34,8 +34,10 @@ HeldArray* readSizedArray(const GlCall& c, GLint* size) {
 }
 
 // The vertices that may be drawn: first + count of them, or ArrayElement's index + 1.
+// With no array bounding them OpenGL still goes through every vertex.
 void checkVertices(const GlCall& c, long long first, long long count, long long limit) {
-  if (count <= 0 || limit == LLONG_MAX) return;
+  if (count <= 0) return;
+  if (limit == LLONG_MAX) limit = kMaxCount;
   if (first < 0 || first + count > limit) c.argError();
 }
 
@@ -144,8 +146,7 @@ int luaGlDrawElements(lua_State* L) {
   GlArray<GLint> indices;
   size_t n = toIntArray(L, 2, &indices);
   long long limit = heldVertexLimit();
-  for (size_t i = 0; i < n && limit != LLONG_MAX; i++)
-    checkVertices(c, static_cast<GLuint>(indices.data[i]), 1, limit);
+  for (size_t i = 0; i < n; i++) checkVertices(c, static_cast<GLuint>(indices.data[i]), 1, limit);
   glDrawElements(mode, static_cast<GLsizei>(n < 0x7fffffff ? n : 0x7fffffff), GL_UNSIGNED_INT,
                  indices.data);
   return 0;

@@ -31,6 +31,11 @@ int mapComponents(GLenum target) {
   }
 }
 
+// The grid points from first to last that OpenGL evaluates one at a time.
+long long gridPoints(GLint first, GLint last) {
+  return last < first ? 0 : static_cast<long long>(last) - first + 1;
+}
+
 }  // namespace
 
 int luaGlMap(lua_State* L) {
@@ -99,10 +104,14 @@ int luaGlEvalMesh(lua_State* L) {
   if (n < 3) c.argError();
   for (int i = 2; i <= n; i++) c.number(i);
   GLint i1 = c.integer(2), i2 = c.integer(3);
-  if (n > 4)
-    glEvalMesh2(mode, i1, i2, c.integer(4), c.integer(5));
-  else
+  if (n > 4) {
+    GLint j1 = c.integer(4), j2 = c.integer(5);
+    c.checkCount(gridPoints(i1, i2) * gridPoints(j1, j2));
+    glEvalMesh2(mode, i1, i2, j1, j2);
+  } else {
+    c.checkCount(gridPoints(i1, i2));
     glEvalMesh1(mode, i1, i2);
+  }
   return 0;
 }
 

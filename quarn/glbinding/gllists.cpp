@@ -3,7 +3,7 @@
 #include "glfunctions.h"
 
 int luaGlGenLists(lua_State* L) {
-  lua_pushnumber(L, glGenLists(GlCall(L, "GenLists").integer(1)));
+  lua_pushnumber(L, glGenLists(GlCall(L, "GenLists").count(1)));
   return 1;
 }
 
@@ -36,7 +36,7 @@ int luaGlCallLists(lua_State* L) {
 int luaGlDeleteLists(lua_State* L) {
   GlCall c(L, "DeleteLists");
   GLuint list = static_cast<GLuint>(c.integer(1));
-  glDeleteLists(list, c.integer(2));
+  glDeleteLists(list, c.count(2));
   return 0;
 }
 
