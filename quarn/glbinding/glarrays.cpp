@@ -1,8 +1,7 @@
 // Vertex arrays: the six pointer functions, client state, and drawing from the arrays.
 // Every array handed over is held (glheld.h) while OpenGL may still read it, and draws are
-// checked against the arrays' lengths so OpenGL never reads past them.
-#include <climits>
-
+// checked against the enabled arrays' lengths so OpenGL never reads past them, nor reads
+// an enabled array that is not one of them.
 #include "glargs.h"
 #include "glfunctions.h"
 #include "glheld.h"
@@ -34,10 +33,10 @@ HeldArray* readSizedArray(const GlCall& c, GLint* size) {
 }
 
 // The vertices that may be drawn: first + count of them, or ArrayElement's index + 1.
-// With no array bounding them OpenGL still goes through every vertex.
+// With no array enabled nothing is read, but OpenGL still goes through every vertex.
 void checkVertices(const GlCall& c, long long first, long long count, long long limit) {
   if (count <= 0) return;
-  if (limit == LLONG_MAX) limit = kMaxCount;
+  if (limit == kNoArrayEnabled) limit = kMaxCount;
   if (first < 0 || first + count > limit) c.argError();
 }
 
@@ -103,11 +102,13 @@ int luaGlEdgeFlagPointer(lua_State* L) {
 
 int luaGlEnableClientState(lua_State* L) {
   glEnableClientState(GlCall(L, "EnableClientState").enumArg(1));
+  noteClientState();
   return 0;
 }
 
 int luaGlDisableClientState(lua_State* L) {
   glDisableClientState(GlCall(L, "DisableClientState").enumArg(1));
+  noteClientState();
   return 0;
 }
 
@@ -125,7 +126,7 @@ int luaGlPopClientAttrib(lua_State* L) {
 int luaGlArrayElement(lua_State* L) {
   GlCall c(L, "ArrayElement");
   GLint i = c.integer(1);
-  checkVertices(c, i, 1, heldVertexLimitInBegin());
+  checkVertices(c, i, 1, heldVertexLimit());
   glArrayElement(i);
   return 0;
 }

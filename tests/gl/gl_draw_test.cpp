@@ -256,6 +256,76 @@ TEST_F(GlTest, DrawsNeverReadPastTheArrays) {
   for (const auto& c : cases) EXPECT_EQ(c.error, error(c.call)) << c.call;
 }
 
+// OpenGL reads an enabled array it holds no pointer of ours for at whatever address it
+// has, 0 at first: every enabled array must be one the binding holds. Each case starts
+// with every array disabled and pointing nowhere.
+TEST_F(GlTest, DrawsReadOnlyArraysTheBindingHolds) {
+  const std::string held =
+      "gl.VertexPointer({{-1, -1}, {1, -1}, {1, 1}}) gl.EnableClientState('VERTEX_ARRAY') ";
+  const struct {
+    std::string calls;
+    const char* refused;  // the function refused, or nullptr
+  } cases[] = {
+      {"gl.EnableClientState('VERTEX_ARRAY') gl.ArrayElement(0)", "ArrayElement"},
+      {"gl.EnableClientState('VERTEX_ARRAY') gl.DrawArrays('POINTS', 0, 1e5)", "DrawArrays"},
+      {"gl.EnableClientState('VERTEX_ARRAY') gl.DrawElements('POINTS', {0})", "DrawElements"},
+      {held + "gl.EnableClientState('COLOR_ARRAY') gl.DrawArrays('POINTS', 0, 1)", "DrawArrays"},
+      {held + "gl.EnableClientState('TEXTURE_COORD_ARRAY') gl.ArrayElement(0)", "ArrayElement"},
+      {held + "gl.EnableClientState('NORMAL_ARRAY') gl.DrawElements('POINTS', {0})",
+       "DrawElements"},
+      {held + "gl.EnableClientState('INDEX_ARRAY') gl.DrawArrays('POINTS', 0, 1)", "DrawArrays"},
+      {held + "gl.EnableClientState('EDGE_FLAG_ARRAY') gl.DrawArrays('TRIANGLES', 0, 3)",
+       "DrawArrays"},
+      // The stack brings back the pointer from before; OpenGL refuses a size of 1.
+      {"gl.PushClientAttrib('CLIENT_VERTEX_ARRAY_BIT') " + held +
+           "gl.PopClientAttrib() gl.EnableClientState('VERTEX_ARRAY')"
+           " gl.DrawArrays('POINTS', 0, 1)",
+       "DrawArrays"},
+      {"gl.VertexPointer({1, 2, 3}, 1) gl.EnableClientState('VERTEX_ARRAY') gl.ArrayElement(0)",
+       "ArrayElement"},
+      // Inside Begin/End the arrays are as they were at Begin, also after a Begin that
+      // OpenGL refuses there; a Begin it refuses elsewhere leaves the arrays free to change.
+      {"gl.EnableClientState('VERTEX_ARRAY') gl.Begin('POINTS') gl.ArrayElement(0)",
+       "ArrayElement"},
+      {"gl.EnableClientState('VERTEX_ARRAY') gl.Begin('POINTS') gl.Begin('POINTS')"
+       " gl.ArrayElement(0)",
+       "ArrayElement"},
+      {"gl.Begin('TEXTURE_2D') gl.EnableClientState('VERTEX_ARRAY') gl.ArrayElement(0)",
+       "ArrayElement"},
+      {held + "gl.Begin('TEXTURE_2D') gl.EnableClientState('COLOR_ARRAY')"
+              " gl.DrawArrays('POINTS', 0, 1)",
+       "DrawArrays"},
+      // A held array disabled and enabled again keeps its pointer; with no array enabled
+      // nothing is read.
+      {held + "gl.DisableClientState('VERTEX_ARRAY') gl.EnableClientState('VERTEX_ARRAY')"
+              " gl.DrawArrays('TRIANGLES', 0, 3)",
+       nullptr},
+      {held + "gl.ColorPointer({1, 1, 1, 1, 1, 1, 1, 1, 1}, 3) gl.EnableClientState('COLOR_ARRAY')"
+              " gl.Begin('TRIANGLES') gl.ArrayElement(0) gl.ArrayElement(1) gl.ArrayElement(2)"
+              " gl.End()",
+       nullptr},
+      {"gl.DrawArrays('POINTS', 0, 3) gl.DrawElements('POINTS', {0, 9}) gl.ArrayElement(5)",
+       nullptr},
+  };
+  for (const auto& c : cases) {
+    std::string want =
+        c.refused ? std::string("incorrect argument to function 'gl.") + c.refused + "'" : "";
+    EXPECT_EQ(want, error(c.calls)) << c.calls;
+    ASSERT_EQ("", run("gl.End()"));
+    for (GLenum array : {GL_VERTEX_ARRAY, GL_NORMAL_ARRAY, GL_COLOR_ARRAY, GL_INDEX_ARRAY,
+                         GL_TEXTURE_COORD_ARRAY, GL_EDGE_FLAG_ARRAY})
+      glDisableClientState(array);
+    glVertexPointer(2, GL_DOUBLE, 0, nullptr);
+    glNormalPointer(GL_DOUBLE, 0, nullptr);
+    glColorPointer(3, GL_DOUBLE, 0, nullptr);
+    glIndexPointer(GL_DOUBLE, 0, nullptr);
+    glTexCoordPointer(2, GL_DOUBLE, 0, nullptr);
+    glEdgeFlagPointer(0, nullptr);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+  }
+}
+
 TEST_F(GlTest, DisplayLists) {
   ASSERT_EQ("",
             run(std::string(kClearBlack) +
