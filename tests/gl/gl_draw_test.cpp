@@ -344,6 +344,38 @@ TEST_F(GlTest, DisplayLists) {
   ASSERT_EQ("", run("local t = {} for i = 1, 10000 do t[i] = 0 end gl.CallLists(t)"));
 }
 
+// Mesa faults in glEndList when a call list was compiled between Begin and End: there
+// the call is refused with the error OpenGL gives for what it does not allow there.
+TEST_F(GlTest, CallListsBetweenCompiledBeginAndEndAreRefused) {
+  ASSERT_EQ("", run("gl.NewList(1, 'COMPILE') gl.Color(0, 1, 0) gl.EndList()"));
+  for (const char* mode : {"COMPILE", "COMPILE_AND_EXECUTE"}) {
+    for (const char* call : {"gl.CallList(5)", "gl.CallList(1)", "gl.CallLists({5, 0})"}) {
+      std::string code = std::string("gl.NewList(2, '") + mode + "') gl.Begin('POINTS') " + call +
+                         " gl.End() gl.EndList()";
+      ASSERT_EQ("", run(code)) << code;
+      EXPECT_EQ("INVALID_OPERATION", text("return gl.GetError()")) << code;
+      EXPECT_EQ("NO_ERROR", text("return gl.GetError()")) << code;
+    }
+  }
+  // Elsewhere the calls reach OpenGL: after the End or the list's end, and between a Begin
+  // and End that are executed.
+  const char* const reached[] = {
+      "gl.NewList(2, 'COMPILE') gl.Begin('POINTS') gl.End() gl.CallList(1) gl.EndList()"
+      " gl.CallList(2)",
+      "gl.NewList(3, 'COMPILE') gl.Begin('POINTS') gl.EndList() gl.CallList(1)",
+      "gl.Begin('POINTS') gl.CallList(1) gl.End()",
+      "gl.ListBase(1) gl.Begin('POINTS') gl.CallLists({0}) gl.End() gl.ListBase(0)",
+  };
+  for (const char* code : reached) {
+    glColor3d(0, 0, 0);
+    ASSERT_EQ("", run(code)) << code;
+    EXPECT_EQ("NO_ERROR", text("return gl.GetError()")) << code;
+    GLdouble color[4];
+    glGetDoublev(GL_CURRENT_COLOR, color);
+    EXPECT_EQ(1, color[1]) << code;
+  }
+}
+
 TEST_F(GlTest, SelectionBufferFills) {
   ASSERT_EQ("", run("local t = gl.SelectBuffer(16) assert(#t == 16 and t[1] == 0 and t[16] == 0)"
                     " gl.RenderMode('SELECT') gl.InitNames() gl.PushName(7) gl.LoadName(9)"
