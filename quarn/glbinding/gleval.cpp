@@ -31,9 +31,10 @@ int mapComponents(GLenum target) {
   }
 }
 
-// The grid points from first to last that OpenGL evaluates one at a time.
-long long gridPoints(GLint first, GLint last) {
-  return last < first ? 0 : static_cast<long long>(last) - first + 1;
+// The steps OpenGL takes over a grid's points first to last: one a point, and one for the
+// line itself, which it walks also when it is empty.
+long long gridSteps(GLint first, GLint last) {
+  return (last < first ? 0 : static_cast<long long>(last) - first + 1) + 1;
 }
 
 }  // namespace
@@ -106,10 +107,10 @@ int luaGlEvalMesh(lua_State* L) {
   GLint i1 = c.integer(2), i2 = c.integer(3);
   if (n > 4) {
     GLint j1 = c.integer(4), j2 = c.integer(5);
-    c.checkCount(gridPoints(i1, i2) * gridPoints(j1, j2));
+    c.checkCount(gridSteps(i1, i2) * gridSteps(j1, j2));
     glEvalMesh2(mode, i1, i2, j1, j2);
   } else {
-    c.checkCount(gridPoints(i1, i2));
+    c.checkCount(gridSteps(i1, i2));
     glEvalMesh1(mode, i1, i2);
   }
   return 0;

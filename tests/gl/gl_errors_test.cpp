@@ -223,8 +223,9 @@ TEST_F(GlTest, CountsAndSizesBeyondTheirCapsAreRefused) {
       {"gl.GenTextures(2^16 + 1)", A, "GenTextures"},
       {"gl.DrawArrays('POINTS', 0, 2^31 - 1)", A, "DrawArrays"},  // no array enabled
       {"gl.EvalMesh('POINT', 0, 2^31 - 1)", A, "EvalMesh"},
-      {"gl.EvalMesh('POINT', -2^31, 2^16)", A, "EvalMesh"},
+      {"gl.EvalMesh('POINT', -2^30, 2^30)", A, "EvalMesh"},
       {"gl.EvalMesh('FILL', 0, 2^16, 0, 2^16)", A, "EvalMesh"},
+      {"gl.EvalMesh('FILL', 1, 0, 0, 1e9)", A, "EvalMesh"},  // OpenGL walks the empty lines
       {"gl.SelectBuffer(2^24 + 1)", A, "SelectBuffer"},
       {"gl.FeedbackBuffer(2^24 + 1, '2D')", A, "FeedbackBuffer"},
       {"gl.ReadPixels(0, 0, 4096, 4096, 'RGBA', {})", A, "ReadPixels"},
@@ -233,7 +234,8 @@ TEST_F(GlTest, CountsAndSizesBeyondTheirCapsAreRefused) {
       // At the caps, and what OpenGL gets as a count is what counts.
       {"gl.DeleteLists(1, 2^16) gl.GenLists(2^32 + 2) gl.DrawArrays('POINTS', 0, 2^16)", nullptr,
        ""},
-      {"gl.EvalMesh('POINT', 1, 2^16) gl.EvalMesh('FILL', 0, 255, 0, 255) gl.SelectBuffer(2^12)",
+      {"gl.EvalMesh('POINT', 1, 2^16 - 1) gl.EvalMesh('FILL', 0, 254, 0, 254) "
+       "gl.SelectBuffer(2^12)",
        nullptr, ""},
       {"gl.CopyTexImage(0, 'RGBA', 0, 0, 0, 64, 64) gl.ReadPixels(0, 0, 64, 64, 'RGBA', {})",
        nullptr, ""},
