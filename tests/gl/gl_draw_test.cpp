@@ -308,21 +308,11 @@ TEST_F(GlTest, DrawsReadOnlyArraysTheBindingHolds) {
        nullptr},
   };
   for (const auto& c : cases) {
+    resetClientArrays();
     std::string want =
         c.refused ? std::string("incorrect argument to function 'gl.") + c.refused + "'" : "";
     EXPECT_EQ(want, error(c.calls)) << c.calls;
     ASSERT_EQ("", run("gl.End()"));
-    for (GLenum array : {GL_VERTEX_ARRAY, GL_NORMAL_ARRAY, GL_COLOR_ARRAY, GL_INDEX_ARRAY,
-                         GL_TEXTURE_COORD_ARRAY, GL_EDGE_FLAG_ARRAY})
-      glDisableClientState(array);
-    glVertexPointer(2, GL_DOUBLE, 0, nullptr);
-    glNormalPointer(GL_DOUBLE, 0, nullptr);
-    glColorPointer(3, GL_DOUBLE, 0, nullptr);
-    glIndexPointer(GL_DOUBLE, 0, nullptr);
-    glTexCoordPointer(2, GL_DOUBLE, 0, nullptr);
-    glEdgeFlagPointer(0, nullptr);
-    while (glGetError() != GL_NO_ERROR) {
-    }
   }
 }
 
