@@ -239,6 +239,11 @@ TEST_F(GlTest, CountsAndSizesBeyondTheirCapsAreRefused) {
        nullptr, ""},
       {"gl.CopyTexImage(0, 'RGBA', 0, 0, 0, 64, 64) gl.ReadPixels(0, 0, 64, 64, 'RGBA', {})",
        nullptr, ""},
+      // No texture names asked for, once the largest is taken: each call would take
+      // Mesa half a minute.
+      {"gl.BindTexture('TEXTURE_2D', 2^32 - 1) for i = 1, 16 do assert(#gl.GenTextures(0) == 0)"
+       " end gl.BindTexture('TEXTURE_2D', 0) gl.DeleteTextures({2^32 - 1})",
+       nullptr, ""},
   };
   for (const auto& c : cases) {
     std::string want = c.kind == nullptr ? "" : std::string(c.kind) + c.function + "'";
