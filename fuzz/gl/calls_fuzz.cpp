@@ -112,7 +112,12 @@ constexpr size_t kMaxCalls = 48;
 // Names a run makes are noted, so that the cleanup deletes them.
 const char* const kNoteNames = R"lua(
   made = {textures = {}, lists = {}}
-  local gen_textures, gen_lists, new_list = gl.GenTextures, gl.GenLists, gl.NewList
+  local gen_textures, bind_texture = gl.GenTextures, gl.BindTexture
+  local gen_lists, new_list = gl.GenLists, gl.NewList
+  function gl.BindTexture(target, texture)
+    made.textures[#made.textures + 1] = texture
+    return bind_texture(target, texture)
+  end
   function gl.GenTextures(n)
     local t = gen_textures(n)
     for i = 1, #t do made.textures[#made.textures + 1] = t[i] end
@@ -211,6 +216,10 @@ void runChunk(lua_State* L, const std::string& code, bool must_succeed) {
 }
 
 }  // namespace
+
+// Mesa's software driver loses a buffer of its own after evaluated meshes and selection in
+// some orders of inputs; nothing of ours is allocated from inside it.
+extern "C" const char* __lsan_default_suppressions() { return "leak:swrast_dri.so\n"; }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   if (!StartPrivateXServer() || !makeGlContextCurrent()) {
