@@ -1,5 +1,6 @@
 // Evaluators: maps, grids and evaluation.
 #include <algorithm>
+#include <limits>
 
 #include "glargs.h"
 #include "glfunctions.h"
@@ -32,8 +33,10 @@ int mapComponents(GLenum target) {
 }
 
 // The steps OpenGL takes over a grid's points first to last: one a point, and one for the
-// line itself, which it walks also when it is empty.
+// line itself, which it walks also when it is empty. Its counter must pass last, which it
+// never does for the largest GLint: then the steps are counted as too many.
 long long gridSteps(GLint first, GLint last) {
+  if (last == std::numeric_limits<GLint>::max()) return kMaxCount + 1;
   return (last < first ? 0 : static_cast<long long>(last) - first + 1) + 1;
 }
 

@@ -226,6 +226,9 @@ TEST_F(GlTest, CountsAndSizesBeyondTheirCapsAreRefused) {
       {"gl.EvalMesh('POINT', -2^30, 2^30)", A, "EvalMesh"},
       {"gl.EvalMesh('FILL', 0, 2^16, 0, 2^16)", A, "EvalMesh"},
       {"gl.EvalMesh('FILL', 1, 0, 0, 1e9)", A, "EvalMesh"},  // OpenGL walks the empty lines
+      // A walk up to the largest int never ends.
+      {"gl.EvalMesh('POINT', 2^31 - 1, 2^31 - 1)", A, "EvalMesh"},
+      {"gl.EvalMesh('LINE', 0, 0, 2^31 - 1, 2^31 - 1)", A, "EvalMesh"},
       {"gl.SelectBuffer(2^24 + 1)", A, "SelectBuffer"},
       {"gl.FeedbackBuffer(2^24 + 1, '2D')", A, "FeedbackBuffer"},
       {"gl.ReadPixels(0, 0, 4096, 4096, 'RGBA', {})", A, "ReadPixels"},
