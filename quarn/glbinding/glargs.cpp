@@ -225,6 +225,12 @@ void GlCall::checkCount(long long n) const {
   if (n > kMaxCount) argError();
 }
 
+GLuint GlCall::name(int i) const {
+  GLuint n = static_cast<GLuint>(integer(i));
+  if (n > kMaxName) argError();
+  return n;
+}
+
 bool GlCall::boolean(int i) const {
   if (lua_type(L_, i) != LUA_TBOOLEAN) argError();
   return lua_toboolean(L_, i) != 0;

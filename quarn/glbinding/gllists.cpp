@@ -37,7 +37,7 @@ int luaGlGenLists(lua_State* L) {
 
 int luaGlNewList(lua_State* L) {
   GlCall c(L, "NewList");
-  GLuint list = static_cast<GLuint>(c.integer(1));
+  GLuint list = c.name(1);
   glNewList(list, c.enumArg(2));
   return 0;
 }

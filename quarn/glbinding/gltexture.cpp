@@ -21,16 +21,14 @@ void padPixels(const GlCall& c, GlArray<GLfloat>* pixels, GLint width, GLint hei
 
 }  // namespace
 
-// OpenGL makes an object for each name. Asked for none, it makes none and sets no error,
-// but Mesa then looks through every free name up to the largest, 2^32 - 1 once a script
-// bound that one: minutes. So none is not asked for.
+// OpenGL makes an object for each name.
 int luaGlGenTextures(lua_State* L) {
   GlCall c(L, "GenTextures");
   GLint n = c.count(1);
   size_t count = n > 0 ? static_cast<size_t>(n) : 0;
   GlArray<GLuint> names;
   allocArray(L, &names, count);
-  if (n != 0) glGenTextures(n, names.data);
+  glGenTextures(n, names.data);
   pushNumberTable(L, names.data, count);
   return 1;
 }
@@ -47,7 +45,7 @@ int luaGlDeleteTextures(lua_State* L) {
 int luaGlBindTexture(lua_State* L) {
   GlCall c(L, "BindTexture");
   GLenum target = c.enumArg(1);
-  glBindTexture(target, static_cast<GLuint>(c.integer(2)));
+  glBindTexture(target, c.name(2));
   return 0;
 }
 

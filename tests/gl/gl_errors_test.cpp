@@ -242,10 +242,16 @@ TEST_F(GlTest, CountsAndSizesBeyondTheirCapsAreRefused) {
        nullptr, ""},
       {"gl.CopyTexImage(0, 'RGBA', 0, 0, 0, 64, 64) gl.ReadPixels(0, 0, 64, 64, 'RGBA', {})",
        nullptr, ""},
-      // No texture names asked for, once the largest is taken: each call would take
-      // Mesa half a minute.
-      {"gl.BindTexture('TEXTURE_2D', 2^32 - 1) for i = 1, 16 do assert(#gl.GenTextures(0) == 0)"
-       " end gl.BindTexture('TEXTURE_2D', 0) gl.DeleteTextures({2^32 - 1})",
+      // Names made on first use stay below 2^31; from 2^32 - 1 on, Mesa would search all
+      // names at each request for new ones (half a minute for none).
+      {"pcall(gl.BindTexture, 'TEXTURE_2D', 2^32 - 1) gl.BindTexture('TEXTURE_2D', 0)"
+       " for i = 1, 16 do assert(#gl.GenTextures(0) == 0) end",
+       nullptr, ""},
+      {"gl.NewList(2^31, 'COMPILE') gl.EndList()", A, "NewList"},
+      {"gl.BindTexture('TEXTURE_2D', 2^32 - 1)", A, "BindTexture"},
+      {"gl.NewList(2^31 - 1, 'COMPILE') gl.EndList() gl.DeleteLists(2^31 - 1, 1)"
+       " gl.BindTexture('TEXTURE_2D', 2^31 - 1) gl.BindTexture('TEXTURE_2D', 0)"
+       " gl.DeleteTextures({2^31 - 1})",
        nullptr, ""},
   };
   for (const auto& c : cases) {
