@@ -93,10 +93,14 @@ bool contains(const HeldArray* a, const void* p, size_t* offset) {
   return true;
 }
 
-// Whether OpenGL answers queries: not inside an executed Begin/End.
-bool answersQueries() {
-  void* p;
-  return queryPointer(kVertexSlot, &p);
+// Whether OpenGL answered, and then whether the slot's array is enabled. glIsEnabled
+// cannot tell: inside Begin/End it says "disabled", also where Mesa starts the Begin of a
+// list made in COMPILE_AND_EXECUTE mode late, and answers pointer queries all the same.
+bool queryEnabled(HeldSlot slot, bool* enabled) {
+  GLint value = -1;
+  glGetIntegerv(kSlots[slot].cap, &value);
+  *enabled = value == GL_TRUE;
+  return value == GL_TRUE || value == GL_FALSE;
 }
 
 // The array of the slot that OpenGL points into, and the pointer's element in it.
@@ -108,12 +112,13 @@ const HeldArray* pointedArray(HeldSlot slot, size_t* offset) {
   return nullptr;
 }
 
-// Unanswered queries leave nothing known, so nothing may be read.
+// An unanswered query leaves the array unknown, so nothing may be read.
 long long liveVertexLimit() {
-  if (!answersQueries()) return 0;
   long long limit = kNoArrayEnabled;
   for (int s = kColorSlot; s <= kVertexSlot; s++) {
-    if (!glIsEnabled(kSlots[s].cap)) continue;
+    bool enabled;
+    if (!queryEnabled(static_cast<HeldSlot>(s), &enabled)) return 0;
+    if (!enabled) continue;
     size_t offset;
     const HeldArray* a = pointedArray(static_cast<HeldSlot>(s), &offset);
     if (a == nullptr) return 0;
@@ -164,8 +169,7 @@ void noteBegin() {
 
 void noteEnd() { gInBegin = false; }
 
-// The count taken at Begin holds while OpenGL is inside Begin/End, which refuses the
-// change; a Begin that OpenGL refused left it outside, where the arrays are asked again.
-void noteClientState() {
-  if (gInBegin && answersQueries()) gInBegin = false;
-}
+// The count taken at Begin holds while OpenGL is inside Begin/End and refuses changes to
+// the arrays; a call that may change them (refused there, so a script's error) makes the
+// arrays be asked again, as after a Begin that OpenGL refused.
+void noteClientState() { gInBegin = false; }

@@ -295,6 +295,11 @@ TEST_F(GlTest, DrawsReadOnlyArraysTheBindingHolds) {
       {held + "gl.Begin('TEXTURE_2D') gl.EnableClientState('COLOR_ARRAY')"
               " gl.DrawArrays('POINTS', 0, 1)",
        "DrawArrays"},
+      // Mesa starts the Begin of a list made in COMPILE_AND_EXECUTE mode only at the
+      // evaluation, after the arrays changed.
+      {held + "gl.NewList(3, 'COMPILE_AND_EXECUTE') gl.Begin('LINES')"
+              " gl.EnableClientState('COLOR_ARRAY') gl.EvalPoint(0, 0) gl.ArrayElement(0)",
+       "ArrayElement"},
       // A held array disabled and enabled again keeps its pointer; with no array enabled
       // nothing is read.
       {held + "gl.DisableClientState('VERTEX_ARRAY') gl.EnableClientState('VERTEX_ARRAY')"
@@ -312,7 +317,7 @@ TEST_F(GlTest, DrawsReadOnlyArraysTheBindingHolds) {
     std::string want =
         c.refused ? std::string("incorrect argument to function 'gl.") + c.refused + "'" : "";
     EXPECT_EQ(want, error(c.calls)) << c.calls;
-    ASSERT_EQ("", run("gl.End()"));
+    ASSERT_EQ("", run("gl.End() gl.EndList()"));
   }
 }
 
