@@ -12,9 +12,10 @@ namespace {
 
 constexpr unsigned int kUnknownEnum = static_cast<unsigned int>(-2);
 
-// No array of a gl call may be larger than this; beyond it a request is a memory error
-// rather than an allocator abort.
-constexpr size_t kMaxArrayBytes = size_t(1) << 34;
+// No array of a gl call may be larger than this (an image's or buffer's values as doubles);
+// beyond it a request is a memory error rather than gigabytes taken, e.g. for a matrix
+// whose first row is long and whose other rows are empty.
+constexpr size_t kMaxArrayBytes = kMaxValues * sizeof(GLdouble);
 
 int absIndex(lua_State* L, int index) {
   return (index < 0 && index > LUA_REGISTRYINDEX) ? lua_gettop(L) + index + 1 : index;
@@ -211,6 +212,23 @@ double GlCall::number(int i) const {
 double GlCall::numberS(int i) const {
   if (!lua_isnumber(L_, i)) stringError();
   return lua_tonumber(L_, i);
+}
+
+// The count OpenGL gets is checked, the low 32 bits of the number.
+GLint GlCall::count(int i) const {
+  GLint n = integer(i);
+  checkCount(n);
+  return n;
+}
+
+void GlCall::checkCount(long long n) const {
+  if (n > kMaxCount) argError();
+}
+
+GLuint GlCall::name(int i) const {
+  GLuint n = static_cast<GLuint>(integer(i));
+  if (n > kMaxName) argError();
+  return n;
 }
 
 bool GlCall::boolean(int i) const {

@@ -75,6 +75,19 @@ void padArray(lua_State* L, GlArray<T>* a, size_t min_count) {
   a->data = static_cast<T*>(data);
 }
 
+// Caps on what one gl call may make OpenGL do for a number the script chose, refused with
+// the call's argument error; no game comes near them, and a call within them takes a few
+// milliseconds and megabytes. kMaxCount bounds what OpenGL makes or does one at a time:
+// names (lists, textures), list ranges, evaluator grid points, vertices drawn from no
+// array. kMaxValues bounds the values of one image or buffer (RGBA: 2048 x 2048).
+constexpr long long kMaxCount = 1 << 16;
+constexpr size_t kMaxValues = size_t(1) << 24;
+
+// Names a call makes an object for when they are new (gl.NewList, gl.BindTexture) stay
+// below 2^31: generated names then come nowhere near 2^32, where Mesa stops handing out
+// the name after the largest and searches all names for free ones (minutes a call).
+constexpr GLuint kMaxName = 0x7fffffff;
+
 // The checks of one gl function's arguments; failures raise its Lua errors:
 // "incorrect argument to function 'gl.<name>'" and "incorrect string argument ...".
 class GlCall {
@@ -93,6 +106,12 @@ class GlCall {
   // N, also for an integer parameter (truncated toward zero).
   double number(int i) const;
   GLint integer(int i) const { return truncToInt(number(i)); }
+  // N for a count OpenGL acts on one at a time: beyond kMaxCount the argument error.
+  GLint count(int i) const;
+  // The same check for a count taken from a table's length or a range.
+  void checkCount(long long n) const;
+  // N for a name the call may make an object for: beyond kMaxName the argument error.
+  GLuint name(int i) const;
   // N checked with the string message (the few functions that have no other).
   double numberS(int i) const;
   // B.

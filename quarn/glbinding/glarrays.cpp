@@ -1,8 +1,7 @@
 // Vertex arrays: the six pointer functions, client state, and drawing from the arrays.
 // Every array handed over is held (glheld.h) while OpenGL may still read it, and draws are
-// checked against the arrays' lengths so OpenGL never reads past them.
-#include <climits>
-
+// checked against the enabled arrays' lengths so OpenGL never reads past them, nor reads
+// an enabled array that is not one of them.
 #include "glargs.h"
 #include "glfunctions.h"
 #include "glheld.h"
@@ -34,8 +33,10 @@ HeldArray* readSizedArray(const GlCall& c, GLint* size) {
 }
 
 // The vertices that may be drawn: first + count of them, or ArrayElement's index + 1.
+// With no array enabled nothing is read, but OpenGL still goes through every vertex.
 void checkVertices(const GlCall& c, long long first, long long count, long long limit) {
-  if (count <= 0 || limit == LLONG_MAX) return;
+  if (count <= 0) return;
+  if (limit == kNoArrayEnabled) limit = kMaxCount;
   if (first < 0 || first + count > limit) c.argError();
 }
 
@@ -101,11 +102,13 @@ int luaGlEdgeFlagPointer(lua_State* L) {
 
 int luaGlEnableClientState(lua_State* L) {
   glEnableClientState(GlCall(L, "EnableClientState").enumArg(1));
+  noteClientState();
   return 0;
 }
 
 int luaGlDisableClientState(lua_State* L) {
   glDisableClientState(GlCall(L, "DisableClientState").enumArg(1));
+  noteClientState();
   return 0;
 }
 
@@ -123,7 +126,7 @@ int luaGlPopClientAttrib(lua_State* L) {
 int luaGlArrayElement(lua_State* L) {
   GlCall c(L, "ArrayElement");
   GLint i = c.integer(1);
-  checkVertices(c, i, 1, heldVertexLimitInBegin());
+  checkVertices(c, i, 1, heldVertexLimit());
   glArrayElement(i);
   return 0;
 }
@@ -144,8 +147,7 @@ int luaGlDrawElements(lua_State* L) {
   GlArray<GLint> indices;
   size_t n = toIntArray(L, 2, &indices);
   long long limit = heldVertexLimit();
-  for (size_t i = 0; i < n && limit != LLONG_MAX; i++)
-    checkVertices(c, static_cast<GLuint>(indices.data[i]), 1, limit);
+  for (size_t i = 0; i < n; i++) checkVertices(c, static_cast<GLuint>(indices.data[i]), 1, limit);
   glDrawElements(mode, static_cast<GLsizei>(n < 0x7fffffff ? n : 0x7fffffff), GL_UNSIGNED_INT,
                  indices.data);
   return 0;

@@ -2,6 +2,7 @@
 #include "glargs.h"
 #include "glfunctions.h"
 #include "glheld.h"
+#include "gllists.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ size_t readValues(const GlCall& c, GlArray<GLdouble>* table, double args[4], int
 int luaGlBegin(lua_State* L) {
   GLenum mode = GlCall(L, "Begin").enumArg(1);
   noteBegin();
+  noteListBegin();
   glBegin(mode);
   return 0;
 }
@@ -30,6 +32,7 @@ int luaGlBegin(lua_State* L) {
 int luaGlEnd(lua_State* L) {
   glEnd();
   noteEnd();
+  noteListEnd();
   return 0;
 }
 

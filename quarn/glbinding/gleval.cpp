@@ -1,5 +1,6 @@
 // Evaluators: maps, grids and evaluation.
 #include <algorithm>
+#include <limits>
 
 #include "glargs.h"
 #include "glfunctions.h"
@@ -29,6 +30,14 @@ int mapComponents(GLenum target) {
     default:
       return 1;
   }
+}
+
+// The steps OpenGL takes over a grid's points first to last: one a point, and one for the
+// line itself, which it walks also when it is empty. Its counter must pass last, which it
+// never does for the largest GLint: then the steps are counted as too many.
+long long gridSteps(GLint first, GLint last) {
+  if (last == std::numeric_limits<GLint>::max()) return kMaxCount + 1;
+  return (last < first ? 0 : static_cast<long long>(last) - first + 1) + 1;
 }
 
 }  // namespace
@@ -99,10 +108,14 @@ int luaGlEvalMesh(lua_State* L) {
   if (n < 3) c.argError();
   for (int i = 2; i <= n; i++) c.number(i);
   GLint i1 = c.integer(2), i2 = c.integer(3);
-  if (n > 4)
-    glEvalMesh2(mode, i1, i2, c.integer(4), c.integer(5));
-  else
+  if (n > 4) {
+    GLint j1 = c.integer(4), j2 = c.integer(5);
+    c.checkCount(gridSteps(i1, i2) * gridSteps(j1, j2));
+    glEvalMesh2(mode, i1, i2, j1, j2);
+  } else {
+    c.checkCount(gridSteps(i1, i2));
     glEvalMesh1(mode, i1, i2);
+  }
   return 0;
 }
 

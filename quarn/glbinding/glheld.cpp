@@ -29,7 +29,7 @@ const SlotInfo kSlots[kNumHeldSlots] = {
 
 HeldArray* gHeld[kNumHeldSlots];  // newest first
 bool gInBegin = false;
-long long gBeginLimit = LLONG_MAX;
+long long gBeginLimit = kNoArrayEnabled;
 
 size_t elementSize(HeldType type) {
   switch (type) {
@@ -93,27 +93,39 @@ bool contains(const HeldArray* a, const void* p, size_t* offset) {
   return true;
 }
 
-long long liveVertexLimit() {
-  long long limit = LLONG_MAX;
-  for (int s = kColorSlot; s <= kVertexSlot; s++) {
-    if (gHeld[s] == nullptr || !glIsEnabled(kSlots[s].cap)) continue;
-    void* p;
-    size_t offset;
-    if (!queryPointer(static_cast<HeldSlot>(s), &p)) continue;
-    for (const HeldArray* a = gHeld[s]; a != nullptr; a = a->next) {
-      if (!contains(a, p, &offset)) continue;
-      long long vertices = static_cast<long long>((a->count - offset) / a->components);
-      if (vertices < limit) limit = vertices;
-      break;
-    }
-  }
-  return limit;
+// Whether OpenGL answered, and then whether the slot's array is enabled. glIsEnabled
+// cannot tell: inside Begin/End it says "disabled", also where Mesa starts the Begin of a
+// list made in COMPILE_AND_EXECUTE mode late, and answers pointer queries all the same.
+bool queryEnabled(HeldSlot slot, bool* enabled) {
+  GLint value = -1;
+  glGetIntegerv(kSlots[slot].cap, &value);
+  *enabled = value == GL_TRUE;
+  return value == GL_TRUE || value == GL_FALSE;
 }
 
-bool anyVertexArrayHeld() {
-  for (int s = kColorSlot; s <= kVertexSlot; s++)
-    if (gHeld[s] != nullptr) return true;
-  return false;
+// The array of the slot that OpenGL points into, and the pointer's element in it.
+const HeldArray* pointedArray(HeldSlot slot, size_t* offset) {
+  void* p;
+  if (!queryPointer(slot, &p)) return nullptr;
+  for (const HeldArray* a = gHeld[slot]; a != nullptr; a = a->next)
+    if (contains(a, p, offset)) return a;
+  return nullptr;
+}
+
+// An unanswered query leaves the array unknown, so nothing may be read.
+long long liveVertexLimit() {
+  long long limit = kNoArrayEnabled;
+  for (int s = kColorSlot; s <= kVertexSlot; s++) {
+    bool enabled;
+    if (!queryEnabled(static_cast<HeldSlot>(s), &enabled)) return 0;
+    if (!enabled) continue;
+    size_t offset;
+    const HeldArray* a = pointedArray(static_cast<HeldSlot>(s), &offset);
+    if (a == nullptr) return 0;
+    long long vertices = static_cast<long long>((a->count - offset) / a->components);
+    if (vertices < limit) limit = vertices;
+  }
+  return limit;
 }
 
 }  // namespace
@@ -146,13 +158,18 @@ const HeldArray* findHeld(const void* p, size_t* offset) {
   return nullptr;
 }
 
-long long heldVertexLimit() { return anyVertexArrayHeld() ? liveVertexLimit() : LLONG_MAX; }
+long long heldVertexLimit() { return gInBegin ? gBeginLimit : liveVertexLimit(); }
 
-long long heldVertexLimitInBegin() { return gInBegin ? gBeginLimit : heldVertexLimit(); }
-
+// A Begin inside Begin/End (which OpenGL refuses) finds no answers: nothing may be read
+// from then on.
 void noteBegin() {
-  gBeginLimit = anyVertexArrayHeld() ? liveVertexLimit() : LLONG_MAX;
+  gBeginLimit = liveVertexLimit();
   gInBegin = true;
 }
 
 void noteEnd() { gInBegin = false; }
+
+// The count taken at Begin holds while OpenGL is inside Begin/End and refuses changes to
+// the arrays; a call that may change them (refused there, so a script's error) makes the
+// arrays be asked again, as after a Begin that OpenGL refused.
+void noteClientState() { gInBegin = false; }

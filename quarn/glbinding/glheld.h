@@ -5,6 +5,7 @@
 
 #include <GL/gl.h>
 
+#include <climits>
 #include <cstddef>
 
 #include "lua.h"
@@ -45,12 +46,17 @@ void settleVertexSlots();
 // The held array containing p and the index of p's element in it, or null.
 const HeldArray* findHeld(const void* p, size_t* offset);
 
-// The number of vertices every enabled vertex array of ours can serve; arrays that are not
-// ours are not bounded here. The second form is for glArrayElement: inside Begin/End it
-// uses the count taken at Begin, since OpenGL answers no queries there.
+// The number of vertices every enabled vertex array can serve: 0 when one is enabled
+// whose pointer is not into an array the binding holds (OpenGL would read memory that is
+// not the script's), kNoArrayEnabled when none is. Inside Begin/End, where OpenGL answers
+// no queries and refuses changes to the arrays, it is the count taken at Begin.
+constexpr long long kNoArrayEnabled = LLONG_MAX;
 long long heldVertexLimit();
-long long heldVertexLimitInBegin();
+
+// Call right before glBegin, right after glEnd, and after a call that may enable or
+// disable an array.
 void noteBegin();
 void noteEnd();
+void noteClientState();
 
 #endif

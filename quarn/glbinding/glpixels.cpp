@@ -102,8 +102,15 @@ size_t imageBytes(bool pack, GLint width, GLint height, GLint depth, int compone
 size_t checkedImageBytes(const GlCall& c, bool pack, GLint width, GLint height, GLint depth,
                          int components, int value_bytes) {
   size_t bytes = imageBytes(pack, width, height, depth, components, value_bytes);
-  if (bytes > 0x7fffffff) c.argError();
+  if (bytes > kMaxValues * sizeof(GLfloat)) c.argError();
   return bytes;
+}
+
+void checkCopiedImage(const GlCall& c, GLint width, GLint height) {
+  if (width <= 0 || height <= 0) return;
+  if (static_cast<unsigned long long>(width) * static_cast<unsigned long long>(height) * 4 >
+      kMaxValues)
+    c.argError();
 }
 
 int luaGlBitmap(lua_State* L) {

@@ -20,11 +20,16 @@ int formatMaxComponents(GLenum format);
 size_t imageBytes(bool pack, GLint width, GLint height, GLint depth, int components,
                   int value_bytes);
 
-// imageBytes for a gl call: an image that spans more bytes than a GLsizei counts is
-// refused with the call's argument error. OpenGL computes its row strides in that range
-// (Mesa overflows past it and reads or writes far outside the buffer).
+// imageBytes for a gl call: an image that spans more bytes than kMaxValues floats is
+// refused with the call's argument error. That also keeps it within what a GLsizei
+// counts, the range in which OpenGL computes its row strides (Mesa overflows past it and
+// reads or writes far outside the buffer).
 class GlCall;
 size_t checkedImageBytes(const GlCall& c, bool pack, GLint width, GLint height, GLint depth,
                          int components, int value_bytes);
+
+// A texture image OpenGL makes from the frame buffer: refused with the call's argument
+// error when it would hold more than kMaxValues values as RGBA.
+void checkCopiedImage(const GlCall& c, GLint width, GLint height);
 
 #endif

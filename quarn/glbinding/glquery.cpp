@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "glargs.h"
+#include "glerror.h"
 #include "glfunctions.h"
 #include "glheld.h"
 #include "glpixels.h"
@@ -128,7 +129,7 @@ int luaGlGetClipPlane(lua_State* L) {
 }
 
 int luaGlGetError(lua_State* L) {
-  GLenum error = glGetError();
+  GLenum error = takeGlError();
   if (error == GL_NO_ERROR)
     lua_pushstring(L, "NO_ERROR");
   else

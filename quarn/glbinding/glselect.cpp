@@ -5,13 +5,13 @@
 #include "glfunctions.h"
 #include "glheld.h"
 
-// The result is a table of size values, so size is bounded by what a table holds;
-// the feedback buffer is bounded alike.
+// The result is a table of size values: size is bounded as an image is (kMaxValues),
+// and the feedback buffer alike.
 int luaGlSelectBuffer(lua_State* L) {
   GlCall c(L, "SelectBuffer");
   GLint size = c.integer(1);
   size_t count = size > 0 ? static_cast<size_t>(size) : 0;
-  if (count > kMaxTableArray) c.argError();
+  if (count > kMaxValues) c.argError();
   lua_createtable(L, static_cast<int>(count), 0);
   GLuint* buffer = static_cast<GLuint*>(allocZeroed(L, count, sizeof(GLuint)));
   HeldArray* held = newHeldArray(L, buffer, count, HeldType::kUint, 1);
@@ -27,7 +27,7 @@ int luaGlFeedbackBuffer(lua_State* L) {
   GLint size = c.integer(1);
   GLenum type = c.enumArg(2);
   size_t count = size > 0 ? static_cast<size_t>(size) : 0;
-  if (count > kMaxTableArray) c.argError();
+  if (count > kMaxValues) c.argError();
   GLfloat* buffer = static_cast<GLfloat*>(allocZeroed(L, count, sizeof(GLfloat)));
   HeldArray* held = newHeldArray(L, buffer, count, HeldType::kFloat, 1);
   glFeedbackBuffer(size, type, buffer);

@@ -21,12 +21,11 @@ void padPixels(const GlCall& c, GlArray<GLfloat>* pixels, GLint width, GLint hei
 
 }  // namespace
 
-// The names come back as a table, so n is bounded by what a table holds.
+// OpenGL makes an object for each name.
 int luaGlGenTextures(lua_State* L) {
   GlCall c(L, "GenTextures");
-  GLint n = c.integer(1);
+  GLint n = c.count(1);
   size_t count = n > 0 ? static_cast<size_t>(n) : 0;
-  if (count > kMaxTableArray) c.argError();
   GlArray<GLuint> names;
   allocArray(L, &names, count);
   glGenTextures(n, names.data);
@@ -46,7 +45,7 @@ int luaGlDeleteTextures(lua_State* L) {
 int luaGlBindTexture(lua_State* L) {
   GlCall c(L, "BindTexture");
   GLenum target = c.enumArg(1);
-  glBindTexture(target, static_cast<GLuint>(c.integer(2)));
+  glBindTexture(target, c.name(2));
   return 0;
 }
 
@@ -188,8 +187,11 @@ int luaGlCopyTexImage(lua_State* L) {
   GLenum internal_format = c.enumArg(2);
   GLint border = c.integer(3), x = c.integer(4), y = c.integer(5), width = c.integer(6);
   if (c.top() > 6 && c.isNumber(7)) {
-    glCopyTexImage2D(GL_TEXTURE_2D, level, internal_format, x, y, width, c.integer(7), border);
+    GLint height = c.integer(7);
+    checkCopiedImage(c, width, height);
+    glCopyTexImage2D(GL_TEXTURE_2D, level, internal_format, x, y, width, height, border);
   } else {
+    checkCopiedImage(c, width, 1);
     glCopyTexImage1D(GL_TEXTURE_1D, level, internal_format, x, y, width, border);
   }
   return 0;

@@ -256,6 +256,71 @@ TEST_F(GlTest, DrawsNeverReadPastTheArrays) {
   for (const auto& c : cases) EXPECT_EQ(c.error, error(c.call)) << c.call;
 }
 
+// OpenGL reads an enabled array it holds no pointer of ours for at whatever address it
+// has, 0 at first: every enabled array must be one the binding holds. Each case starts
+// with every array disabled and pointing nowhere.
+TEST_F(GlTest, DrawsReadOnlyArraysTheBindingHolds) {
+  const std::string held =
+      "gl.VertexPointer({{-1, -1}, {1, -1}, {1, 1}}) gl.EnableClientState('VERTEX_ARRAY') ";
+  const struct {
+    std::string calls;
+    const char* refused;  // the function refused, or nullptr
+  } cases[] = {
+      {"gl.EnableClientState('VERTEX_ARRAY') gl.ArrayElement(0)", "ArrayElement"},
+      {"gl.EnableClientState('VERTEX_ARRAY') gl.DrawArrays('POINTS', 0, 1e5)", "DrawArrays"},
+      {"gl.EnableClientState('VERTEX_ARRAY') gl.DrawElements('POINTS', {0})", "DrawElements"},
+      {held + "gl.EnableClientState('COLOR_ARRAY') gl.DrawArrays('POINTS', 0, 1)", "DrawArrays"},
+      {held + "gl.EnableClientState('TEXTURE_COORD_ARRAY') gl.ArrayElement(0)", "ArrayElement"},
+      {held + "gl.EnableClientState('NORMAL_ARRAY') gl.DrawElements('POINTS', {0})",
+       "DrawElements"},
+      {held + "gl.EnableClientState('INDEX_ARRAY') gl.DrawArrays('POINTS', 0, 1)", "DrawArrays"},
+      {held + "gl.EnableClientState('EDGE_FLAG_ARRAY') gl.DrawArrays('TRIANGLES', 0, 3)",
+       "DrawArrays"},
+      // The stack brings back the pointer from before; OpenGL refuses a size of 1.
+      {"gl.PushClientAttrib('CLIENT_VERTEX_ARRAY_BIT') " + held +
+           "gl.PopClientAttrib() gl.EnableClientState('VERTEX_ARRAY')"
+           " gl.DrawArrays('POINTS', 0, 1)",
+       "DrawArrays"},
+      {"gl.VertexPointer({1, 2, 3}, 1) gl.EnableClientState('VERTEX_ARRAY') gl.ArrayElement(0)",
+       "ArrayElement"},
+      // Inside Begin/End the arrays are as they were at Begin, also after a Begin that
+      // OpenGL refuses there; a Begin it refuses elsewhere leaves the arrays free to change.
+      {"gl.EnableClientState('VERTEX_ARRAY') gl.Begin('POINTS') gl.ArrayElement(0)",
+       "ArrayElement"},
+      {"gl.EnableClientState('VERTEX_ARRAY') gl.Begin('POINTS') gl.Begin('POINTS')"
+       " gl.ArrayElement(0)",
+       "ArrayElement"},
+      {"gl.Begin('TEXTURE_2D') gl.EnableClientState('VERTEX_ARRAY') gl.ArrayElement(0)",
+       "ArrayElement"},
+      {held + "gl.Begin('TEXTURE_2D') gl.EnableClientState('COLOR_ARRAY')"
+              " gl.DrawArrays('POINTS', 0, 1)",
+       "DrawArrays"},
+      // Mesa starts the Begin of a list made in COMPILE_AND_EXECUTE mode only at the
+      // evaluation, after the arrays changed.
+      {held + "gl.NewList(3, 'COMPILE_AND_EXECUTE') gl.Begin('LINES')"
+              " gl.EnableClientState('COLOR_ARRAY') gl.EvalPoint(0, 0) gl.ArrayElement(0)",
+       "ArrayElement"},
+      // A held array disabled and enabled again keeps its pointer; with no array enabled
+      // nothing is read.
+      {held + "gl.DisableClientState('VERTEX_ARRAY') gl.EnableClientState('VERTEX_ARRAY')"
+              " gl.DrawArrays('TRIANGLES', 0, 3)",
+       nullptr},
+      {held + "gl.ColorPointer({1, 1, 1, 1, 1, 1, 1, 1, 1}, 3) gl.EnableClientState('COLOR_ARRAY')"
+              " gl.Begin('TRIANGLES') gl.ArrayElement(0) gl.ArrayElement(1) gl.ArrayElement(2)"
+              " gl.End()",
+       nullptr},
+      {"gl.DrawArrays('POINTS', 0, 3) gl.DrawElements('POINTS', {0, 9}) gl.ArrayElement(5)",
+       nullptr},
+  };
+  for (const auto& c : cases) {
+    resetClientArrays();
+    std::string want =
+        c.refused ? std::string("incorrect argument to function 'gl.") + c.refused + "'" : "";
+    EXPECT_EQ(want, error(c.calls)) << c.calls;
+    ASSERT_EQ("", run("gl.End() gl.EndList()"));
+  }
+}
+
 TEST_F(GlTest, DisplayLists) {
   ASSERT_EQ("",
             run(std::string(kClearBlack) +
@@ -272,6 +337,38 @@ TEST_F(GlTest, DisplayLists) {
   ASSERT_EQ("", run("gl.DeleteLists(first, 2) assert(not gl.IsList(first))"));
   // A long table is read whole.
   ASSERT_EQ("", run("local t = {} for i = 1, 10000 do t[i] = 0 end gl.CallLists(t)"));
+}
+
+// Mesa faults in glEndList when a call list was compiled between Begin and End: there
+// the call is refused with the error OpenGL gives for what it does not allow there.
+TEST_F(GlTest, CallListsBetweenCompiledBeginAndEndAreRefused) {
+  ASSERT_EQ("", run("gl.NewList(1, 'COMPILE') gl.Color(0, 1, 0) gl.EndList()"));
+  for (const char* mode : {"COMPILE", "COMPILE_AND_EXECUTE"}) {
+    for (const char* call : {"gl.CallList(5)", "gl.CallList(1)", "gl.CallLists({5, 0})"}) {
+      std::string code = std::string("gl.NewList(2, '") + mode + "') gl.Begin('POINTS') " + call +
+                         " gl.End() gl.EndList()";
+      ASSERT_EQ("", run(code)) << code;
+      EXPECT_EQ("INVALID_OPERATION", text("return gl.GetError()")) << code;
+      EXPECT_EQ("NO_ERROR", text("return gl.GetError()")) << code;
+    }
+  }
+  // Elsewhere the calls reach OpenGL: after the End or the list's end, and between a Begin
+  // and End that are executed.
+  const char* const reached[] = {
+      "gl.NewList(2, 'COMPILE') gl.Begin('POINTS') gl.End() gl.CallList(1) gl.EndList()"
+      " gl.CallList(2)",
+      "gl.NewList(3, 'COMPILE') gl.Begin('POINTS') gl.EndList() gl.CallList(1)",
+      "gl.Begin('POINTS') gl.CallList(1) gl.End()",
+      "gl.ListBase(1) gl.Begin('POINTS') gl.CallLists({0}) gl.End() gl.ListBase(0)",
+  };
+  for (const char* code : reached) {
+    glColor3d(0, 0, 0);
+    ASSERT_EQ("", run(code)) << code;
+    EXPECT_EQ("NO_ERROR", text("return gl.GetError()")) << code;
+    GLdouble color[4];
+    glGetDoublev(GL_CURRENT_COLOR, color);
+    EXPECT_EQ(1, color[1]) << code;
+  }
 }
 
 TEST_F(GlTest, SelectionBufferFills) {

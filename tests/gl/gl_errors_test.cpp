@@ -206,3 +206,61 @@ TEST_F(GlTest, ImagesSpanningMoreThanOpenGlAddressesAreRefused) {
     EXPECT_EQ("", run(c.call)) << c.call;
   }
 }
+
+// Counts and sizes that OpenGL would act on one at a time or allocate for are capped: a
+// call beyond a cap is refused before OpenGL runs for minutes or takes gigabytes. The maps
+// are on, as OpenGL evaluates nothing without them.
+TEST_F(GlTest, CountsAndSizesBeyondTheirCapsAreRefused) {
+  ASSERT_EQ("", run("gl.Map('MAP1_VERTEX_3', 0, 1, {0, 0, 0, 1, 1, 0}) gl.Enable('MAP1_VERTEX_3')"
+                    " gl.Map('MAP2_VERTEX_3', 0, 1, 0, 1, {{0,0,0, 1,0,0}, {0,1,0, 1,1,0}})"
+                    " gl.Enable('MAP2_VERTEX_3') gl.MapGrid(4, 0, 1, 4, 0, 1)"));
+  const BadCall cases[] = {
+      {"gl.GenLists(1e9)", A, "GenLists"},
+      {"gl.GenLists(2^16 + 1)", A, "GenLists"},
+      {"gl.DeleteLists(1, 2^31 - 1)", A, "DeleteLists"},
+      {"gl.DeleteLists(1, 2^16 + 1)", A, "DeleteLists"},
+      {"gl.GenTextures(1e7)", A, "GenTextures"},
+      {"gl.GenTextures(2^16 + 1)", A, "GenTextures"},
+      {"gl.DrawArrays('POINTS', 0, 2^31 - 1)", A, "DrawArrays"},  // no array enabled
+      {"gl.EvalMesh('POINT', 0, 2^31 - 1)", A, "EvalMesh"},
+      {"gl.EvalMesh('POINT', -2^30, 2^30)", A, "EvalMesh"},
+      {"gl.EvalMesh('FILL', 0, 2^16, 0, 2^16)", A, "EvalMesh"},
+      {"gl.EvalMesh('FILL', 1, 0, 0, 1e9)", A, "EvalMesh"},  // OpenGL walks the empty lines
+      // A walk up to the largest int never ends.
+      {"gl.EvalMesh('POINT', 2^31 - 1, 2^31 - 1)", A, "EvalMesh"},
+      {"gl.EvalMesh('LINE', 0, 0, 2^31 - 1, 2^31 - 1)", A, "EvalMesh"},
+      {"gl.SelectBuffer(2^24 + 1)", A, "SelectBuffer"},
+      {"gl.FeedbackBuffer(2^24 + 1, '2D')", A, "FeedbackBuffer"},
+      {"gl.ReadPixels(0, 0, 4096, 4096, 'RGBA', {})", A, "ReadPixels"},
+      {"gl.CopyTexImage(0, 'RGBA', 0, 0, 0, 16384, 16384)", A, "CopyTexImage"},
+      {"gl.CopyTexImage(0, 'RGBA', 0, 0, 0, 2049, 2048)", A, "CopyTexImage"},
+      // At the caps, and what OpenGL gets as a count is what counts.
+      {"gl.DeleteLists(1, 2^16) gl.GenLists(2^32 + 2) gl.DrawArrays('POINTS', 0, 2^16)", nullptr,
+       ""},
+      {"gl.EvalMesh('POINT', 1, 2^16 - 1) gl.EvalMesh('FILL', 0, 254, 0, 254) "
+       "gl.SelectBuffer(2^12)",
+       nullptr, ""},
+      {"gl.CopyTexImage(0, 'RGBA', 0, 0, 0, 64, 64) gl.ReadPixels(0, 0, 64, 64, 'RGBA', {})",
+       nullptr, ""},
+      // Names made on first use stay below 2^31; from 2^32 - 1 on, Mesa would search all
+      // names at each request for new ones (half a minute for none).
+      {"pcall(gl.BindTexture, 'TEXTURE_2D', 2^32 - 1) gl.BindTexture('TEXTURE_2D', 0)"
+       " for i = 1, 16 do assert(#gl.GenTextures(0) == 0) end",
+       nullptr, ""},
+      {"gl.NewList(2^31, 'COMPILE') gl.EndList()", A, "NewList"},
+      {"gl.BindTexture('TEXTURE_2D', 2^32 - 1)", A, "BindTexture"},
+      {"gl.NewList(2^31 - 1, 'COMPILE') gl.EndList() gl.DeleteLists(2^31 - 1, 1)"
+       " gl.BindTexture('TEXTURE_2D', 2^31 - 1) gl.BindTexture('TEXTURE_2D', 0)"
+       " gl.DeleteTextures({2^31 - 1})",
+       nullptr, ""},
+  };
+  for (const auto& c : cases) {
+    std::string want = c.kind == nullptr ? "" : std::string(c.kind) + c.function + "'";
+    EXPECT_EQ(want, error(c.call)) << c.call;
+  }
+  // A matrix whose first row is long and whose other rows are empty would be read into
+  // gigabytes of zeros.
+  EXPECT_EQ("not enough memory",
+            error("local row = {} for i = 1, 2^14 do row[i] = 0 end local m = {row}"
+                  " for i = 2, 2^14 do m[i] = {} end gl.VertexPointer(m)"));
+}

@@ -1,52 +1,8 @@
 #include "gl_fixture.h"
 
-#include <GL/glx.h>
-#include <X11/Xlib.h>
-#include <unistd.h>
-
 #include "glbinding.h"
 #include "lauxlib.h"
 #include "lualib.h"
-
-bool makeGlContextCurrent() {
-  static bool current = [] {
-    // A loaded X server may refuse a connection for a moment: try for a few seconds.
-    Display* display = nullptr;
-    for (int attempt = 0; attempt < 50 && display == nullptr; attempt++) {
-      display = XOpenDisplay(nullptr);
-      if (display == nullptr) usleep(100000);
-    }
-    if (display == nullptr) return false;
-    int attributes[] = {GLX_RGBA,
-                        GLX_DOUBLEBUFFER,
-                        GLX_RED_SIZE,
-                        8,
-                        GLX_GREEN_SIZE,
-                        8,
-                        GLX_BLUE_SIZE,
-                        8,
-                        GLX_ALPHA_SIZE,
-                        8,
-                        GLX_DEPTH_SIZE,
-                        16,
-                        GLX_STENCIL_SIZE,
-                        8,
-                        None};
-    XVisualInfo* visual = glXChooseVisual(display, DefaultScreen(display), attributes);
-    if (visual == nullptr) return false;
-    Window root = RootWindow(display, visual->screen);
-    XSetWindowAttributes wa = {};
-    wa.colormap = XCreateColormap(display, root, visual->visual, AllocNone);
-    Window window = XCreateWindow(display, root, 0, 0, kSide, kSide, 0, visual->depth, InputOutput,
-                                  visual->visual, CWColormap, &wa);
-    XMapWindow(display, window);
-    XSync(display, False);
-    GLXContext context = glXCreateContext(display, visual, nullptr, True);
-    XFree(visual);
-    return context != nullptr && glXMakeCurrent(display, window, context);
-  }();
-  return current;
-}
 
 void GlTest::SetUp() {
   ASSERT_TRUE(makeGlContextCurrent()) << "no OpenGL context (is DISPLAY set?)";
@@ -71,9 +27,7 @@ void GlTest::SetUp() {
 void GlTest::TearDown() {
   if (L != nullptr) lua_close(L);
   glRenderMode(GL_RENDER);
-  for (GLenum array : {GL_VERTEX_ARRAY, GL_NORMAL_ARRAY, GL_COLOR_ARRAY, GL_INDEX_ARRAY,
-                       GL_TEXTURE_COORD_ARRAY, GL_EDGE_FLAG_ARRAY})
-    glDisableClientState(array);
+  resetClientArrays();
   glPopAttrib();
   while (glGetError() != GL_NO_ERROR) {
   }
@@ -126,4 +80,16 @@ std::vector<int> GlTest::pixel(int x, int y) {
   glReadBuffer(GL_BACK);
   glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
   return {rgba[0], rgba[1], rgba[2], rgba[3]};
+}
+
+void GlTest::resetClientArrays() {
+  for (GLenum array : {GL_VERTEX_ARRAY, GL_NORMAL_ARRAY, GL_COLOR_ARRAY, GL_INDEX_ARRAY,
+                       GL_TEXTURE_COORD_ARRAY, GL_EDGE_FLAG_ARRAY})
+    glDisableClientState(array);
+  glVertexPointer(2, GL_DOUBLE, 0, nullptr);
+  glNormalPointer(GL_DOUBLE, 0, nullptr);
+  glColorPointer(3, GL_DOUBLE, 0, nullptr);
+  glIndexPointer(GL_DOUBLE, 0, nullptr);
+  glTexCoordPointer(2, GL_DOUBLE, 0, nullptr);
+  glEdgeFlagPointer(0, nullptr);
 }

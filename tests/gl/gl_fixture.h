@@ -8,12 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "gl_context.h"
 #include "lua.h"
-
-// One double-buffered 64 × 64 RGBA window with depth and stencil, made current for the
-// whole test program.
-constexpr int kSide = 64;
-bool makeGlContextCurrent();
 
 class GlTest : public ::testing::Test {
  protected:
@@ -30,6 +26,9 @@ class GlTest : public ::testing::Test {
 
   // The pixel at (x, y) of the back buffer, origin bottom left, as 0..255 RGBA.
   std::vector<int> pixel(int x, int y);
+
+  // Every client array disabled and pointing nowhere, as in a fresh context.
+  static void resetClientArrays();
 
   lua_State* L = nullptr;
 };

@@ -1,0 +1,245 @@
+// Any sequence of gl calls a script can make, on a real window of an X server of the
+// fuzzer's own: client arrays enabled, pointed at, pushed and drawn from, display lists
+// compiled inside and outside Begin/End, buffers, images and counts beyond their caps. A
+// call may raise a Lua error; none may fault, read outside what it was given, or run for
+// long. Each input starts from the same state: what it made is deleted, its stacks popped.
+#include <GL/gl.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "gl_context.h"
+#include "glbinding.h"
+#include "lauxlib.h"
+#include "lualib.h"
+#include "support/x_server.h"
+
+namespace {
+
+template <class T, size_t N>
+constexpr size_t countOf(T (&)[N]) {
+  return N;
+}
+
+// What the templates' fields are filled with: each field takes one byte of the input.
+const char* const kNumbers[] = {"0",   "1",     "2",        "3",        "4",   "-1",       "64",
+                                "0.5", "65537", "2^31 - 1", "1 - 2^31", "1e9", "2^32 + 1", "0/0"};
+const char* const kArrays[] = {"VERTEX_ARRAY",
+                               "NORMAL_ARRAY",
+                               "COLOR_ARRAY",
+                               "INDEX_ARRAY",
+                               "TEXTURE_COORD_ARRAY",
+                               "EDGE_FLAG_ARRAY",
+                               "VERTEX_ARRAY,COLOR_ARRAY",
+                               "TEXTURE_2D"};
+const char* const kModes[] = {"POINTS", "LINES", "TRIANGLES", "QUADS", "POLYGON", "TEXTURE_2D"};
+const char* const kTables[] = {"{}",
+                               "{0, 0, 1, 0, 1, 1}",
+                               "{{0, 0}, {1, 0}, {1, 1}}",
+                               "{{0, 0, 0, 1}, {1, 1, 1, 1}}",
+                               "{1, 2, 3}",
+                               "{true, false, true}",
+                               "{{}}",
+                               "{{0, 0}, {}}",
+                               "{{1, 1, 1, 1, 1, 1, 1, 1}, {1, 1, 1, 1, 1, 1, 1, 1}}"};
+const char* const kListModes[] = {"COMPILE", "COMPILE_AND_EXECUTE", "RENDER"};
+const char* const kRenderModes[] = {"RENDER", "SELECT", "FEEDBACK"};
+const char* const kPointers[] = {"VERTEX_ARRAY_POINTER", "COLOR_ARRAY_POINTER",
+                                 "EDGE_FLAG_ARRAY_POINTER", "SELECTION_BUFFER_POINTER",
+                                 "FEEDBACK_BUFFER_POINTER"};
+const char* const kStores[] = {"UNPACK_ROW_LENGTH", "PACK_ROW_LENGTH", "UNPACK_SKIP_ROWS",
+                               "PACK_SKIP_PIXELS", "UNPACK_ALIGNMENT"};
+
+// Fields: %n number, %a array, %m mode, %t table, %l list mode, %r render mode,
+// %p pointer name, %s pixel-store name.
+const char* const kCalls[] = {
+    "gl.EnableClientState('%a')",
+    "gl.DisableClientState('%a')",
+    "gl.VertexPointer(%t, %n)",
+    "gl.VertexPointer(%t)",
+    "gl.ColorPointer(%t, %n)",
+    "gl.TexCoordPointer(%t, %n)",
+    "gl.NormalPointer(%t)",
+    "gl.IndexPointer(%t)",
+    "gl.EdgeFlagPointer(%t)",
+    "gl.PushClientAttrib('CLIENT_VERTEX_ARRAY_BIT')",
+    "gl.PopClientAttrib()",
+    "gl.ArrayElement(%n)",
+    "gl.DrawArrays('%m', %n, %n)",
+    "gl.DrawElements('%m', {%n, %n})",
+    "gl.Begin('%m')",
+    "gl.End()",
+    "gl.Vertex(%n, %n)",
+    "gl.NewList(%n, '%l')",
+    "gl.EndList()",
+    "gl.CallList(%n)",
+    "gl.CallLists({%n, %n})",
+    "gl.ListBase(%n)",
+    "gl.GenLists(%n)",
+    "gl.DeleteLists(%n, %n)",
+    "gl.GenTextures(%n)",
+    "gl.DeleteTextures({%n})",
+    "gl.BindTexture('TEXTURE_2D', %n)",
+    "gl.TexImage(0, 4, 'RGBA', %t)",
+    "gl.CopyTexImage(0, 'RGBA', 0, 0, 0, %n, %n)",
+    "gl.GetTexImage('TEXTURE_2D', 0, 'RGBA')",
+    "gl.Map('MAP1_VERTEX_3', 0, 1, {0, 0, 0, 1, 1, 0})",
+    "gl.Map('MAP2_VERTEX_3', 0, 1, 0, 1, {{0, 0, 0, 1, 0, 0}, {0, 1, 0, 1, 1, 0}})",
+    "gl.Enable('MAP1_VERTEX_3') gl.Enable('MAP2_VERTEX_3')",
+    "gl.MapGrid(%n, 0, 1, %n, 0, 1)",
+    "gl.EvalMesh('POINT', %n, %n)",
+    "gl.EvalMesh('FILL', %n, %n, %n, %n)",
+    "gl.EvalPoint(%n, %n)",
+    "gl.SelectBuffer(%n)",
+    "gl.FeedbackBuffer(%n, '3D')",
+    "gl.RenderMode('%r')",
+    "gl.GetPointer('%p', %n)",
+    "gl.ReadPixels(0, 0, %n, %n, 'RGBA', {})",
+    "gl.DrawPixels(%n, %n, 'RGBA', %t)",
+    "gl.PixelStore('%s', %n)",
+    "gl.Rect(0, 0, 1, 1)",
+    "gl.PushAttrib('ALL_ATTRIB_BITS')",
+    "gl.PopAttrib()",
+    "gl.GetError()",
+    "collectgarbage()",
+};
+
+constexpr size_t kMaxCalls = 48;
+
+// Names a run makes are noted, so that the cleanup deletes them.
+const char* const kNoteNames = R"lua(
+  made = {textures = {}, lists = {}}
+  local gen_textures, bind_texture = gl.GenTextures, gl.BindTexture
+  local gen_lists, new_list = gl.GenLists, gl.NewList
+  function gl.BindTexture(target, texture)
+    made.textures[#made.textures + 1] = texture
+    return bind_texture(target, texture)
+  end
+  function gl.GenTextures(n)
+    local t = gen_textures(n)
+    for i = 1, #t do made.textures[#made.textures + 1] = t[i] end
+    return t
+  end
+  function gl.GenLists(n)
+    local base = gen_lists(n)
+    made.lists[#made.lists + 1] = {base, n}
+    return base
+  end
+  function gl.NewList(list, mode)
+    made.lists[#made.lists + 1] = {list, 1}
+    return new_list(list, mode)
+  end
+)lua";
+
+const char* const kCleanup = R"lua(
+  gl.End() gl.EndList() gl.RenderMode('RENDER')
+  for _ = 1, gl.Get('CLIENT_ATTRIB_STACK_DEPTH') do gl.PopClientAttrib() end
+  for _ = 1, gl.Get('ATTRIB_STACK_DEPTH') do gl.PopAttrib() end
+  gl.DeleteTextures(made.textures)
+  for _, l in ipairs(made.lists) do pcall(gl.DeleteLists, l[1], l[2]) end
+  for _ = 1, 16 do if gl.GetError() == 'NO_ERROR' then break end end
+)lua";
+
+// The state the binding's checks do not restore: arrays off and pointing nowhere, the
+// default pixel store, no maps, no list base, no texture bound.
+void resetState() {
+  for (GLenum array : {GL_VERTEX_ARRAY, GL_NORMAL_ARRAY, GL_COLOR_ARRAY, GL_INDEX_ARRAY,
+                       GL_TEXTURE_COORD_ARRAY, GL_EDGE_FLAG_ARRAY})
+    glDisableClientState(array);
+  glVertexPointer(2, GL_DOUBLE, 0, nullptr);
+  glNormalPointer(GL_DOUBLE, 0, nullptr);
+  glColorPointer(4, GL_DOUBLE, 0, nullptr);
+  glIndexPointer(GL_DOUBLE, 0, nullptr);
+  glTexCoordPointer(4, GL_DOUBLE, 0, nullptr);
+  glEdgeFlagPointer(0, nullptr);
+  for (GLenum store :
+       {GL_UNPACK_ROW_LENGTH, GL_PACK_ROW_LENGTH, GL_UNPACK_SKIP_ROWS, GL_PACK_SKIP_PIXELS})
+    glPixelStorei(store, 0);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glDisable(GL_MAP1_VERTEX_3);
+  glDisable(GL_MAP2_VERTEX_3);
+  glListBase(0);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glFinish();
+  while (glGetError() != GL_NO_ERROR) {
+  }
+}
+
+// One call's text from its template, its fields taken from the input at *at.
+std::string callText(const uint8_t* data, size_t size, size_t* at) {
+  auto next = [&] { return *at < size ? data[(*at)++] : 0; };
+  std::string text;
+  for (const char* p = kCalls[next() % countOf(kCalls)]; *p != '\0'; p++) {
+    if (*p != '%') {
+      text += *p;
+      continue;
+    }
+    switch (*++p) {
+      case 'n':
+        text += kNumbers[next() % countOf(kNumbers)];
+        break;
+      case 'a':
+        text += kArrays[next() % countOf(kArrays)];
+        break;
+      case 'm':
+        text += kModes[next() % countOf(kModes)];
+        break;
+      case 't':
+        text += kTables[next() % countOf(kTables)];
+        break;
+      case 'l':
+        text += kListModes[next() % countOf(kListModes)];
+        break;
+      case 'r':
+        text += kRenderModes[next() % countOf(kRenderModes)];
+        break;
+      case 'p':
+        text += kPointers[next() % countOf(kPointers)];
+        break;
+      case 's':
+        text += kStores[next() % countOf(kStores)];
+        break;
+    }
+  }
+  return text;
+}
+
+void runChunk(lua_State* L, const std::string& code, bool must_succeed) {
+  if ((luaL_loadstring(L, code.c_str()) != 0 || lua_pcall(L, 0, 0, 0) != 0) && must_succeed) {
+    std::fprintf(stderr, "%s\n", lua_tostring(L, -1));
+    std::abort();
+  }
+  lua_settop(L, 0);
+}
+
+}  // namespace
+
+// Mesa's software driver loses a buffer of its own after evaluated meshes and selection in
+// some orders of inputs; nothing of ours is allocated from inside it.
+extern "C" const char* __lsan_default_suppressions() { return "leak:swrast_dri.so\n"; }
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  if (!StartPrivateXServer() || !makeGlContextCurrent()) {
+    std::fprintf(stderr, "no OpenGL context on a private X server\n");
+    std::abort();
+  }
+  resetState();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  lua_State* L = luaL_newstate();
+  luaL_openlibs(L);
+  registerGlTable(L);
+  runChunk(L, kNoteNames, true);
+  size_t at = 0;
+  for (size_t calls = 0; at < size && calls < kMaxCalls; calls++)
+    runChunk(L, callText(data, size, &at), false);
+  runChunk(L, kCleanup, true);
+  lua_close(L);
+  resetState();
+  return 0;
+}
