@@ -233,6 +233,7 @@ void InputPollingThread::Poll() {
   }
   last_stamp_ = stamp;
   data_->mutex.Release();
+  poll_count_++;
 }
 
 std::vector<OsKeyEvent> InputPollingThread::TakeEvents() {

@@ -4,6 +4,7 @@
 #define KEST_OS_INPUT_H
 
 #include <array>
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -80,6 +81,9 @@ class InputPollingThread : public Thread {
 
   std::vector<OsKeyEvent> TakeEvents();  // ends in a timing event of the present time
   bool IsConnected() const;              // the thread's own X connection opened
+  // Polls completed so far, each counted once its events are in the list: what waits
+  // for the thread (tests) wait on.
+  long GetPollCount() const { return poll_count_.load(); }
 
  protected:
   void Run() override;
@@ -95,6 +99,7 @@ class InputPollingThread : public Thread {
   std::unique_ptr<XState> x_;
   std::vector<OsKeyEvent> events_;  // guarded by the window's mutex
   PollStamp last_stamp_;            // likewise
+  std::atomic<long> poll_count_{0};
 };
 
 #endif  // KEST_OS_INPUT_H
