@@ -2,9 +2,6 @@
 // thread's raw events and arrives at Input::Think as keys, names and characters.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 #include "Kest/Input.h"
 #include "Kest/KestWindow.h"
 #include "Kest/System.h"
@@ -17,11 +14,13 @@
 
 namespace {
 
+// Repeats are left out: how many a held key makes is up to how long its frames take
+// (the key model's tests time them exactly).
 struct Recorder : KeyListener {
   std::vector<std::string> events;
   Recorder() : KeyListener(true) {}
   void OnKeyEvent(const KeyEvent& event) override {
-    if (event.IsNothing()) return;
+    if (event.IsNothing() || event.IsRepeatPress()) return;
     static const char* const kKinds[] = {"tick", "release", "press", "repeat", "double"};
     events.push_back(std::string(kKinds[event.GetType()]) + " " + event.GetMainKey().GetName());
   }
@@ -149,15 +148,20 @@ TEST_F(XInputTest, NothingCountsWithoutTheFocus) {
   EXPECT_EQ(recorder_.events, (Events{"press B", "release B"}));
 }
 
+// Types a key from inside the second frame it thinks: WaitForKeyPress's first frame
+// takes the events that came before it without looking at them.
+struct Typist : KestFrame {
+  int thinks = 0;
+  void Think(int) override {
+    if (++thinks == 2) TapKey(XK_x);
+  }
+  void Render() override {}
+};
+
 TEST_F(XInputTest, WaitForKeyPressReturnsTheKey) {
-  std::thread typist([] {
-    Display* d = XOpenDisplay(nullptr);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    TapKey(XK_x, d);
-    XCloseDisplay(d);
-  });
+  ListId id = window()->AddFrame(new Typist, 0);
   EXPECT_EQ(input()->WaitForKeyPress(false, false, false), KeyId('x', -1));
-  typist.join();
+  window()->RemoveFrame(id);
 }
 
 // Closes the window after a few ticks, from inside the input update.
