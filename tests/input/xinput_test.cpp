@@ -82,19 +82,22 @@ TEST_F(XInputTest, ATapBetweenTwoPollsGivesBothEventsInOrder) {
   EXPECT_FALSE(input()->IsKeyDownNow(kKeyEnter));
 }
 
+// A wheel key goes up 150 ms after its notch, which may be the frame of the notch or a
+// later one: each notch is awaited until its key is up.
 TEST_F(XInputTest, WheelAndButtons) {
-  PressButton(4);
-  ReleaseButton(4);
-  ThinkAfterInput();
-  EXPECT_EQ(recorder_.events, Events{"press Mouse wheel up"});
-  PressButton(5);
-  ReleaseButton(5);
+  for (int button : {4, 5}) {
+    PressButton(button);
+    ReleaseButton(button);
+    ThinkAfterInput();
+    EXPECT_TRUE(ThinkUntil([] { return input()->GetKeysDownThisFrame().empty(); }));
+  }
   PressButton(1);
   ReleaseButton(1);
   PressButton(3);
   ThinkAfterInput();
   EXPECT_EQ(recorder_.events,
-            (Events{"press Mouse wheel up", "press Mouse wheel down", "press Left mouse button",
+            (Events{"press Mouse wheel up", "release Mouse wheel up", "press Mouse wheel down",
+                    "release Mouse wheel down", "press Left mouse button",
                     "release Left mouse button", "press Right mouse button"}));
   EXPECT_TRUE(input()->IsKeyDownNow(kGuiKeySecondaryClick));
   ReleaseButton(3);

@@ -199,17 +199,16 @@ std::vector<std::string> Words(const std::string& script) {
   return words;
 }
 
-void PlayWord(std::string word) {
+// Sends the word's keys; how many keys it leaves held ('+Name' one, '-Name' minus one).
+int SendWord(std::string word) {
   if (word[0] == '\'') {
     SendText(word.substr(1, word.size() - 2));
-    ThinkAfterInput();
-    return;
+    return 0;
   }
   if (word[0] == '+' || word[0] == '-') {
     unsigned long key = KeySymNamed(word.substr(1));
     word[0] == '+' ? PressKey(key) : ReleaseKey(key);
-    ThinkAfterInput();
-    return;
+    return word[0] == '+' ? 1 : -1;
   }
   std::vector<unsigned long> held;
   while (word.size() > 2 && word[1] == '-') {
@@ -219,12 +218,18 @@ void PlayWord(std::string word) {
   for (unsigned long key : held) PressKey(key);
   TapKey(KeySymNamed(word));
   for (unsigned long key : held) ReleaseKey(key);
-  ThinkAfterInput();
+  return 0;
 }
 
 }  // namespace
 
+// A key held over frames would repeat once they last half a second: while one is held,
+// the words run no frame.
 void PlayKeys(const std::string& script) {
-  for (const std::string& word : Words(script)) PlayWord(word);
+  int held = 0;
+  for (const std::string& word : Words(script)) {
+    held += SendWord(word);
+    if (held == 0) ThinkAfterInput();
+  }
   Settle();
 }

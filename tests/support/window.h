@@ -87,8 +87,9 @@ bool IsMarkerKeyRelease(const KeyEvent& event);
 // Plays a script of keys, words separated by blanks: a key by its X name ("Left",
 // "BackSpace", "KP_4"), held with Control or Shift when "C-" or "S-" come first; "+Name"
 // presses a key and holds it, "-Name" releases it; 'text' types the text (blanks
-// included) at once, so that all of it comes in one frame. A frame runs after each
-// word, and the script ends with Settle().
+// included) at once. A frame runs after each word, but none while a key is held: what
+// comes from "+Name" to "-Name" comes in one frame, too short for the key to repeat
+// however long frames take. The script ends with Settle().
 void PlayKeys(const std::string& script);
 
 #endif  // TESTS_SUPPORT_WINDOW_H
