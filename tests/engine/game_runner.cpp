@@ -103,10 +103,13 @@ void GameRun::PressKey(const char* keysym_name) { ::PressKey(KeySymNamed(keysym_
 
 void GameRun::ReleaseKey(const char* keysym_name) { ::ReleaseKey(KeySymNamed(keysym_name)); }
 
+// The server takes the press (a round trip) before the release is sent: the game's
+// polling thread has both, in order, however loaded the machine.
 void GameRun::TapKey(const char* keysym_name) {
   PressKey(keysym_name);
-  usleep(60000);
+  XSync(TestDisplay(), False);
   ReleaseKey(keysym_name);
+  XSync(TestDisplay(), False);
 }
 
 void GameRun::CloseWindowAsWindowManager() {

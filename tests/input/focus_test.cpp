@@ -87,8 +87,8 @@ TEST_F(FocusTest, SelectionKeysMoveTheFocusAroundTheRing) {
   EXPECT_TRUE(b->IsFocused());
   TypeKey(XK_Tab);
   EXPECT_EQ(window()->GetFocusFrame(), a);
-  PressKey(XK_Shift_L);
-  TypeKey(XK_Tab);
+  PressKey(XK_Shift_L);  // all in one frame: Shift held over frames may repeat
+  TapKey(XK_Tab);
   ReleaseKey(XK_Shift_L);
   ThinkAfterInput(1);
   EXPECT_EQ(window()->GetFocusFrame(), b);

@@ -2,9 +2,6 @@
 // thread's raw events and arrives at Input::Think as keys, names and characters.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 #include "Kest/Input.h"
 #include "Kest/KestWindow.h"
 #include "Kest/System.h"
@@ -17,11 +14,13 @@
 
 namespace {
 
+// Repeats are left out: how many a held key makes is up to how long its frames take
+// (the key model's tests time them exactly).
 struct Recorder : KeyListener {
   std::vector<std::string> events;
   Recorder() : KeyListener(true) {}
   void OnKeyEvent(const KeyEvent& event) override {
-    if (event.IsNothing()) return;
+    if (event.IsNothing() || event.IsRepeatPress()) return;
     static const char* const kKinds[] = {"tick", "release", "press", "repeat", "double"};
     events.push_back(std::string(kKinds[event.GetType()]) + " " + event.GetMainKey().GetName());
   }
@@ -83,19 +82,22 @@ TEST_F(XInputTest, ATapBetweenTwoPollsGivesBothEventsInOrder) {
   EXPECT_FALSE(input()->IsKeyDownNow(kKeyEnter));
 }
 
+// A wheel key goes up 150 ms after its notch, which may be the frame of the notch or a
+// later one: each notch is awaited until its key is up.
 TEST_F(XInputTest, WheelAndButtons) {
-  PressButton(4);
-  ReleaseButton(4);
-  ThinkAfterInput();
-  EXPECT_EQ(recorder_.events, Events{"press Mouse wheel up"});
-  PressButton(5);
-  ReleaseButton(5);
+  for (int button : {4, 5}) {
+    PressButton(button);
+    ReleaseButton(button);
+    ThinkAfterInput();
+    EXPECT_TRUE(ThinkUntil([] { return input()->GetKeysDownThisFrame().empty(); }));
+  }
   PressButton(1);
   ReleaseButton(1);
   PressButton(3);
   ThinkAfterInput();
   EXPECT_EQ(recorder_.events,
-            (Events{"press Mouse wheel up", "press Mouse wheel down", "press Left mouse button",
+            (Events{"press Mouse wheel up", "release Mouse wheel up", "press Mouse wheel down",
+                    "release Mouse wheel down", "press Left mouse button",
                     "release Left mouse button", "press Right mouse button"}));
   EXPECT_TRUE(input()->IsKeyDownNow(kGuiKeySecondaryClick));
   ReleaseButton(3);
@@ -149,15 +151,20 @@ TEST_F(XInputTest, NothingCountsWithoutTheFocus) {
   EXPECT_EQ(recorder_.events, (Events{"press B", "release B"}));
 }
 
+// Types a key from inside the second frame it thinks: WaitForKeyPress's first frame
+// takes the events that came before it without looking at them.
+struct Typist : KestFrame {
+  int thinks = 0;
+  void Think(int) override {
+    if (++thinks == 2) TapKey(XK_x);
+  }
+  void Render() override {}
+};
+
 TEST_F(XInputTest, WaitForKeyPressReturnsTheKey) {
-  std::thread typist([] {
-    Display* d = XOpenDisplay(nullptr);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    TapKey(XK_x, d);
-    XCloseDisplay(d);
-  });
+  ListId id = window()->AddFrame(new Typist, 0);
   EXPECT_EQ(input()->WaitForKeyPress(false, false, false), KeyId('x', -1));
-  typist.join();
+  window()->RemoveFrame(id);
 }
 
 // Closes the window after a few ticks, from inside the input update.

@@ -9,16 +9,48 @@
 #include "Kest/Input.h"
 #include "Kest/System.h"
 #include "Os.h"
+#include "OsInput.h"
 #include "OsWindowData.h"
 
 // X11 last: its macros (None, Bool) clash with other headers.
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 
+#include "OsX11.h"
+
 namespace {
 
-// Two of the polling thread's 10 ms polls, and a margin.
-const int kInputWaitMs = 30;
+// A loaded machine keeps the polling thread waiting for a while, never for this long.
+const int kPollDeadlineMs = 30000;
+
+InputPollingThread* PollingThread() {
+  OsWindowData* data = window()->GetOsData();
+  return data ? data->polling_thread.get() : nullptr;
+}
+
+// Round trips on the test's connection and the library's: the server has taken every
+// request sent so far, and the events it made for the window wait in the library's
+// queue; the raw events are on the polling thread's connection.
+void SyncWithServer() {
+  if (TestDisplay()) XSync(TestDisplay(), False);
+  if (OsGetDisplay()) XSync(OsGetDisplay(), False);
+}
+
+// Waits until the polling thread has completed two polls begun after now: the first
+// reads whatever the server sent before, the second starts a poll later, so that the
+// frame's time is past every event's by at least one 10 ms step.
+void AwaitTwoPolls() {
+  InputPollingThread* thread = PollingThread();
+  if (!thread) return;
+  long target = thread->GetPollCount() + 3;  // the poll under way may have begun before
+  for (int waited_ms = 0; thread->GetPollCount() < target; waited_ms++) {
+    if (waited_ms >= kPollDeadlineMs) {
+      ADD_FAILURE() << "the polling thread did not poll for " << kPollDeadlineMs << " ms";
+      return;
+    }
+    usleep(1000);
+  }
+}
 
 }  // namespace
 
@@ -68,8 +100,7 @@ void ThinkFrames(int count) {
 bool ThinkUntil(const std::function<bool()>& predicate) {
   for (int i = 0; i < 200; i++) {
     if (predicate()) return true;
-    ThinkFrames(1);
-    XSync(TestDisplay(), False);
+    ThinkAfterInput(1);
   }
   return predicate();
 }
@@ -78,10 +109,19 @@ bool ThinkUntil(const std::function<bool()>& predicate) {
 
 void ThinkAfterInput(int count) {
   for (int i = 0; i < count; i++) {
-    XFlush(TestDisplay());
-    usleep(kInputWaitMs * 1000);
+    SyncWithServer();
+    AwaitTwoPolls();
     system()->Think();
   }
+}
+
+void ThinkForInputTime(int ms) {
+  struct Ticks : KeyListener {
+    int ms = 0;
+    Ticks() : KeyListener(true) {}
+    void OnKeyEvent(const KeyEvent& event) override { ms += event.GetDt(); }
+  } ticks;
+  EXPECT_TRUE(ThinkUntil([&] { return ticks.ms >= ms; })) << ms << " ms of input";
 }
 
 void TypeKey(unsigned long keysym) {
@@ -103,8 +143,8 @@ void MovePointerTo(int x, int y) {
 
 void MovePointerToAndWait(int x, int y) {
   MovePointerTo(x, y);
-  for (int i = 0; i < 100 && (input()->GetMouseX() != x || input()->GetMouseY() != y); i++)
-    ThinkAfterInput(1);
+  EXPECT_TRUE(ThinkUntil([&] { return input()->GetMouseX() == x && input()->GetMouseY() == y; }))
+      << "the pointer at " << x << ", " << y;
 }
 
 void ClickAt(int x, int y, int button) {
@@ -159,16 +199,16 @@ std::vector<std::string> Words(const std::string& script) {
   return words;
 }
 
-void PlayWord(std::string word) {
+// Sends the word's keys; how many keys it leaves held ('+Name' one, '-Name' minus one).
+int SendWord(std::string word) {
   if (word[0] == '\'') {
-    TypeText(word.substr(1, word.size() - 2));
-    return;
+    SendText(word.substr(1, word.size() - 2));
+    return 0;
   }
   if (word[0] == '+' || word[0] == '-') {
     unsigned long key = KeySymNamed(word.substr(1));
     word[0] == '+' ? PressKey(key) : ReleaseKey(key);
-    ThinkAfterInput();
-    return;
+    return word[0] == '+' ? 1 : -1;
   }
   std::vector<unsigned long> held;
   while (word.size() > 2 && word[1] == '-') {
@@ -178,12 +218,18 @@ void PlayWord(std::string word) {
   for (unsigned long key : held) PressKey(key);
   TapKey(KeySymNamed(word));
   for (unsigned long key : held) ReleaseKey(key);
-  ThinkAfterInput();
+  return 0;
 }
 
 }  // namespace
 
+// A key held over frames would repeat once they last half a second: while one is held,
+// the words run no frame.
 void PlayKeys(const std::string& script) {
-  for (const std::string& word : Words(script)) PlayWord(word);
+  int held = 0;
+  for (const std::string& word : Words(script)) {
+    held += SendWord(word);
+    if (held == 0) ThinkAfterInput();
+  }
   Settle();
 }

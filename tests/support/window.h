@@ -44,12 +44,22 @@ ProbeFrame* AddProbeFrame();
 
 // Runs the System's frames: each thinks, lays out, draws and swaps.
 void ThinkFrames(int count);
-// Runs frames until the predicate holds or 200 frames have passed; whether it held.
+// Runs frames as ThinkAfterInput does until the predicate holds or 200 frames have
+// passed; whether it held.
 bool ThinkUntil(const std::function<bool()>& predicate);
 
-// Input that runs frames: each frame waits for two polls of the polling thread first.
-// Flushes TestDisplay(), waits two polls and runs a frame; count times.
+// Input that runs frames. Each frame waits for its cause, however loaded the machine:
+// a round trip, so that the X server has taken every request sent so far, then two
+// polls of the polling thread begun after it, so that the raw events are in the
+// thread's list and the frame's time is a 10 ms step past them. So the frame sees all
+// the input sent before it, and its 10 ms steps come after it. How many steps a frame
+// holds is up to the clock: what a test asserts must hold for any number.
+// Waits as above and runs a frame; count times.
 void ThinkAfterInput(int count = 1);
+// Runs frames as ThinkAfterInput does until the input has stepped through ms of its
+// simulated time, counted in ticks: for what the input's own timing sets (the
+// double-press window, a release delay, repeats).
+void ThinkForInputTime(int ms);
 // Taps the key, then ThinkAfterInput().
 void TypeKey(unsigned long keysym);
 // Types printable ASCII ('\n' as Enter, '\t' as Tab), shifted where the character
@@ -58,8 +68,8 @@ void TypeText(const std::string& text);
 // Warps the pointer to window coordinates and runs no frame: the position travels with
 // the next frame's events.
 void MovePointerTo(int x, int y);
-// Warps the pointer there, then runs frames until the input model has the position,
-// however late the polling thread is (none when it has it already).
+// Warps the pointer there, then runs frames until the input model has the position
+// (none when it has it already); a failed EXPECT when it never comes.
 void MovePointerToAndWait(int x, int y);
 // MovePointerToAndWait, then presses and releases the button and runs a frame.
 void ClickAt(int x, int y, int button = 1);
@@ -67,8 +77,7 @@ void ClickAt(int x, int y, int button = 1);
 void DoubleClickAt(int x, int y);
 
 // Runs frames until everything sent to the X server so far has reached the window: a
-// key that no widget minds goes last, and its release is awaited. The polling thread
-// may lag behind on a loaded machine.
+// key that no widget minds goes last, and its release is awaited.
 void Settle();
 // The key that Settle() sends last, which no widget minds, and whether the event is
 // its release.
@@ -78,7 +87,9 @@ bool IsMarkerKeyRelease(const KeyEvent& event);
 // Plays a script of keys, words separated by blanks: a key by its X name ("Left",
 // "BackSpace", "KP_4"), held with Control or Shift when "C-" or "S-" come first; "+Name"
 // presses a key and holds it, "-Name" releases it; 'text' types the text (blanks
-// included). A frame runs after each, and the script ends with Settle().
+// included) at once. A frame runs after each word, but none while a key is held: what
+// comes from "+Name" to "-Name" comes in one frame, too short for the key to repeat
+// however long frames take. The script ends with Settle().
 void PlayKeys(const std::string& script);
 
 #endif  // TESTS_SUPPORT_WINDOW_H

@@ -8,8 +8,9 @@
 
 #include <string>
 
-// How long Xvfb may take to accept connections before the start counts as failed.
-constexpr int kXServerStartMs = 10000;
+// How long Xvfb may take to accept connections before the start counts as failed: on a
+// loaded machine it takes well over ten seconds.
+constexpr int kXServerStartMs = 60000;
 
 // Starts Xvfb (one 1280 x 1024 x 24 screen, no TCP) once per process and points
 // DISPLAY at it; later calls give the first one's answer. The server ends with the

@@ -215,7 +215,8 @@ TEST_F(ButtonTest, AnyKeyIsHeldByRealKeysOnly) {
     c.press_and_release.second();
     ThinkAfterInput(1);
     EXPECT_EQ(button->WasClicked(), c.is_held) << c.name;
-    ThinkAfterInput(8);  // motion and wheel keys go up after 100 and 150 ms
+    // Motion and wheel keys go up 100 and 150 ms after the last motion or notch.
+    EXPECT_TRUE(ThinkUntil([] { return input()->GetKeysDownThisFrame().empty(); })) << c.name;
     EXPECT_FALSE(button->IsDown()) << c.name;
     MovePointerToAndWait(1, 1);  // off the button, after the motion
     ThinkAfterInput(1);

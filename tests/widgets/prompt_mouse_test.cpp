@@ -125,7 +125,7 @@ TEST_F(PromptTest, AClickPlacesTheCursorAndADragSelects) {
   EXPECT_EQ(SelectionOf(prompt), "none");
 
   MovePointerToAndWait(BoundaryX(prompt, 8), MiddleY(prompt));
-  ThinkAfterInput(8);  // past the double-click time
+  ThinkForInputTime(200);  // past the double-click time
   PressButton(1);
   ThinkAfterInput();
   MovePointerToAndWait(BoundaryX(prompt, 2), MiddleY(prompt));
@@ -153,10 +153,23 @@ TEST_F(PromptTest, AClickHeldBeyondTheEdgeScrolls) {
   ThinkAfterInput();
   PressButton(1);
   ThinkAfterInput();
+  // The cursor at the first event that finds the pointer beyond the edge: the visible
+  // end, however many repeats the held click made before.
+  struct EdgeWatch : KeyListener {
+    const MaxSizeFrame* scroller;
+    const StringPromptFrame* prompt;
+    int visible_end = -1;
+    EdgeWatch(const MaxSizeFrame* s, const StringPromptFrame* p)
+        : KeyListener(true), scroller(s), prompt(p) {}
+    void OnKeyEvent(const KeyEvent&) override {
+      if (visible_end < 0 && input()->GetMouseX() > scroller->GetX2())
+        visible_end = prompt->GetCursorPos();
+    }
+  } edge(scroller, prompt);
   MovePointerToAndWait(scroller->GetX2() + 40, MiddleY(prompt));
   Settle();
-  int visible_end = prompt->GetCursorPos();
-  ThinkAfterInput(40);  // about a second of repeats
+  int visible_end = edge.visible_end;
+  ThinkForInputTime(1000);  // the first repeat, and eight more
   ReleaseButton(1);
   Settle();
   EXPECT_GT(prompt->GetCursorPos(), visible_end + 3);

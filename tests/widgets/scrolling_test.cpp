@@ -140,11 +140,13 @@ class ScrollingInput : public WidgetTest {
     return frame;
   }
   static int ScrollY(ScrollingFrame* frame) { return frame->GetUnfocusableFrame()->GetScrollY(); }
-  // A wheel notch (button 4 up, 5 down); the wheel keys stay down 150 ms after it.
+  // A wheel notch (button 4 up, 5 down), then frames until the wheel key, down for 150
+  // ms after it, is up again: the next notch is a press of its own.
   static void TurnWheel(int button) {
     PressButton(button);
     ReleaseButton(button);
-    ThinkAfterInput(8);
+    ThinkAfterInput(1);
+    EXPECT_TRUE(ThinkUntil([] { return input()->GetKeysDownThisFrame().empty(); }));
   }
 };
 

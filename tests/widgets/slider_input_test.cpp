@@ -22,6 +22,33 @@ class PingCounter : public SingleParentFrame {
   int pings_ = 0;
 };
 
+// Whether the button was down right after the click's press. Sent with its release,
+// the press leaves no time for repeats, whatever the frames' length.
+struct DownAtPress : KeyListener {
+  const ButtonFrame* button;
+  bool was_down = false;
+  explicit DownAtPress(const ButtonFrame* b) : KeyListener(true), button(b) {}
+  void OnKeyEvent(const KeyEvent& event) override {
+    if (event.IsPress() && event.HasKey(kMouseLButton)) was_down = button->IsDown();
+  }
+};
+
+// Each move of the tab, noted after the event that made it ("press 90", "repeat
+// 180"): a frame holds as many repeats of a held click as its length allows.
+struct TabMoves : KeyListener {
+  const SliderFrame* slider;
+  int position;
+  std::vector<std::string> moves;
+  explicit TabMoves(const SliderFrame* s)
+      : KeyListener(true), slider(s), position(s->GetTabPosition()) {}
+  void OnKeyEvent(const KeyEvent& event) override {
+    if (slider->GetTabPosition() == position) return;
+    position = slider->GetTabPosition();
+    const char* kind = event.IsPress() ? "press" : event.IsRepeatPress() ? "repeat" : "other";
+    moves.push_back(Format("%s %d", kind, position));
+  }
+};
+
 class SliderTest : public WidgetTest {
  protected:
   // A slider alone in a focus frame in the middle of the window, offered a fraction of
@@ -118,11 +145,11 @@ TEST_F(SliderTest, AnArrowClickStepsOneLine) {
         c.is_forward ? slider_->GetForwardButton() : slider_->GetBackButton();
     MovePointerToAndWait(MidX(arrow), MidY(arrow));
     ThinkAfterInput(1);
+    DownAtPress down(arrow);
     PressButton(1);
-    ThinkAfterInput(1);
-    EXPECT_TRUE(arrow->IsDown()) << c.position;
     ReleaseButton(1);
     ThinkAfterInput(3);
+    EXPECT_TRUE(down.was_down) << c.position;
     EXPECT_EQ(slider_->GetTabPosition(), c.stepped) << c.position;
     EXPECT_EQ(pings_->pings_, c.pings) << c.position;
   }
@@ -167,34 +194,27 @@ TEST_F(SliderTest, PageKeysPageAndPing) {
 }
 
 // Track 530 pixels, tab 52 pixels: the pointer 400 pixels down the track is reached
-// by the eighth page, at position 720 (tab pixels 382..433).
+// by the eighth page, at position 720 (tab pixels 382..433). The press pages at once,
+// each repeat once more, until the tab covers the pointer.
 TEST_F(SliderTest, AHeldClickOnTheTrackPagesUntilTheTabReachesThePointer) {
   AddSlider(true, 0.75f, 100, 1000, 0);
   ASSERT_EQ(slider_->GetDummyFrame()->GetTrackLength(), 530);
   ASSERT_EQ(TabEnd() - TabStart() + 1, 52);
   MovePointerToAndWait(TrackX(), TrackY(400));
   ThinkAfterInput(1);
+  TabMoves tab(slider_);
   PressButton(1);
-  for (int i = 0; i < 8 && slider_->GetTabPosition() == 0; i++) ThinkAfterInput(1);
-  EXPECT_EQ(slider_->GetTabPosition(), 90);  // at once, well before the first repeat
-
-  // The repeats start after 0.5 s; on a loaded machine frames come late, so run until
-  // the tab has covered the pointer and then a little longer (at most about 6 s).
-  std::vector<int> positions = {90};
-  for (int i = 0, settled = 0; i < 200 && settled < 20; i++) {
-    ThinkAfterInput(1);
-    if (slider_->GetTabPosition() != positions.back())
-      positions.push_back(slider_->GetTabPosition());
-    if (TabStart() <= 400 && TabEnd() >= 400) settled++;
-  }
-  EXPECT_EQ(positions, (std::vector<int>{90, 180, 270, 360, 450, 540, 630, 720}));
-  EXPECT_LE(TabStart(), 400);
-  EXPECT_GE(TabEnd(), 400);
+  EXPECT_TRUE(ThinkUntil([this] { return TabStart() <= 400 && TabEnd() >= 400; }));
+  ThinkForInputTime(300);  // five repeats more, which page no further
   ReleaseButton(1);
   ThinkAfterInput(1);
+  EXPECT_EQ(tab.moves,
+            (std::vector<std::string>{"press 90", "repeat 180", "repeat 270", "repeat 360",
+                                      "repeat 450", "repeat 540", "repeat 630", "repeat 720"}));
 
   ClickAt(TrackX(), TrackY(100));  // one click above the tab: one page back
   ThinkAfterInput(2);
+  EXPECT_EQ(tab.moves.back(), "press 630");
   EXPECT_EQ(slider_->GetTabPosition(), 630);
 }
 

@@ -249,6 +249,7 @@ void InputPollingThread::Poll() {
   }
   last_stamp_ = stamp;
   data_->mutex.Release();
+  poll_count_++;
 }
 
 std::vector<OsKeyEvent> InputPollingThread::TakeEvents() {

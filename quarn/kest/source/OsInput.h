@@ -85,6 +85,9 @@ class InputPollingThread : public Thread {
   bool IsWaitingInTheLoss() const {
     return is_waiting_in_the_loss_.load(std::memory_order_acquire);
   }
+  // Polls completed so far, each counted once its events are in the list: what waits
+  // for the thread (tests) wait on.
+  long GetPollCount() const { return poll_count_.load(); }
 
  protected:
   void Run() override;
@@ -101,6 +104,7 @@ class InputPollingThread : public Thread {
   std::vector<OsKeyEvent> events_;  // guarded by the window's mutex
   PollStamp last_stamp_;            // likewise
   std::atomic<bool> is_waiting_in_the_loss_{false};
+  std::atomic<long> poll_count_{0};
 };
 
 #endif  // KEST_OS_INPUT_H
