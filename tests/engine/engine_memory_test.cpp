@@ -53,8 +53,13 @@ TEST_P(EngineOutOfMemory, LeakedSpritesEndInTheCrashPath) {
   ASSERT_EQ(run.Wait(0), 1) << run.Log();
   std::string log = run.Log();
   std::regex out_of_memory("not enough memory\n[^\n]*Error at |Error at [^\n]* - out of memory\n");
-  EXPECT_TRUE(std::regex_search(log, out_of_memory)) << log;
-  EXPECT_EQ(log.find("segfault.cpp"), std::string::npos) << log;
+  // A library that checks its allocations itself (Mesa's LLVM) says so and aborts: the
+  // abort is the failure line. A memory fault never is.
+  std::regex library_out_of_memory(
+      "out of memory\n[\\s\\S]*Error at quarn/segfault\\.cpp:[0-9]+ - SIGABRT\n");
+  bool by_library = std::regex_search(log, library_out_of_memory);
+  EXPECT_TRUE(by_library || std::regex_search(log, out_of_memory)) << log;
+  EXPECT_TRUE(by_library || log.find("segfault.cpp") == std::string::npos) << log;
   expectInOrder(log, {"Error at ", "End of stack", "Wrote debug dump to ", "reporter-release"});
   std::vector<std::string> dumps = dumpsIn(tmp);
   ASSERT_EQ(dumps.size(), 1u) << log;

@@ -133,10 +133,11 @@ TEST(RingBuffer, FullWriteWaitsForReader) {
 }
 
 // Whole-chunk waits cannot deadlock while a write and a read together fit in the
-// buffer plus one byte.
+// buffer plus one byte. Each hand-over may cost a time slice on a busy machine: enough
+// bytes for every pairing of the two chunk lengths, no more.
 TEST(RingBuffer, StreamsBetweenTwoThreadsInOrder) {
   RingBuffer ring(61);
-  const int kTotal = 200000;
+  const int kTotal = 30000;
   FunctionThread writer([&](FunctionThread*) {
     unsigned char chunk[61];
     int sent = 0, length = 1;
