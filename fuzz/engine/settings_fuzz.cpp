@@ -90,6 +90,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // An argument cannot hold a zero byte; a file line can.
   if (text.find('\0') != std::string::npos) return 0;
+  // An editor's byte order mark belongs to the file, not to its first entry.
+  if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
   std::vector<std::string> args;
   std::istringstream lines(text);
   std::string line;
