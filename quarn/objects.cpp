@@ -31,6 +31,7 @@ static int toPixel(float v) {
 
 Sprite::Sprite(const std::string& texture_name) : tex(getTexture(texture_name)) {
   if (tex == nullptr) ENGINE_FAIL("tex", "%s\n", texture_name.c_str());
+  PassOverKeyEvents(this);
 }
 
 void Sprite::Move(float nx1, float ny1, float nx2, float ny2) {

@@ -34,6 +34,14 @@ class Destroyable : public T {
   void SetLayer(int depth) { root_tableau->SetChildDepth(child_id, depth); }
   void MoveTo(float rel_x, float rel_y) { root_tableau->SetChildPosition(child_id, rel_x, rel_y); }
 
+ protected:
+  // From the constructor of a final class that keeps KestFrame's key handler: the
+  // tableau's key events, a tick every 10 ms among them, need not visit it.
+  template <class Final>
+  void PassOverKeyEvents(const Final* self) {
+    root_tableau->PassOverKeyEvents(child_id, self);
+  }
+
  private:
   ListId child_id;
 };

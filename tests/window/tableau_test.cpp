@@ -1,6 +1,11 @@
 // TableauFrame without drawing: the drawing order by depth, placement by relative
-// position and justification, and the recommended sizes.
+// position and justification, the recommended sizes, and the walk of a key event.
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+
+#include "Kest/Input.h"
 #include "support/frames.h"
 
 namespace {
@@ -132,6 +137,144 @@ TEST(TableauFrame, ClearChildrenDeletesThemAll) {
   tableau.AddChild(new BoxFrame("y", &log), 0);
   tableau.Render();
   EXPECT_EQ(log, (Log{"y"}));
+}
+
+// Notes each key event under its name; at the first it runs what it was given: what a
+// script's key handler, or Lua's collector inside one, may do to the tableau.
+class KeyLogFrame : public BoxFrame {
+ public:
+  using BoxFrame::BoxFrame;
+  bool OnKeyEvent(const KeyEvent& event, bool gained_focus) override {
+    log_->push_back(name_);
+    std::function<void()> meddle = std::move(meddle_);
+    meddle_ = nullptr;
+    if (meddle) meddle();
+    return false;
+  }
+  std::function<void()> meddle_;
+};
+
+// Keeps KestFrame's key handler: the tableau may pass it over.
+class QuietFrame final : public KestFrame {
+ public:
+  void Render() override { renders_++; }
+  void Think(int dt) override { thinks_++; }
+  int renders_ = 0, thinks_ = 0;
+};
+
+// A, B, C and D, with a passed-over child between B and C.
+struct TickScene {
+  TickScene() {
+    for (const char* name : {"A", "B"}) Add(name);
+    quiet = new QuietFrame;
+    ids["quiet"] = tableau.AddChild(quiet, 0);
+    tableau.PassOverKeyEvents(ids["quiet"], quiet);
+    for (const char* name : {"C", "D"}) Add(name);
+  }
+  KeyLogFrame* Add(const std::string& name) {
+    auto* frame = new KeyLogFrame(name, &log);
+    ids[name] = tableau.AddChild(frame, 0);
+    frames[name] = frame;
+    return frame;
+  }
+  Log Tick() {
+    log.clear();
+    tableau.OnKeyEvent(KeyEvent(10), false);
+    return log;
+  }
+
+  Log log;
+  TableauFrame tableau;
+  QuietFrame* quiet;
+  std::map<std::string, ListId> ids;
+  std::map<std::string, KeyLogFrame*> frames;
+};
+
+TEST(TableauFrame, KeyEventReachesTheChildrenPresentThroughoutItsWalkOnceEach) {
+  struct Case {
+    const char* what_b_does;
+    std::function<void(TickScene&)> meddle;
+    Log first, second;
+  } cases[] = {
+      {"removes itself",
+       [](TickScene& s) { s.tableau.RemoveChild(s.ids["B"]); },
+       {"A", "B", "C", "D"},
+       {"A", "C", "D"}},
+      {"removes the next child",
+       [](TickScene& s) { s.tableau.RemoveChild(s.ids["C"]); },
+       {"A", "B", "D"},
+       {"A", "B", "D"}},
+      {"destroys the last child, whose place a new one takes",
+       [](TickScene& s) {
+         delete s.tableau.DetachChild(s.ids["D"]);
+         s.Add("E");
+       },
+       {"A", "B", "C"},
+       {"A", "B", "C", "E"}},
+      {"adds a child",
+       [](TickScene& s) { s.Add("E"); },
+       {"A", "B", "C", "D"},
+       {"A", "B", "C", "D", "E"}},
+      {"re-depths every child",
+       [](TickScene& s) {
+         int depth = 0;
+         for (auto& id : s.ids) s.tableau.SetChildDepth(id.second, --depth);
+       },
+       {"A", "B", "C", "D"},
+       {"A", "B", "C", "D"}},
+      {"removes the passed-over child",
+       [](TickScene& s) { s.tableau.RemoveChild(s.ids["quiet"]); },
+       {"A", "B", "C", "D"},
+       {"A", "B", "C", "D"}},
+      {"clears the tableau and adds new children",
+       [](TickScene& s) {
+         s.tableau.ClearChildren();
+         for (const char* name : {"E", "F", "G", "H"}) s.Add(name);
+       },
+       {"A", "B"},
+       {"E", "F", "G", "H"}},
+      {"walks again, and there A removes C",
+       [](TickScene& s) {
+         s.frames["A"]->meddle_ = [&s] { s.tableau.RemoveChild(s.ids["C"]); };
+         s.tableau.OnKeyEvent(KeyEvent(10), false);
+       },
+       {"A", "B", "A", "B", "D", "D"},
+       {"A", "B", "D"}},
+  };
+  for (const Case& c : cases) {
+    TickScene scene;
+    scene.frames["B"]->meddle_ = [&] { c.meddle(scene); };
+    EXPECT_EQ(scene.Tick(), c.first) << "B " << c.what_b_does;
+    EXPECT_EQ(scene.Tick(), c.second) << "B " << c.what_b_does;
+  }
+}
+
+// A plain container empties its list at once, rather than child by child as a tableau.
+TEST(MultiParentFrame, ClearedInsideAKeyEventsWalkEndsTheWalk) {
+  Log log;
+  MultiParentFrame container;
+  auto* a = new KeyLogFrame("A", &log);
+  container.AddChild(a);
+  for (const char* name : {"B", "C", "D"}) container.AddChild(new KeyLogFrame(name, &log));
+  a->meddle_ = [&] {
+    container.ClearChildren();
+    for (const char* name : {"E", "F", "G", "H"}) container.AddChild(new KeyLogFrame(name, &log));
+  };
+  container.OnKeyEvent(KeyEvent(10), false);
+  EXPECT_EQ(log, (Log{"A"}));
+  log.clear();
+  container.OnKeyEvent(KeyEvent(10), false);
+  EXPECT_EQ(log, (Log{"E", "F", "G", "H"}));
+}
+
+TEST(TableauFrame, PassedOverChildStillThinksAndDraws) {
+  TickScene scene;
+  scene.tableau.Think(10);
+  scene.tableau.Render();
+  EXPECT_EQ(scene.quiet->thinks_, 1);
+  EXPECT_EQ(scene.quiet->renders_, 1);
+  EXPECT_EQ(scene.Tick(), (Log{"A", "B", "C", "D"}));
+  EXPECT_EQ(scene.tableau.GetNumChildren(), 5);
 }
 
 }  // namespace

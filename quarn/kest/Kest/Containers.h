@@ -1,6 +1,7 @@
 // List: a doubly linked list kept in one growable node array. Every element has a
 // small integer id (ListId) that stays valid until that element is erased, however
-// the list grows; ids of erased elements are reused, the latest first.
+// the list grows; ids of erased elements are reused, the latest first. A List::Walk
+// visits the elements while the list changes under it.
 #ifndef KEST_CONTAINERS_H
 #define KEST_CONTAINERS_H
 
@@ -8,6 +9,7 @@
 #include <new>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "Kest/Base.h"
 
@@ -67,12 +69,15 @@ class List {
   typedef Iter<List, T> iterator;
   typedef Iter<const List, const T> const_iterator;
 
+  class Walk;
+
   List() { init(0); }
   ~List() { destroy(); }
   List(const List&) = delete;
   List& operator=(const List&) = delete;
 
   void clear() {
+    for (WalkPlace& place : walks_) place.next = 0;
     destroy();
     init(0);
   }
@@ -100,6 +105,7 @@ class List {
 
   // Returns the element that followed the erased one.
   iterator erase(ListId id) {
+    for (WalkPlace& place : walks_) PassOver(&place, id);
     nodes_[id].Value()->~T();
     int next = nodes_[id].next, prev = nodes_[id].prev;
     nodes_[next].prev = prev;
@@ -111,6 +117,18 @@ class List {
   }
 
  private:
+  // Where a walk stands: the next element it visits and the last one it will visit.
+  struct WalkPlace {
+    int next, last;
+  };
+
+  // The element is about to be erased: the walk goes on from its neighbours.
+  void PassOver(WalkPlace* place, int id) const {
+    if (place->next == 0) return;
+    if (place->next == id) place->next = id == place->last ? 0 : nodes_[id].next;
+    if (place->last == id) place->last = nodes_[id].prev;
+  }
+
   void init(int capacity) {
     nodes_ = Allocate(capacity);
     for (int i = 1; i <= capacity; i++) nodes_[i].next = i < capacity ? i + 1 : 0;
@@ -166,6 +184,33 @@ class List {
   Node* nodes_;
   int free_head_;
   int count_;
+  mutable std::vector<WalkPlace> walks_;  // the walks under way, the latest last
+};
+
+// Visits, in order, the elements present when it starts that are still there when
+// their turn comes: elements erased meanwhile are passed over, elements appended
+// meanwhile wait for the next walk. No copy is made; walks of one list may nest.
+template <class T>
+class List<T>::Walk {
+ public:
+  explicit Walk(const List& list) : list_(list), place_(list.walks_.size()) {
+    list.walks_.push_back({list.nodes_[0].next, list.nodes_[0].prev});
+  }
+  ~Walk() { list_.walks_.pop_back(); }  // walks end in the reverse order of their start
+  Walk(const Walk&) = delete;
+  Walk& operator=(const Walk&) = delete;
+
+  // The next element's id; 0 once the walk is over.
+  ListId Next() {
+    WalkPlace& place = list_.walks_[place_];
+    int id = place.next;
+    if (id != 0) place.next = id == place.last ? 0 : list_.nodes_[id].next;
+    return ListId(id);
+  }
+
+ private:
+  const List& list_;
+  size_t place_;
 };
 
 #endif  // KEST_CONTAINERS_H

@@ -6,7 +6,7 @@
 #define KEST_KEST_FRAME_BASE_H
 
 #include <string>
-#include <utility>
+#include <type_traits>
 #include <vector>
 
 #include "Kest/Base.h"
@@ -192,31 +192,27 @@ class MultiParentFrame : public KestFrame {
   ChildIterator ChildrenBegin() const { return children_.begin(); }
   ChildIterator ChildrenEnd() const { return children_.end(); }
 
+  // Key events (every 10 ms tick among them) need not reach this child while it stays
+  // here: its class is final and keeps KestFrame's handler, which does nothing, so no
+  // one can tell the call was left out. Many such children then cost a tick nothing.
+  template <class Frame>
+  void PassOverKeyEvents(ListId id, const Frame* child);
+
  protected:
   // Calls function(id, child) for each child, safely against changes of the list.
   template <class Function>
-  void ForEachChild(Function function) const;
+  void ForEachChild(Function function) const {
+    for (List<KestFrame*>::Walk walk(children_); ListId id = walk.Next();)
+      function(id, children_[id]);
+  }
 
  private:
-  typedef std::vector<std::pair<ListId, KestFrame*>> Snapshot;
-  // A walk's snapshot storage, kept for later walks; a nested walk takes its own.
-  class SnapshotLease {
-   public:
-    SnapshotLease();
-    ~SnapshotLease();
-    SnapshotLease(const SnapshotLease&) = delete;
-    SnapshotLease& operator=(const SnapshotLease&) = delete;
-    Snapshot& Get() { return *snapshot_; }
-
-   private:
-    Snapshot* snapshot_;
-  };
-
-  void NoteLeaving(KestFrame* child) const;
+  void ForgetKeyChild(ListId id);
 
   List<KestFrame*> children_;
-  mutable int walk_depth_ = 0;
-  mutable std::vector<KestFrame*> left_during_walk_;  // children gone while walking
+  // The children that key events go to, in the same order: all but the passed over.
+  List<KestFrame*> key_children_;
+  std::vector<ListId> key_ids_;  // by child id: its entry in key_children_, 0 if none
 };
 
 // Places each child at a relative position with a justification, and draws in
@@ -360,23 +356,16 @@ class FocusFrame : public SingleParentFrame {
   int focus_child_count_ = 0;
 };
 
-// ---- MultiParentFrame's walk ---------------------------------------------------
+// ---- Key events passed over ----------------------------------------------------
 
-template <class Function>
-void MultiParentFrame::ForEachChild(Function function) const {
-  if (children_.size() == 0) return;
-  SnapshotLease lease;
-  Snapshot& snapshot = lease.Get();
-  snapshot.reserve(children_.size());
-  for (auto it = children_.begin(); it != children_.end(); ++it)
-    snapshot.push_back({ListId(it), *it});
-  walk_depth_++;
-  for (auto& entry : snapshot) {
-    bool has_left = false;
-    for (KestFrame* gone : left_during_walk_) has_left = has_left || gone == entry.second;
-    if (!has_left) function(entry.first, entry.second);
-  }
-  if (--walk_depth_ == 0) left_during_walk_.clear();
+template <class Frame>
+void MultiParentFrame::PassOverKeyEvents(ListId id, const Frame* child) {
+  static_assert(
+      std::is_final<Frame>::value &&
+          std::is_same<decltype(&Frame::OnKeyEvent), decltype(&KestFrame::OnKeyEvent)>::value,
+      "only a final class that keeps KestFrame's key handler can be passed over");
+  ASSERT(GetChild(id) == child);
+  ForgetKeyChild(id);
 }
 
 #endif  // KEST_KEST_FRAME_BASE_H

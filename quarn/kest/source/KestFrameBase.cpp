@@ -230,38 +230,6 @@ KestFrame* SingleParentFrame::DetachChild() {
 
 MultiParentFrame::~MultiParentFrame() { ClearChildren(); }
 
-namespace {
-
-typedef std::vector<std::pair<ListId, KestFrame*>> WalkSnapshot;
-
-// Never freed: frames still walk while the program's statics are destroyed. Frames
-// live on the main thread only.
-std::vector<WalkSnapshot*>& spareSnapshots() {
-  static auto* spare = new std::vector<WalkSnapshot*>();
-  return *spare;
-}
-
-}  // namespace
-
-MultiParentFrame::SnapshotLease::SnapshotLease() {
-  std::vector<Snapshot*>& spare = spareSnapshots();
-  if (spare.empty()) {
-    snapshot_ = new Snapshot();
-  } else {
-    snapshot_ = spare.back();
-    spare.pop_back();
-  }
-}
-
-MultiParentFrame::SnapshotLease::~SnapshotLease() {
-  snapshot_->clear();
-  spareSnapshots().push_back(snapshot_);
-}
-
-void MultiParentFrame::NoteLeaving(KestFrame* child) const {
-  if (walk_depth_ > 0) left_during_walk_.push_back(child);
-}
-
 // A child is drawn when its unclipped rectangle meets this frame's clip rectangle.
 void MultiParentFrame::Render() {
   ForEachChild([this](ListId, KestFrame* child) {
@@ -273,11 +241,14 @@ void MultiParentFrame::Render() {
   });
 }
 
+// Walks the children that key events go to, which are all of them in their order but
+// those passed over.
 bool MultiParentFrame::OnKeyEvent(const KeyEvent& event, bool gained_focus) {
   bool is_handled = false;
-  ForEachChild([&](ListId, KestFrame* child) {
+  for (List<KestFrame*>::Walk walk(key_children_); ListId id = walk.Next();) {
+    KestFrame* child = key_children_[id];
     if (!child->IsFocusFrame() && child->OnKeyEvent(event, gained_focus)) is_handled = true;
-  });
+  }
   return is_handled;
 }
 
@@ -356,8 +327,11 @@ ListId MultiParentFrame::AddChild(KestFrame* frame) {
   DirtySize();
   ListId id(children_.push_back(frame));
   try {
+    if (int(key_ids_.size()) <= id) key_ids_.resize(id + 1);
+    key_ids_[id] = ListId(key_children_.push_back(frame));
     frame->SetParent(this);
   } catch (...) {
+    ForgetKeyChild(id);
     children_.erase(id);
     frame->SetParent(nullptr);
     throw;
@@ -365,9 +339,15 @@ ListId MultiParentFrame::AddChild(KestFrame* frame) {
   return id;
 }
 
+void MultiParentFrame::ForgetKeyChild(ListId id) {
+  if (int(key_ids_.size()) <= id || key_ids_[id] == ListId(0)) return;
+  key_children_.erase(key_ids_[id]);
+  key_ids_[id] = ListId(0);
+}
+
 ListId MultiParentFrame::RemoveChild(ListId id) {
   KestFrame* child = children_[id];
-  NoteLeaving(child);
+  ForgetKeyChild(id);
   ListId next(children_.erase(id));
   child->SetParent(nullptr);
   delete child;
@@ -376,7 +356,7 @@ ListId MultiParentFrame::RemoveChild(ListId id) {
 
 KestFrame* MultiParentFrame::DetachChild(ListId id) {
   KestFrame* child = children_[id];
-  NoteLeaving(child);
+  ForgetKeyChild(id);
   children_.erase(id);
   child->SetParent(nullptr);
   return child;
@@ -387,7 +367,8 @@ KestFrame* MultiParentFrame::DetachChild(ListId id) {
 void MultiParentFrame::ClearChildren() {
   std::vector<KestFrame*> children;
   for (ChildIterator it = ChildrenBegin(); it != ChildrenEnd(); ++it) children.push_back(*it);
-  for (KestFrame* child : children) NoteLeaving(child);
+  key_children_.clear();
+  key_ids_.clear();
   children_.clear();
   for (KestFrame* child : children) {
     child->SetParent(nullptr);
