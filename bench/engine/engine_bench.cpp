@@ -13,7 +13,11 @@
 // 1,000 moved sprites 3.3-3.8 ms against 4.5-4.7 (0.70-0.84x), 10,000 23.1-24.7 against
 // 32.5-35.6 (0.65-0.76x), 50,000 106-112 against 137-154 (0.69-0.82x); at most 1.1
 // faults a frame. Before the heap was kept between frames, on 8 busy cores, 10,000
-// sprites of 26 pixels: 1,101 faults and 136 ms a frame.
+// sprites of 26 pixels: 1,101 faults and 136 ms a frame. Since ticks pass over sprites
+// (one round, quiet): 50,000 moved 93 ms against LÖVE's 155 (0.60x); still 50,000,
+// 100,000 and 200,000 sprites 91, 167 and 325 ms (1.81, 1.67, 1.63 ms_per_1000)
+// against 156, 177 and 333; tick_share 2 millionths. Before, 50,000 moved took
+// 1.3-2.0x LÖVE's frame, and 200,000 still sprites grew from 0.29 s a frame to 2 s.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
