@@ -35,6 +35,7 @@
 #include "frame_figures.h"
 #include "game_runner.h"
 #include "lua_host.h"
+#include "sprite_count.h"
 #include "support/x_server.h"
 
 namespace {
@@ -172,16 +173,7 @@ std::vector<double> loveFrames(Scene scene, int count) {
 }
 
 // This process's own engine, on the same X server as the games, for timing ticks.
-const std::string kTickScene = R"(
-  local sprites, count = {}, 0
-  function SetCount(n)
-    for i = count + 1, n do sprites[i] = Sprite_Make("box") end
-    for i = n + 1, count do sprites[i] = nil end
-    count = n
-    collectgarbage("collect")
-  end
-  function UI_Loop(ms) end
-)";
+const std::string kTickScene = kSpriteCountScript + "function UI_Loop(ms) end\n";
 
 GameRun* tick_game = nullptr;
 
@@ -200,9 +192,7 @@ void startTickEngine() {
 // ticks; this window is not focused while the games' windows cover it.
 double tickDispatchMs(int count) {
   startTickEngine();
-  beginScriptCall("SetCount");
-  lua_pushnumber(lua_state, count);
-  FINISH_SCRIPT_CALL_OR_CRASH(1, nullptr);
+  setSpriteCount(count);
   engineFrame();
   const int kTicks = 200;
   auto start = std::chrono::steady_clock::now();

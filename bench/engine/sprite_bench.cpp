@@ -24,6 +24,7 @@
 #include "game_runner.h"
 #include "lua_host.h"
 #include "objects.h"
+#include "sprite_count.h"
 
 namespace {
 
@@ -31,14 +32,8 @@ constexpr int kSpriteSize = 20;  // virtual units: 32 pixels in the 1024-wide wi
 constexpr int kWarmupFrames = 10;
 
 // The sprites move every frame, as a game's do; SetCount makes or drops sprites.
-const std::string kScene = R"(
-  local sprites, count, frame = {}, 0, 0
-  function SetCount(n)
-    for i = count + 1, n do sprites[i] = Sprite_Make("box") end
-    for i = n + 1, count do sprites[i] = nil end
-    count = n
-    collectgarbage("collect")
-  end
+const std::string kScene = kSpriteCountScript + R"(
+  local frame = 0
   function UI_Loop(ms)
     frame = frame + 1
     for i = 1, count do
@@ -49,12 +44,6 @@ const std::string kScene = R"(
     end
   end
 )";
-
-void setSpriteCount(int n) {
-  beginScriptCall("SetCount");
-  lua_pushnumber(lua_state, n);
-  FINISH_SCRIPT_CALL_OR_CRASH(1, nullptr);
-}
 
 // The scene's quads of this frame, at the same window coordinates as the sprites'.
 void floorQuads(int count, int frame, std::vector<FloorQuad>* quads) {

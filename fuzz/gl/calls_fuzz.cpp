@@ -146,15 +146,7 @@ const char* const kCleanup = R"lua(
 // The state the binding's checks do not restore: arrays off and pointing nowhere, the
 // default pixel store, no maps, no list base, no texture bound.
 void resetState() {
-  for (GLenum array : {GL_VERTEX_ARRAY, GL_NORMAL_ARRAY, GL_COLOR_ARRAY, GL_INDEX_ARRAY,
-                       GL_TEXTURE_COORD_ARRAY, GL_EDGE_FLAG_ARRAY})
-    glDisableClientState(array);
-  glVertexPointer(2, GL_DOUBLE, 0, nullptr);
-  glNormalPointer(GL_DOUBLE, 0, nullptr);
-  glColorPointer(4, GL_DOUBLE, 0, nullptr);
-  glIndexPointer(GL_DOUBLE, 0, nullptr);
-  glTexCoordPointer(4, GL_DOUBLE, 0, nullptr);
-  glEdgeFlagPointer(0, nullptr);
+  resetClientArrays();
   for (GLenum store :
        {GL_UNPACK_ROW_LENGTH, GL_PACK_ROW_LENGTH, GL_UNPACK_SKIP_ROWS, GL_PACK_SKIP_PIXELS})
     glPixelStorei(store, 0);

@@ -5,6 +5,8 @@
 #include <X11/Xlib.h>
 #include <unistd.h>
 
+#include <initializer_list>
+
 bool makeGlContextCurrent() {
   static bool current = [] {
     // A loaded X server may refuse a connection for a moment: try for a few seconds.
@@ -43,4 +45,16 @@ bool makeGlContextCurrent() {
     return context != nullptr && glXMakeCurrent(display, window, context);
   }();
   return current;
+}
+
+void resetClientArrays() {
+  for (GLenum array : {GL_VERTEX_ARRAY, GL_NORMAL_ARRAY, GL_COLOR_ARRAY, GL_INDEX_ARRAY,
+                       GL_TEXTURE_COORD_ARRAY, GL_EDGE_FLAG_ARRAY})
+    glDisableClientState(array);
+  glVertexPointer(4, GL_FLOAT, 0, nullptr);
+  glNormalPointer(GL_FLOAT, 0, nullptr);
+  glColorPointer(4, GL_FLOAT, 0, nullptr);
+  glIndexPointer(GL_FLOAT, 0, nullptr);
+  glTexCoordPointer(4, GL_FLOAT, 0, nullptr);
+  glEdgeFlagPointer(0, nullptr);
 }

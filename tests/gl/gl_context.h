@@ -7,4 +7,7 @@
 constexpr int kSide = 64;
 bool makeGlContextCurrent();
 
+// Every client array off and pointing nowhere, as in a new context.
+void resetClientArrays();
+
 #endif

@@ -81,15 +81,3 @@ std::vector<int> GlTest::pixel(int x, int y) {
   glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
   return {rgba[0], rgba[1], rgba[2], rgba[3]};
 }
-
-void GlTest::resetClientArrays() {
-  for (GLenum array : {GL_VERTEX_ARRAY, GL_NORMAL_ARRAY, GL_COLOR_ARRAY, GL_INDEX_ARRAY,
-                       GL_TEXTURE_COORD_ARRAY, GL_EDGE_FLAG_ARRAY})
-    glDisableClientState(array);
-  glVertexPointer(2, GL_DOUBLE, 0, nullptr);
-  glNormalPointer(GL_DOUBLE, 0, nullptr);
-  glColorPointer(3, GL_DOUBLE, 0, nullptr);
-  glIndexPointer(GL_DOUBLE, 0, nullptr);
-  glTexCoordPointer(2, GL_DOUBLE, 0, nullptr);
-  glEdgeFlagPointer(0, nullptr);
-}

@@ -27,9 +27,6 @@ class GlTest : public ::testing::Test {
   // The pixel at (x, y) of the back buffer, origin bottom left, as 0..255 RGBA.
   std::vector<int> pixel(int x, int y);
 
-  // Every client array disabled and pointing nowhere, as in a fresh context.
-  static void resetClientArrays();
-
   lua_State* L = nullptr;
 };
 
