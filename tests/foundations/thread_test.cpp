@@ -51,6 +51,34 @@ TEST(Thread, RequestExitThenJoinAndRestart) {
   }
 }
 
+// The thread's own end comes after Run: its thread-local destructors, then the C
+// library's. A process that exits while a thread is still on that way races its exit
+// handlers (a leak check's stop of the world among them), so Join waits for it all.
+std::atomic<bool> last_destructor_done(false);
+struct LastToGo {
+  ~LastToGo() {
+    Pause(50);
+    last_destructor_done = true;
+  }
+};
+
+TEST(Thread, JoinAndDestructionWaitUntilTheThreadHasEnded) {
+  for (bool by_destruction : {false, true}) {
+    last_destructor_done = false;
+    {
+      FunctionThread thread([](FunctionThread*) { thread_local LastToGo last_to_go; });
+      thread.Start();
+      if (by_destruction) {
+        while (thread.IsRunning()) Pause(1);  // Run has returned; the thread goes on
+      } else {
+        thread.Join();
+        EXPECT_TRUE(last_destructor_done) << "joined";
+      }
+    }
+    EXPECT_TRUE(last_destructor_done) << (by_destruction ? "destroyed" : "joined");
+  }
+}
+
 // The mutex held by the main thread keeps the worker out; a plain int shared under
 // it is what ThreadSanitizer checks.
 TEST(Mutex, HeldAcrossASecondThread) {

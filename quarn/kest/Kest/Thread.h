@@ -6,6 +6,7 @@
 #include <atomic>
 
 struct OsMutex;
+struct OsThread;
 
 // Subclasses implement Run, which polls IsExitRequested() and returns. The owner
 // calls RequestExit and then Join before destroying the thread.
@@ -20,7 +21,7 @@ class Thread {
   void RequestExit() { is_exit_requested_.store(true, std::memory_order_release); }
   bool IsExitRequested() const { return is_exit_requested_.load(std::memory_order_acquire); }
   bool IsRunning() const { return is_running_.load(std::memory_order_acquire); }
-  void Join();  // waits until Run has returned; does not request the exit
+  void Join();  // waits until the thread has ended; does not request the exit
 
  protected:
   virtual void Run() = 0;
@@ -30,6 +31,7 @@ class Thread {
 
   std::atomic<bool> is_exit_requested_;
   std::atomic<bool> is_running_;
+  OsThread* os_thread_ = nullptr;  // from Start until joined
 };
 
 // Re-entrant: the owning thread may acquire again and must release as often.

@@ -17,6 +17,7 @@
 class Image;
 struct OsWindowData;  // opaque: OsWindowData.h, private to the Os files
 struct OsMutex;       // opaque: OsThread.cpp
+struct OsThread;      // opaque: OsThread.cpp
 struct OsKeyEvent;    // OsInput.h
 
 class Os {
@@ -59,7 +60,10 @@ class Os {
   static std::vector<std::string> ListSubdirectories(const std::string& directory);
 
   // Threads and mutexes.
-  static void StartThread(void (*thread_function)(void*), void* data);
+  // A thread's end is waited for with JoinThread, which frees the handle: until then the
+  // thread may still be on its way out after its function returned.
+  static OsThread* StartThread(void (*thread_function)(void*), void* data);
+  static void JoinThread(OsThread* thread);
   static void YieldThread();  // gives the processor away once (Sleep(0) without the timer)
   static OsMutex* NewMutex();
   static void DeleteMutex(OsMutex* mutex);

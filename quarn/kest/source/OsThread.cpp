@@ -9,6 +9,10 @@ struct OsMutex {
   pthread_mutex_t mutex;
 };
 
+struct OsThread {
+  pthread_t thread;
+};
+
 namespace {
 struct ThreadStart {
   void (*function)(void*);
@@ -23,16 +27,20 @@ void* RunThread(void* start) {
 }
 }  // namespace
 
-// Detached: the thread's resources go when its function returns.
-void Os::StartThread(void (*thread_function)(void*), void* data) {
-  pthread_attr_t attributes;
-  pthread_attr_init(&attributes);
-  pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
-  pthread_t thread;
+// Joinable, not detached: a thread still on its way out (its thread-local destructors,
+// the C library's own end) when the process exits races the exit handlers.
+OsThread* Os::StartThread(void (*thread_function)(void*), void* data) {
+  OsThread* handle = new OsThread;
   int error =
-      pthread_create(&thread, &attributes, RunThread, new ThreadStart{thread_function, data});
-  pthread_attr_destroy(&attributes);
+      pthread_create(&handle->thread, nullptr, RunThread, new ThreadStart{thread_function, data});
   ASSERT(error == 0);
+  return handle;
+}
+
+void Os::JoinThread(OsThread* thread) {
+  int error = pthread_join(thread->thread, nullptr);
+  ASSERT(error == 0);
+  delete thread;
 }
 
 void Os::YieldThread() { sched_yield(); }

@@ -9,13 +9,17 @@
 
 // Thread
 
-Thread::~Thread() { ASSERT(!is_running_); }
+Thread::~Thread() {
+  ASSERT(!is_running_);
+  Join();
+}
 
 void Thread::Start() {
   ASSERT(!is_running_);
+  Join();  // the last run's thread may still be on its way out
   is_exit_requested_.store(false);
   is_running_.store(true);
-  Os::StartThread(EntryPoint, this);
+  os_thread_ = Os::StartThread(EntryPoint, this);
 }
 
 // The owner may destroy the thread as soon as the flag drops: touch nothing after.
@@ -25,8 +29,11 @@ void Thread::EntryPoint(void* thread) {
   self->is_running_.store(false, std::memory_order_release);
 }
 
+// Until the system thread has ended, not only Run.
 void Thread::Join() {
-  while (IsRunning()) Os::YieldThread();
+  if (os_thread_ == nullptr) return;
+  Os::JoinThread(os_thread_);
+  os_thread_ = nullptr;
 }
 
 // Mutex
