@@ -39,7 +39,12 @@ run_ctest build
 if [ "${QUARN_QUICK:-0}" != 1 ]; then
   # Address, leak and undefined-behaviour checks; each ends the test that trips it. Leaks
   # the engine keeps on purpose are named in tools/lsan.supp.
-  export ASAN_OPTIONS=detect_leaks=1
+  # __tls_get_addr is left alone: the runtime's record of dynamic TLS guesses a block's
+  # bounds from a header that older C libraries put before it, but this one takes the
+  # blocks from malloc, and a block that lands where the header would be gives bounds
+  # read from the allocator's own header, whose scan at exit fails the leak check now and
+  # then ("Tracer caught signal 11"). Left alone, the blocks are scanned as the heap.
+  export ASAN_OPTIONS=detect_leaks=1:intercept_tls_get_addr=0
   export LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp"
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
   mkdir -p build-asan
