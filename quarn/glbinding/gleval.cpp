@@ -4,6 +4,7 @@
 
 #include "glargs.h"
 #include "glfunctions.h"
+#include "gllists.h"
 
 namespace {
 
@@ -85,6 +86,7 @@ int luaGlEvalCoord(lua_State* L) {
   if (c.isTable(1)) {
     GlArray<GLdouble> u;
     size_t n = toDoubleArray(L, 1, &u, 2);
+    if (refusedInBegin()) return 0;
     if (n == 1)
       glEvalCoord1dv(u.data);
     else
@@ -92,12 +94,12 @@ int luaGlEvalCoord(lua_State* L) {
     return 0;
   }
   int n = c.top();
-  if (n >= 2) {
-    double u = c.number(1), v = c.number(2);
+  double u = n >= 1 ? c.number(1) : 0, v = n >= 2 ? c.number(2) : 0;
+  if (n == 0 || refusedInBegin()) return 0;
+  if (n >= 2)
     glEvalCoord2d(u, v);
-  } else if (n == 1) {
-    glEvalCoord1d(c.number(1));
-  }
+  else
+    glEvalCoord1d(u);
   return 0;
 }
 
@@ -124,6 +126,7 @@ int luaGlEvalPoint(lua_State* L) {
   int n = c.top();
   GLint i = n >= 1 ? c.integer(1) : 0;
   GLint j = n >= 2 ? c.integer(2) : 0;
+  if (refusedInBegin()) return 0;
   if (n == 1)
     glEvalPoint1(i);
   else

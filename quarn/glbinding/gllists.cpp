@@ -1,7 +1,7 @@
-// Display lists. Mesa faults in glEndList when a call list was compiled between Begin and
-// End, so the binding keeps such calls from it and sets the error OpenGL gives for a call
-// it does not allow there; a call list between a Begin and End that are executed goes on
-// to OpenGL, which allows it.
+// Display lists. Mesa faults in glEndList when a call list, or a call list after an
+// evaluator call, was compiled between Begin and End, so the binding keeps such calls from it and
+// sets the error OpenGL gives for a call it does not allow there; a call list between a Begin and
+// End that are executed goes on to OpenGL, which allows it.
 #include "gllists.h"
 
 #include "glargs.h"
@@ -12,13 +12,12 @@ namespace {
 
 bool gBeginInList = false;  // a Begin compiled into the list being made, its End not yet
 
-// Whether the call must be kept from OpenGL; if so its error is set.
+}  // namespace
+
 bool refusedInBegin() {
   if (gBeginInList) recordGlError(GL_INVALID_OPERATION);
   return gBeginInList;
 }
-
-}  // namespace
 
 // OpenGL answers LIST_INDEX but inside an executed Begin/End (a Begin compiled in COMPILE
 // mode is not executed); unanswered, for a Begin inside one, the note stays as it was.

@@ -7,4 +7,8 @@
 void noteListBegin();
 void noteListEnd();
 
+// For the calls kept from OpenGL between a Begin and End compiled into a list, where Mesa
+// faults at the list's end: true, with the error OpenGL gives there, when the call is one.
+bool refusedInBegin();
+
 #endif

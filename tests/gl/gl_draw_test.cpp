@@ -344,9 +344,12 @@ TEST_F(GlTest, DisplayLists) {
 TEST_F(GlTest, CallListsBetweenCompiledBeginAndEndAreRefused) {
   ASSERT_EQ("", run("gl.NewList(1, 'COMPILE') gl.Color(0, 1, 0) gl.EndList()"));
   for (const char* mode : {"COMPILE", "COMPILE_AND_EXECUTE"}) {
-    for (const char* call : {"gl.CallList(5)", "gl.CallList(1)", "gl.CallLists({5, 0})"}) {
+    // An evaluator call there faults Mesa at the list's end once a call list follows it.
+    for (const char* call :
+         {"gl.CallList(5)", "gl.CallList(1)", "gl.CallLists({5, 0})", "gl.EvalPoint(1, 1)",
+          "gl.EvalPoint(1)", "gl.EvalCoord(1, 1)", "gl.EvalCoord({1})"}) {
       std::string code = std::string("gl.NewList(2, '") + mode + "') gl.Begin('POINTS') " + call +
-                         " gl.End() gl.EndList()";
+                         " gl.End() gl.CallList(1) gl.EndList()";
       ASSERT_EQ("", run(code)) << code;
       EXPECT_EQ("INVALID_OPERATION", text("return gl.GetError()")) << code;
       EXPECT_EQ("NO_ERROR", text("return gl.GetError()")) << code;
