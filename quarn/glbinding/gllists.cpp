@@ -7,6 +7,7 @@
 #include "glargs.h"
 #include "glerror.h"
 #include "glfunctions.h"
+#include "glheld.h"
 
 namespace {
 
@@ -41,7 +42,13 @@ int luaGlNewList(lua_State* L) {
   return 0;
 }
 
+// A list that ends inside a Begin it compiled gets that Begin's End first: Mesa faults in
+// glEndList on such a list once a call list was compiled into it.
 int luaGlEndList(lua_State* L) {
+  if (gBeginInList) {
+    glEnd();
+    noteEnd();
+  }
   glEndList();
   noteListEnd();
   return 0;

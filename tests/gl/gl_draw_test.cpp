@@ -361,6 +361,8 @@ TEST_F(GlTest, CallListsBetweenCompiledBeginAndEndAreRefused) {
       "gl.NewList(2, 'COMPILE') gl.Begin('POINTS') gl.End() gl.CallList(1) gl.EndList()"
       " gl.CallList(2)",
       "gl.NewList(3, 'COMPILE') gl.Begin('POINTS') gl.EndList() gl.CallList(1)",
+      // A list's end closes the Begin it left open, which faulted Mesa after a call list.
+      "gl.NewList(4, 'COMPILE') gl.CallList(1) gl.Begin('POINTS') gl.EndList() gl.CallList(4)",
       "gl.Begin('POINTS') gl.CallList(1) gl.End()",
       "gl.ListBase(1) gl.Begin('POINTS') gl.CallLists({0}) gl.End() gl.ListBase(0)",
   };
