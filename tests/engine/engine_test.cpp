@@ -333,25 +333,36 @@ TEST(Engine, SyntaxErrorAfterAnEditShowsAtTheReload) {
 
 // A script error in UI_Loop and one in gcstep fail at places of their own, which the
 // failure line and the reporter name.
+// Runs the game to its failure, which the failure line and the reporter place at the
+// same line of the file; that line, or "" when they do not.
+void expectReportedAt(GameRun& run, const std::string& file, const std::string& text,
+                      std::string* line) {
+  *line = "";
+  ScopedEnv env;
+  reportInto(run, &env);
+  run.Start({});
+  ASSERT_EQ(run.Wait(), 1) << run.Log();
+  std::smatch failure;
+  std::string log = run.Log();
+  ASSERT_TRUE(std::regex_search(log, failure,
+                                std::regex("Error at " + file + ":([0-9]+) - " + text + "\n")))
+      << log;
+  std::vector<std::string> args = reporterArgs(run);
+  ASSERT_EQ(args.size(), 6u) << log;
+  EXPECT_EQ(args[3], file);
+  EXPECT_EQ(args[4], failure[1].str());
+  *line = failure[1];
+}
+
 TEST(Engine, LoopAndGcstepErrorsAreReportedAtTheirOwnPlaces) {
   std::vector<std::string> places;
   for (const char* script : {"function UI_Loop(ms) error('boom') end",
                              "function UI_Loop(ms) end function gcstep() error('boom') end"}) {
     GameRun run(game(script));
-    ScopedEnv env;
-    reportInto(run, &env);
-    run.Start({});
-    ASSERT_EQ(run.Wait(), 1) << run.Log();
-    std::smatch failure;
-    std::string log = run.Log();
-    ASSERT_TRUE(
-        std::regex_search(log, failure, std::regex("Error at quarn/core.cpp:([0-9]+) - 0\n")))
-        << log;
-    std::vector<std::string> args = reporterArgs(run);
-    ASSERT_EQ(args.size(), 6u) << log;
-    EXPECT_EQ(args[3], "quarn/core.cpp");
-    EXPECT_EQ(args[4], failure[1].str());
-    places.push_back(failure[1]);
+    std::string line;
+    expectReportedAt(run, "quarn/core.cpp", "0", &line);
+    ASSERT_NE(line, "");
+    places.push_back(line);
   }
   EXPECT_NE(places[0], places[1]);
 }
@@ -360,19 +371,8 @@ TEST(Engine, LoopAndGcstepErrorsAreReportedAtTheirOwnPlaces) {
 // place, which the failure line and the reporter name.
 TEST(Engine, MissingPictureBeforeTheStateSaverIsReportedAtThePicturesPlace) {
   GameRun run(game("Sprite_Make('hero')", {{"data/ui.lua", "function gcstep() end"}}));
-  ScopedEnv env;
-  reportInto(run, &env);
-  run.Start({});
-  ASSERT_EQ(run.Wait(), 1) << run.Log();
-  std::smatch failure;
-  std::string log = run.Log();
-  ASSERT_TRUE(
-      std::regex_search(log, failure, std::regex("Error at quarn/caches.cpp:([0-9]+) - img\n")))
-      << log;
-  std::vector<std::string> args = reporterArgs(run);
-  ASSERT_EQ(args.size(), 6u) << log;
-  EXPECT_EQ(args[3], "quarn/caches.cpp");
-  EXPECT_EQ(args[4], failure[1].str());
+  std::string line;
+  expectReportedAt(run, "quarn/caches.cpp", "img", &line);
 }
 
 // Sent while the game takes and gives back memory in every frame: the signal most
