@@ -295,9 +295,13 @@ void StopInputPolling(OsWindowData* data) {
     InputPollingThread* thread = data->polling_thread.get();
     thread->RequestExit();
     // A thread that found the display lost waits inside the loss for ever. Once the
-    // display is lost the thread stays, with its connection and the window.
+    // display is lost the thread stays, with its connection and the window (closing
+    // it would ask the server); a thread that ended before it saw the loss is joined.
     while (thread->IsRunning() && !thread->IsWaitingInTheLoss()) Os::YieldThread();
-    if (OsIsDisplayLost()) return;
+    if (OsIsDisplayLost()) {
+      if (!thread->IsWaitingInTheLoss()) thread->Join();
+      return;
+    }
     data->polling_thread.reset();
   }
   data->joysticks.clear();
