@@ -64,10 +64,12 @@ function(quarn_bench name)
 endfunction()
 
 # quarn_fuzz(NAME ...): a libFuzzer target, listed in fuzz-targets.txt for the test command.
+# Each input it runs has a budget of processor time (fuzz/cpu_budget.cpp).
 function(quarn_fuzz name)
   cmake_parse_arguments(F "" "" "SOURCES;LIBS;INCLUDES" ${ARGN})
-  quarn_program(${name} SOURCES ${F_SOURCES} INCLUDES ${F_INCLUDES} LIBS ${F_LIBS})
-  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  quarn_program(${name} SOURCES ${F_SOURCES} ${CMAKE_SOURCE_DIR}/fuzz/cpu_budget.cpp
+    INCLUDES ${F_INCLUDES} LIBS ${F_LIBS})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer -Wl,--wrap=LLVMFuzzerTestOneInput)
   set_property(GLOBAL APPEND PROPERTY QUARN_FUZZ_TARGETS ${name})
 endfunction()
 

@@ -69,7 +69,9 @@ if [ "${QUARN_QUICK:-0}" != 1 ]; then
   # shellcheck disable=SC2046
   cmake --build build-fuzz -j "$jobs" --target $(cat build-fuzz/fuzz-targets.txt)
   # Any crash, leak, undefined behaviour, hang or memory hog fails the run; the input that
-  # did it is kept in build-fuzz/artifacts.
+  # did it is kept in build-fuzz/artifacts. An input that spins is caught by its budget of
+  # processor time (fuzz/cpu_budget.cpp), which a busy machine does not use up; -timeout
+  # only bounds one that blocks.
   mkdir -p build-fuzz/artifacts
   while read -r target; do
     [ -n "$target" ] || continue
@@ -77,7 +79,7 @@ if [ "${QUARN_QUICK:-0}" != 1 ]; then
     work=$(mktemp -d)
     echo "fuzzing $target for ${QUARN_FUZZ_SECONDS:-60} s"
     "build-fuzz/bin/$target" -max_total_time="${QUARN_FUZZ_SECONDS:-60}" -rss_limit_mb=2048 \
-      -timeout=10 -print_final_stats=1 -artifact_prefix=build-fuzz/artifacts/ \
+      -timeout=120 -print_final_stats=1 -artifact_prefix=build-fuzz/artifacts/ \
       "$work" ${seeds:+"$seeds"} > build-fuzz.log 2>&1 || { tail -80 build-fuzz.log; exit 1; }
     grep -E '^(Done|stat::number_of_executed_units|stat::peak_rss_mb)' build-fuzz.log || true
     rm -rf "$work"
