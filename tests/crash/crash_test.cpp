@@ -61,8 +61,7 @@ class Crash : public testing::Test {
 
   // The reporter runs on its own; wait until it has written its arguments.
   std::vector<std::string> ReporterArgs() {
-    for (int i = 0; i < 300 && !std::filesystem::exists(dir_ + "/reporter-args.txt"); i++)
-      usleep(10000);
+    EXPECT_TRUE(AwaitFile(dir_ + "/reporter-args.txt")) << "the reporter did not run";
     return lines(ReadFile(dir_ + "/reporter-args.txt"));
   }
 

@@ -26,12 +26,9 @@ const char* kBusy = R"(
 )";
 const char* kGames[] = {kDraws, kBusy};
 
-// Ten servers and programs in a row: a sanitizer build on a busy machine takes its time.
-const int kBusyMachineMs = 120000;
-
 // Until the game's file exists or the game has ended.
 bool waitForFile(GameRun& run, const std::string& name) {
-  for (int waited = 0; waited < kBusyMachineMs; waited += 10) {
+  for (int waited = 0; waited < kPatienceMs; waited += 10) {
     bool has_ended = run.HasEnded();
     if (access((run.Dir() + "/" + name).c_str(), F_OK) == 0) return true;
     if (has_ended) return false;
@@ -44,7 +41,7 @@ TEST(EngineDisplay, LosingTheXServerEndsThroughTheCrashPathOnce) {
   for (int round = 0; round < 10; round++) {
     SCOPED_TRACE(round);
     XServer server;
-    ASSERT_TRUE(server.Start(kBusyMachineMs));
+    ASSERT_TRUE(server.Start(kPatienceMs));
     GameRun run({{"data/main.lua", kGames[round % 2]}, {"data/dot.png", tga(1, 1, {0xFFFFFF})}});
     ScopedEnv env;
     std::string tmp = reportInto(run, &env);
@@ -52,7 +49,7 @@ TEST(EngineDisplay, LosingTheXServerEndsThroughTheCrashPathOnce) {
     run.Start({});
     ASSERT_TRUE(waitForFile(run, "running")) << run.Log();
     server.Kill();
-    ASSERT_EQ(run.Wait(kBusyMachineMs), 1) << run.Log();
+    ASSERT_EQ(run.Wait(kPatienceMs), 1) << run.Log();
 
     std::string log = run.Log();
     std::smatch failure;

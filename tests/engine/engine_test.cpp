@@ -587,7 +587,7 @@ TEST_P(EngineSpecialFile, CountsAsMissingAtOnce) {
   int writer = open(path.c_str(), O_RDWR | O_CLOEXEC);
   ASSERT_GE(writer, 0);
   run.Start();
-  int exit_code = run.Wait(20000);
+  int exit_code = run.Wait();
   close(writer);
   ASSERT_EQ(exit_code, c.exit_code) << run.Log();
   EXPECT_NE(run.Log().find(c.expected), std::string::npos) << run.Log();

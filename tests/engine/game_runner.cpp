@@ -81,7 +81,7 @@ bool GameRun::WaitForLog(const std::string& text, int timeout_ms) {
 unsigned long GameRun::FindWindow() {
   Display* d = TestDisplay();
   if (d == nullptr) throw std::runtime_error("no X display");
-  for (int tries = 0; tries < 500; tries++) {
+  for (int waited = 0; waited < kPatienceMs; waited += 10) {
     Window root_return, parent, *children = nullptr;
     unsigned count = 0;
     XQueryTree(d, DefaultRootWindow(d), &root_return, &parent, &children, &count);
@@ -218,7 +218,7 @@ std::vector<std::string> dumpsIn(const std::string& dir) {
 
 std::vector<std::string> reporterArgs(GameRun& run) {
   std::string path = run.Dir() + "/reporter-args.txt";
-  for (int i = 0; i < 500 && !std::filesystem::exists(path); i++) usleep(10000);
+  EXPECT_TRUE(AwaitFile(path)) << "the reporter did not run";
   std::vector<std::string> args;
   std::istringstream in(ReadFile(path));
   for (std::string line; std::getline(in, line);) args.push_back(line);

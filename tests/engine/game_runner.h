@@ -29,9 +29,9 @@ class GameRun {
   // Throws std::runtime_error when the engine or the X server cannot start.
   void Start(const std::vector<std::string>& args = {"--noreport"});
   // Waits for the process to end: its exit code, 128 + signal, or Process::kTimedOut.
-  int Wait(int timeout_ms = 30000);
+  int Wait(int timeout_ms = kPatienceMs);
   bool HasEnded() { return process_.HasEnded(); }
-  bool WaitForLog(const std::string& text, int timeout_ms = 20000);
+  bool WaitForLog(const std::string& text, int timeout_ms = kPatienceMs);
   std::string Log() const;
   const std::string& Dir() const { return dir_.Path(); }
   pid_t Pid() const { return process_.GetPid(); }

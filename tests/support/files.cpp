@@ -24,6 +24,14 @@ TempDir::~TempDir() {
   for (int i = 0; i < 50 && fs::remove_all(path_, error) == uintmax_t(-1); i++) usleep(20000);
 }
 
+bool AwaitFile(const std::string& path, int limit_ms) {
+  for (int waited = 0; !fs::exists(path); waited += 10) {
+    if (waited >= limit_ms) return false;
+    usleep(10000);
+  }
+  return true;
+}
+
 WorkingDirectory::WorkingDirectory(const std::string& directory)
     : previous_(fs::current_path().string()) {
   fs::current_path(directory);

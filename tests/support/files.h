@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "support/patience.h"
+
 // A fresh directory of its own under $TMPDIR (else /tmp), removed with everything in
 // it when the object goes. Removal is tried again for up to a second: a process the
 // test started may still be writing there. Throws std::runtime_error when it cannot
@@ -39,6 +41,10 @@ class WorkingDirectory {
  private:
   std::string previous_;
 };
+
+// Until the file exists, for a process of its own that writes it (renamed into place
+// when whole); false when it has not appeared within limit_ms.
+bool AwaitFile(const std::string& path, int limit_ms = kPatienceMs);
 
 // The whole file; empty when it cannot be read.
 std::string ReadFile(const std::string& path);

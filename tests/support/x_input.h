@@ -11,6 +11,8 @@
 
 #include <string>
 
+#include "support/patience.h"
+
 struct _XDisplay;
 
 // The test process's own connection to the X server of DISPLAY, opened on first use;
@@ -46,6 +48,6 @@ void SendCloseRequest(unsigned long window, _XDisplay* d = TestDisplay());
 // A top-level window of that title, mapped or not; 0 when there is none.
 unsigned long FindTopLevelWindow(const std::string& title);
 // Waits up to timeout_ms for a viewable top-level window of that title; 0 when none came.
-unsigned long WaitForViewableWindow(const std::string& title, int timeout_ms = 5000);
+unsigned long WaitForViewableWindow(const std::string& title, int timeout_ms = kPatienceMs);
 
 #endif  // TESTS_SUPPORT_X_INPUT_H

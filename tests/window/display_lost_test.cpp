@@ -9,12 +9,9 @@
 
 namespace {
 
-// Ten servers and programs in a row: a sanitizer build on a busy machine takes its time.
-const int kBusyMachineMs = 120000;
-
 // Until the file holds the text or the process has ended.
 bool WaitForText(Process& process, const std::string& path, const std::string& text) {
-  for (int waited = 0; waited < kBusyMachineMs; waited += 10) {
+  for (int waited = 0; waited < kPatienceMs; waited += 10) {
     bool has_ended = process.HasEnded();
     if (ReadFile(path).find(text) != std::string::npos) return true;
     if (has_ended) return false;
@@ -34,7 +31,7 @@ TEST(DisplayLost, ProgramEndsThroughTheFatalPathWithoutTheBox) {
   for (int round = 0; round < 10; round++) {
     SCOPED_TRACE(round);
     XServer server;
-    ASSERT_TRUE(server.Start(kBusyMachineMs));
+    ASSERT_TRUE(server.Start(kPatienceMs));
     TempDir dir;
     ProcessOptions options;
     options.environment = {"DISPLAY=" + server.Name()};
@@ -44,7 +41,7 @@ TEST(DisplayLost, ProgramEndsThroughTheFatalPathWithoutTheBox) {
     ASSERT_TRUE(helper.Start({DISPLAY_LOST_HELPER}, options));
     ASSERT_TRUE(WaitForText(helper, options.output, "ready")) << ReadFile(options.errors);
     server.Kill();
-    EXPECT_EQ(helper.Wait(kBusyMachineMs), 255) << ReadFile(options.errors);
+    EXPECT_EQ(helper.Wait(kPatienceMs), 255) << ReadFile(options.errors);
     std::string errors = ReadFile(options.errors);
     EXPECT_EQ(Count(errors, "Fatal Error: Lost the X display " + server.Name() + "\n"), 1)
         << errors;

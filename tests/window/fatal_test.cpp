@@ -45,7 +45,7 @@ TEST(FatalError, FailedCheckShowsTheBoxAndExitsWithMinusOne) {
     Window box = WaitForViewableWindow("Fatal Error");
     EXPECT_NE(box, 0u);
     if (box) AnswerBox(box, answer);
-    EXPECT_EQ(helper.Wait(5000), 255) << int(answer);
+    EXPECT_EQ(helper.Wait(kPatienceMs), 255) << int(answer);
     std::string stderr_text = ReadFile(options.errors);
     EXPECT_NE(stderr_text.find("Fatal Error: Assertion failed on line #"), std::string::npos)
         << stderr_text;
