@@ -62,7 +62,9 @@ if [ "${QUARN_QUICK:-0}" != 1 ]; then
   cmake --build build-tsan -j "$jobs" --target tsan_tests
   TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/tools/tsan.supp" run_ctest build-tsan -L tsan
 
-  # Each fuzz target runs for a bounded time from its seed corpus (fuzz/<area>/corpus-<name>).
+  # Each fuzz target runs for a bounded time from its seed corpus (fuzz/<area>/corpus-<name>),
+  # with the same random seed each time, so that a failure is one any run repeats; another
+  # QUARN_FUZZ_SEED looks further.
   mkdir -p build-fuzz
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DQUARN_FUZZ=ON -DQUARN_TESTS=OFF -DQUARN_BENCH=OFF \
     -DQUARN_DEPS_DIR="$PWD/build/_deps" > build-fuzz.configure.log 2>&1 || { cat build-fuzz.configure.log; exit 1; }
@@ -78,8 +80,8 @@ if [ "${QUARN_QUICK:-0}" != 1 ]; then
     seeds=$(find fuzz -type d -name "corpus-$target" | head -1)
     work=$(mktemp -d)
     echo "fuzzing $target for ${QUARN_FUZZ_SECONDS:-60} s"
-    "build-fuzz/bin/$target" -max_total_time="${QUARN_FUZZ_SECONDS:-60}" -rss_limit_mb=2048 \
-      -timeout=120 -print_final_stats=1 -artifact_prefix=build-fuzz/artifacts/ \
+    "build-fuzz/bin/$target" -max_total_time="${QUARN_FUZZ_SECONDS:-60}" -seed="${QUARN_FUZZ_SEED:-1}" \
+      -rss_limit_mb=2048 -timeout=120 -print_final_stats=1 -artifact_prefix=build-fuzz/artifacts/ \
       "$work" ${seeds:+"$seeds"} > build-fuzz.log 2>&1 || { tail -80 build-fuzz.log; exit 1; }
     grep -E '^(Done|stat::number_of_executed_units|stat::peak_rss_mb)' build-fuzz.log || true
     rm -rf "$work"

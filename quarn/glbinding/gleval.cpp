@@ -113,10 +113,10 @@ int luaGlEvalMesh(lua_State* L) {
   if (n > 4) {
     GLint j1 = c.integer(4), j2 = c.integer(5);
     c.checkCount(gridSteps(i1, i2) * gridSteps(j1, j2));
-    glEvalMesh2(mode, i1, i2, j1, j2);
+    if (!refusedMeshAfterCall()) glEvalMesh2(mode, i1, i2, j1, j2);
   } else {
     c.checkCount(gridSteps(i1, i2));
-    glEvalMesh1(mode, i1, i2);
+    if (!refusedMeshAfterCall()) glEvalMesh1(mode, i1, i2);
   }
   return 0;
 }

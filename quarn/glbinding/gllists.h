@@ -11,4 +11,8 @@ void noteListEnd();
 // faults at the list's end: true, with the error OpenGL gives there, when the call is one.
 bool refusedInBegin();
 
+// For an EvalMesh while a list is compiled and executed: true, with the error, once a
+// call list ran in that list (Mesa faults at the list's end on some such mixes).
+bool refusedMeshAfterCall();
+
 #endif

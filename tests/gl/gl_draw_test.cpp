@@ -376,6 +376,47 @@ TEST_F(GlTest, CallListsBetweenCompiledBeginAndEndAreRefused) {
   }
 }
 
+// Mesa faults in glEndList on a list compiled and executed where an evaluated mesh ran and a
+// call list ran nothing, itself or in a list it called: there a mesh and call lists do not
+// mix, and a call list that runs nothing is refused.
+TEST_F(GlTest, InAListCompiledAndExecutedAMeshAndCallListsDoNotMix) {
+  const char* const kMesh =
+      "gl.Map('MAP1_VERTEX_3', 0, 1, {0, 0, 0, 1, 1, 0}) gl.Enable('MAP1_VERTEX_3')"
+      " gl.MapGrid(2, 0, 1) gl.NewList(2, 'COMPILE') gl.EndList()"
+      " gl.NewList(3, 'COMPILE') gl.CallList(7) gl.EndList() gl.NewList(1, 'COMPILE_AND_EXECUTE') ";
+  const char* const refused[] = {
+      "gl.CallList(7) gl.EvalMesh('LINE', 0, 2)",
+      "gl.EvalMesh('LINE', 0, 2) gl.CallList(7)",
+      "gl.CallList(1) gl.EvalMesh('POINT', 0, 2)",
+      "gl.CallList(0) gl.EvalMesh('LINE', 0, 2)",
+      "gl.CallLists({7}) gl.EvalMesh('LINE', 0, 2)",
+      "gl.ListBase(1) gl.CallLists({1}) gl.EvalMesh('LINE', 0, 2) gl.ListBase(0)",
+      "gl.CallList(3) gl.EvalMesh('LINE', 0, 2)",
+      "gl.EvalMesh('LINE', 0, 2) gl.CallList(3)",
+      "gl.EvalMesh('LINE', 0, 2) gl.CallList(2)",
+  };
+  const char* const reached[] = {
+      "gl.CallList(2) gl.CallLists({2, 3})",
+      "gl.EvalMesh('LINE', 0, 2) gl.EvalMesh('POINT', 0, 2)",
+  };
+  const char* const kCleanup = " gl.EndList() gl.DeleteLists(1, 3) gl.Disable('MAP1_VERTEX_3')";
+  for (const char* calls : refused) {
+    std::string code = std::string(kMesh) + calls + kCleanup;
+    ASSERT_EQ("", run(code)) << code;
+    EXPECT_EQ("INVALID_OPERATION", text("return gl.GetError()")) << code;
+    EXPECT_EQ("NO_ERROR", text("return gl.GetError()")) << code;
+  }
+  for (const char* calls : reached) {
+    std::string code = std::string(kMesh) + calls + kCleanup;
+    ASSERT_EQ("", run(code)) << code;
+    EXPECT_EQ("NO_ERROR", text("return gl.GetError()")) << code;
+  }
+  // Compiled only, a list may call a list it does not know yet beside a mesh.
+  ASSERT_EQ("", run("gl.NewList(1, 'COMPILE') gl.CallList(7) gl.EvalMesh('LINE', 0, 2)"
+                    " gl.EndList() gl.CallList(1) gl.DeleteLists(1, 1)"));
+  EXPECT_EQ("NO_ERROR", text("return gl.GetError()"));
+}
+
 TEST_F(GlTest, SelectionBufferFills) {
   ASSERT_EQ("", run("local t = gl.SelectBuffer(16) assert(#t == 16 and t[1] == 0 and t[16] == 0)"
                     " gl.RenderMode('SELECT') gl.InitNames() gl.PushName(7) gl.LoadName(9)"
