@@ -2,6 +2,7 @@
 // whichever of its threads (the window's, the input polling one) finds out first.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <regex>
@@ -77,6 +78,20 @@ TEST(EngineDisplay, LosingTheXServerEndsThroughTheCrashPathOnce) {
     EXPECT_EQ(args[3], "quarn/core.cpp");
     EXPECT_EQ(args[4], failure[1].str());
   }
+}
+
+// Xlib may find the server gone by a write as well as by a read. The write raises
+// SIGPIPE, whose default would end the game with no report before the loss's handler
+// runs: the running engine has it ignored.
+TEST(EngineDisplay, AWriteToALostServerRaisesNoSignalThatEndsTheGame) {
+  GameRun run({{"data/main.lua", kDraws}, {"data/dot.png", tga(1, 1, {0xFFFFFF})}});
+  run.Start();
+  ASSERT_TRUE(waitForFile(run, "running")) << run.Log();
+  std::string status = ReadFile("/proc/" + std::to_string(run.Pid()) + "/status");
+  size_t at = status.find("SigIgn:");
+  ASSERT_NE(at, std::string::npos) << status;
+  unsigned long long ignored = std::stoull(status.substr(at + 7), nullptr, 16);
+  EXPECT_TRUE((ignored >> (SIGPIPE - 1)) & 1) << status.substr(at, 30);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xrandr.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <atomic>
@@ -331,6 +332,11 @@ void OsInstallXErrorHandler() {
   is_installed = true;
   XSetErrorHandler(OnXError);
   XSetIOErrorHandler(OsOnXIOError);
+  // A write to a server that has gone raises SIGPIPE, whose default ends the process
+  // before Xlib sees the broken connection and calls the handler; a program's own stays.
+  struct sigaction pipe_action;
+  if (sigaction(SIGPIPE, nullptr, &pipe_action) == 0 && pipe_action.sa_handler == SIG_DFL)
+    signal(SIGPIPE, SIG_IGN);
 }
 
 void OsBeginXErrorTrap(Display* display) {
