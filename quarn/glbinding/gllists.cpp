@@ -20,26 +20,31 @@ GLint gListMode = 0;        // the mode of the list being made, 0 when none
 bool gListRanMesh = false;  // while it is compiled and executed: an EvalMesh ran
 bool gListRanCall = false;  // a call list ran
 
-// A call list that runs nothing, while a list is compiled and executed, is kept from
-// OpenGL. Asked after refusedInBegin: an executed Begin while a list is compiled is one
+// A call kept from OpenGL, with the error OpenGL gives where it does not allow a call.
+bool refuse() {
+  recordGlError(GL_INVALID_OPERATION);
+  return true;
+}
+
+// A call list after a mesh ran, or one that runs nothing, while a list is compiled and
+// executed. Asked after refusedInBegin: an executed Begin while a list is compiled is one
 // the list holds, so the queries are never made inside an executed Begin/End, where
 // OpenGL refuses them but allows a call list.
 bool refusedAsNoList(GLuint list) {
-  if (gListMode != GL_COMPILE_AND_EXECUTE || (!gListRanMesh && glIsList(list))) return false;
-  recordGlError(GL_INVALID_OPERATION);
-  return true;
+  if (gListMode != GL_COMPILE_AND_EXECUTE) return false;
+  return (gListRanMesh || !glIsList(list)) && refuse();
 }
 
 // CallLists' names as OpenGL makes them: the list base plus each value as an integer.
 bool refusedAsNoList(const GLfloat* values, size_t n) {
   if (gListMode != GL_COMPILE_AND_EXECUTE) return false;
+  if (gListRanMesh) return refuse();
   GLint base = 0;
   glGetIntegerv(GL_LIST_BASE, &base);
-  if (gListRanMesh) return refusedAsNoList(0);
   for (size_t i = 0; i < n; i++) {
     double value = values[i];
     bool is_integer = value > -2147483649.0 && value < 2147483648.0;
-    if (!is_integer) return refusedAsNoList(0);
+    if (!is_integer) return refuse();
     if (refusedAsNoList(GLuint(base) + GLuint(GLint(value)))) return true;
   }
   return false;
@@ -49,18 +54,12 @@ bool refusedAsNoList(const GLfloat* values, size_t n) {
 
 bool refusedMeshAfterCall() {
   if (gListMode != GL_COMPILE_AND_EXECUTE) return false;
-  if (gListRanCall) {
-    recordGlError(GL_INVALID_OPERATION);
-    return true;
-  }
+  if (gListRanCall) return refuse();
   gListRanMesh = true;
   return false;
 }
 
-bool refusedInBegin() {
-  if (gBeginInList) recordGlError(GL_INVALID_OPERATION);
-  return gBeginInList;
-}
+bool refusedInBegin() { return gBeginInList && refuse(); }
 
 // OpenGL answers LIST_INDEX but inside an executed Begin/End (a Begin compiled in COMPILE
 // mode is not executed); unanswered, for a Begin inside one, the note stays as it was.

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
-#include <unistd.h>
 
 #include <regex>
 
@@ -27,17 +26,6 @@ const char* kBusy = R"(
 )";
 const char* kGames[] = {kDraws, kBusy};
 
-// Until the game's file exists or the game has ended.
-bool waitForFile(GameRun& run, const std::string& name) {
-  for (int waited = 0; waited < kPatienceMs; waited += 10) {
-    bool has_ended = run.HasEnded();
-    if (access((run.Dir() + "/" + name).c_str(), F_OK) == 0) return true;
-    if (has_ended) return false;
-    usleep(10000);
-  }
-  return false;
-}
-
 TEST(EngineDisplay, LosingTheXServerEndsThroughTheCrashPathOnce) {
   for (int round = 0; round < 10; round++) {
     SCOPED_TRACE(round);
@@ -48,7 +36,7 @@ TEST(EngineDisplay, LosingTheXServerEndsThroughTheCrashPathOnce) {
     std::string tmp = reportInto(run, &env);
     run.UseDisplay(server.Name());
     run.Start({});
-    ASSERT_TRUE(waitForFile(run, "running")) << run.Log();
+    ASSERT_TRUE(run.WaitForFile("running")) << run.Log();
     server.Kill();
     ASSERT_EQ(run.Wait(kPatienceMs), 1) << run.Log();
 
@@ -86,7 +74,7 @@ TEST(EngineDisplay, LosingTheXServerEndsThroughTheCrashPathOnce) {
 TEST(EngineDisplay, AWriteToALostServerRaisesNoSignalThatEndsTheGame) {
   GameRun run({{"data/main.lua", kDraws}, {"data/dot.png", tga(1, 1, {0xFFFFFF})}});
   run.Start();
-  ASSERT_TRUE(waitForFile(run, "running")) << run.Log();
+  ASSERT_TRUE(run.WaitForFile("running")) << run.Log();
   std::string status = ReadFile("/proc/" + std::to_string(run.Pid()) + "/status");
   size_t at = status.find("SigIgn:");
   ASSERT_NE(at, std::string::npos) << status;

@@ -68,13 +68,13 @@ int GameRun::Wait(int timeout_ms) { return process_.Wait(timeout_ms); }
 std::string GameRun::Log() const { return ReadFile(dir_.Path("log.txt")); }
 
 bool GameRun::WaitForLog(const std::string& text, int timeout_ms) {
-  for (int waited = 0; waited < timeout_ms; waited += 10) {
-    bool has_ended = process_.HasEnded();
-    if (Log().find(text) != std::string::npos) return true;
-    if (has_ended) return false;
-    usleep(10000);
-  }
-  return false;
+  return AwaitWhileRunning(
+      process_, [&] { return Log().find(text) != std::string::npos; }, timeout_ms);
+}
+
+bool GameRun::WaitForFile(const std::string& name, int timeout_ms) {
+  return AwaitWhileRunning(
+      process_, [&] { return access(dir_.Path(name).c_str(), F_OK) == 0; }, timeout_ms);
 }
 
 // The game's window: the first large one mapped on the private server.

@@ -32,6 +32,8 @@ class GameRun {
   int Wait(int timeout_ms = kPatienceMs);
   bool HasEnded() { return process_.HasEnded(); }
   bool WaitForLog(const std::string& text, int timeout_ms = kPatienceMs);
+  // Until the file, relative to the game's directory, exists or the game has ended.
+  bool WaitForFile(const std::string& name, int timeout_ms = kPatienceMs);
   std::string Log() const;
   const std::string& Dir() const { return dir_.Path(); }
   pid_t Pid() const { return process_.GetPid(); }

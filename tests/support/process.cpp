@@ -130,3 +130,13 @@ size_t AddressSpaceInUse(pid_t pid) {
     if (line.rfind("VmSize:", 0) == 0) return size_t(std::stoll(line.substr(7))) * 1024;
   return 0;
 }
+
+bool AwaitWhileRunning(Process& process, const std::function<bool()>& is_done, int limit_ms) {
+  for (int waited = 0; waited < limit_ms; waited += 10) {
+    bool has_ended = process.HasEnded();
+    if (is_done()) return true;
+    if (has_ended) return false;
+    usleep(10000);
+  }
+  return false;
+}

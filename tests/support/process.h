@@ -7,8 +7,11 @@
 
 #include <cstddef>
 
+#include <functional>
 #include <string>
 #include <vector>
+
+#include "support/patience.h"
 
 // How a child starts; its standard input is always /dev/null.
 struct ProcessOptions {
@@ -45,6 +48,11 @@ class Process {
   int exit_code_ = kNotStarted;
   bool is_running_ = false;
 };
+
+// Until is_done() holds, while the process runs: false once it has ended without (a last
+// look after the end counts) or after limit_ms.
+bool AwaitWhileRunning(Process& process, const std::function<bool()>& is_done,
+                       int limit_ms = kPatienceMs);
 
 // Runs the program to its end (see Process::Wait), or gives kNotStarted.
 int RunProcess(const std::vector<std::string>& argv, const ProcessOptions& options = {},

@@ -1,7 +1,6 @@
 // The X server going away under a program of the library: its fatal path, once, with
 // the message where the box cannot go, and the fatal exit code; never Xlib's exit.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include "support/files.h"
 #include "support/process.h"
@@ -11,13 +10,7 @@ namespace {
 
 // Until the file holds the text or the process has ended.
 bool WaitForText(Process& process, const std::string& path, const std::string& text) {
-  for (int waited = 0; waited < kPatienceMs; waited += 10) {
-    bool has_ended = process.HasEnded();
-    if (ReadFile(path).find(text) != std::string::npos) return true;
-    if (has_ended) return false;
-    usleep(10000);
-  }
-  return false;
+  return AwaitWhileRunning(process, [&] { return ReadFile(path).find(text) != std::string::npos; });
 }
 
 int Count(const std::string& text, const std::string& part) {
