@@ -25,7 +25,9 @@ std::vector<std::string> lines(const std::string& text) {
 }
 
 // A directory with a fake reporter first on the PATH: it records its blocked and
-// ignored signals, then its arguments, each file whole once it is there.
+// ignored signals, then its arguments, each file whole once it is there. The signals are
+// read by the shell's builtins: the shell blocks every signal while it starts a command,
+// which a command reading the shell's status could see.
 // The reporter runs on its own and may still be writing in the directory when it goes:
 // TempDir tries its removal again.
 class Crash : public testing::Test {
@@ -34,7 +36,8 @@ class Crash : public testing::Test {
     dir_ = temp_.Path();
     WriteFile(dir_ + "/reporter-release",
               "#!/bin/sh\ncd \"$(dirname \"$0\")\"\n"
-              "grep -E '^Sig(Blk|Ign)' /proc/$$/status > signals.tmp\n"
+              "while read -r line; do case $line in SigBlk:* | SigIgn:*)\n"
+              "  printf '%s\\n' \"$line\";; esac; done < /proc/$$/status > signals.tmp\n"
               "mv signals.tmp reporter-signals.txt\n"
               "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > args.tmp\n"
               "mv args.tmp reporter-args.txt\n");
