@@ -14,9 +14,8 @@ namespace {
 
 // Asked for sprites, makes 1500 more in every pass, each kept in a table with 8 KB of
 // text of its own, as a game that leaks them would: a fixed amount a frame, so the limit
-// comes within a bounded number of frames. Each 10 ms tick of a frame walks the sprites,
-// and a longer frame has more ticks: the text keeps the sprites few enough that a frame on
-// a busy machine still ends.
+// comes within a bounded number of frames. Every frame draws all the sprites: the text
+// keeps them few enough that a frame on a busy machine still ends.
 const char* kLeaksSprites = R"lua(
   local pad, n = string.rep("x", 8192), 0
   function UI_Loop(ms)

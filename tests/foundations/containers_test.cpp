@@ -1,8 +1,10 @@
-// List ids, order, reuse and growth; Color and its constants.
+// List ids, order, reuse and growth, walks over a changing list; Color and its constants.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
 #include <fstream>
+#include <functional>
+#include <map>
 #include <new>
 #include <string>
 #include <vector>
@@ -140,6 +142,117 @@ TEST(List, EraseWhileIteratingAndClear) {
   EXPECT_EQ(list.size(), 0);
   EXPECT_EQ(list.begin(), list.end());
   EXPECT_EQ(ListId(list.push_back(1)), ListId(1));
+}
+
+// The list a, b, c, d, e, walked while its elements change, as the callers' own
+// handlers change the lists they walk: each walk notes what it visits.
+struct WalkScene {
+  WalkScene() {
+    for (char c : std::string("abcde")) ids[c] = list.push_back(c);
+  }
+  // Once it has visited `at`, meddles.
+  void Walk(char at, const std::function<void()>& meddle) {
+    for (List<char>::Walk walk(list); ListId id = walk.Next();) {
+      char value = list[id];
+      log += value;
+      if (value == at && meddle) meddle();
+    }
+  }
+  // A walk nested in the current one, in brackets.
+  void WalkInside(char at, const std::function<void()>& meddle) {
+    log += "(";
+    Walk(at, meddle);
+    log += ")";
+  }
+  std::string Contents() const {
+    std::vector<char> items = Items(list);
+    return std::string(items.begin(), items.end());
+  }
+
+  List<char> list;
+  std::map<char, ListId> ids;
+  std::string log;
+};
+
+// What a walk visits when the list changes under it at b: the elements present at its
+// start but those erased before their turn, and those inserted between two elements
+// still to come. A later walk sees the whole list.
+TEST(ListWalk, VisitsWhatIsThereWhenItsTurnComes) {
+  struct Case {
+    const char* what;
+    std::function<void(WalkScene&)> meddle;
+    const char *visited, *contents;
+  } cases[] = {
+      {"erases the current", [](WalkScene& s) { s.list.erase(s.ids['b']); }, "abcde", "acde"},
+      {"erases the next", [](WalkScene& s) { s.list.erase(s.ids['c']); }, "abde", "abde"},
+      {"erases the last", [](WalkScene& s) { s.list.erase(s.ids['e']); }, "abcd", "abcd"},
+      {"erases a visited one", [](WalkScene& s) { s.list.erase(s.ids['a']); }, "abcde", "bcde"},
+      {"erases them all",
+       [](WalkScene& s) {
+         for (char c : std::string("abcde")) s.list.erase(s.ids[c]);
+       },
+       "ab", ""},
+      {"erases the next and the last, then appends into their nodes",
+       [](WalkScene& s) {
+         s.list.erase(s.ids['c']);
+         s.list.erase(s.ids['e']);
+         s.list.push_back('f');
+         s.list.push_back('g');
+       },
+       "abd", "abdfg"},
+      {"appends", [](WalkScene& s) { s.list.push_back('f'); }, "abcde", "abcdef"},
+      {"appends until the list grows",
+       [](WalkScene& s) {
+         for (char c = 'f'; c <= 'z'; c++) s.list.push_back(c);
+       },
+       "abcde", "abcdefghijklmnopqrstuvwxyz"},
+      {"appends, then erases the last",
+       [](WalkScene& s) {
+         s.list.push_back('f');
+         s.list.erase(s.ids['e']);
+       },
+       "abcd", "abcdf"},
+      {"appends, then erases every element still to come",
+       [](WalkScene& s) {
+         s.list.push_back('f');
+         for (char c : std::string("cde")) s.list.erase(s.ids[c]);
+       },
+       "ab", "abf"},
+      {"inserts in the middle", [](WalkScene& s) { s.list.insert(s.ids['d'], 'f'); }, "abcfde",
+       "abcfde"},
+      {"inserts before the last", [](WalkScene& s) { s.list.insert(s.ids['e'], 'f'); }, "abcdfe",
+       "abcdfe"},
+      {"inserts before the next", [](WalkScene& s) { s.list.insert(s.ids['c'], 'f'); }, "abcde",
+       "abfcde"},
+      {"inserts first", [](WalkScene& s) { s.list.insert(s.ids['a'], 'f'); }, "abcde", "fabcde"},
+      {"walks inside, and that walk erases its current, the outer's next",
+       [](WalkScene& s) { s.WalkInside('c', [&s] { s.list.erase(s.ids['c']); }); }, "ab(abcde)de",
+       "abde"},
+      {"walks inside, and that walk erases the last of both",
+       [](WalkScene& s) { s.WalkInside('a', [&s] { s.list.erase(s.ids['e']); }); }, "ab(abcd)cd",
+       "abcd"},
+      {"walks inside, and that walk appends",
+       [](WalkScene& s) { s.WalkInside('e', [&s] { s.list.push_back('f'); }); }, "ab(abcde)cde",
+       "abcdef"},
+      {"clears and appends",
+       [](WalkScene& s) {
+         s.list.clear();
+         s.list.push_back('x');
+         s.list.push_back('y');
+       },
+       "ab", "xy"},
+      {"walks inside, and that walk clears",
+       [](WalkScene& s) { s.WalkInside('a', [&s] { s.list.clear(); }); }, "ab(a)", ""},
+  };
+  for (const Case& c : cases) {
+    WalkScene scene;
+    scene.Walk('b', [&] { c.meddle(scene); });
+    EXPECT_EQ(scene.log, c.visited) << "at b the walk " << c.what;
+    EXPECT_EQ(scene.Contents(), c.contents) << c.what;
+    scene.log.clear();
+    scene.Walk(0, nullptr);
+    EXPECT_EQ(scene.log, c.contents) << "a later walk, after one that " << c.what;
+  }
 }
 
 TEST(ListId, ConvertsAndCompares) {

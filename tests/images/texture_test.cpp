@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <new>
 
 #include "Kest/Image.h"
 #include "Kest/OpenGl.h"
@@ -110,14 +111,28 @@ TEST(Texture, SurvivesTheWindowBeingMadeAgain) {
   for (int i = 0; i < 4; i++) EXPECT_EQ(probe->Pixel(i, 0), kRow0[i]) << i;
 }
 
+// The textures of the current context. Each window has a context of its own, where the
+// registry's textures take the first names when the window is made.
+int TexturesInContext() {
+  int count = 0;
+  for (GLuint name = 1; name <= 4096; name++) count += glIsTexture(name) ? 1 : 0;
+  return count;
+}
+
+// The registry is what the next window uploads: a destroyed texture is not among it.
+// Its storage outlives it, so that a registry still holding it would upload it again,
+// one texture more, rather than read freed memory.
 TEST(Texture, DeletedTextureLeavesTheRegistry) {
   StartTestSystem();
   std::unique_ptr<Image> image = MakeCheckImage();
-  auto* texture = new Texture(image.get(), GL_NEAREST, GL_NEAREST);
-  Draw([] {});
-  delete texture;
-  window()->Destroy();
-  Draw([] {});  // uploading every registered texture must not meet the deleted one
+  alignas(Texture) unsigned char storage[sizeof(Texture)];
+  auto* texture = new (storage) Texture(image.get(), GL_NEAREST, GL_NEAREST);
+  int with_it = 0, without_it = 0;
+  Draw([&] { with_it = TexturesInContext(); });
+  texture->~Texture();
+  Draw([&] { without_it = TexturesInContext(); });
+  EXPECT_GE(with_it, 1);
+  EXPECT_EQ(without_it, with_it - 1);
 }
 
 class CountingList : public DisplayList {

@@ -245,8 +245,8 @@ TEST(Draw, ContainerWalkSkipsSiblingsRemovedByAnEarlierChild) {
   EXPECT_EQ(remover->thinks_, 3);
 }
 
-// Walks reuse their snapshot storage: a walk started by a child inside another walk of
-// the same container must not disturb the outer one.
+// A walk that a child starts inside another walk of the same container goes on from a
+// place of its own in the live list, and leaves the outer walk's place as it was.
 TEST(Draw, WalkNestedInAChildsThinkLeavesTheOuterWalkWhole) {
   OpenFreshWindow(320, 240, KestWindowSettings());
   struct Nester : ColorFrame {

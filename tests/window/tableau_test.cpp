@@ -246,6 +246,7 @@ TEST(TableauFrame, KeyEventReachesTheChildrenPresentThroughoutItsWalkOnceEach) {
     scene.frames["B"]->meddle_ = [&] { c.meddle(scene); };
     EXPECT_EQ(scene.Tick(), c.first) << "B " << c.what_b_does;
     EXPECT_EQ(scene.Tick(), c.second) << "B " << c.what_b_does;
+    EXPECT_EQ(scene.tableau.GetKeyEventVisits(), int(c.second.size())) << "B " << c.what_b_does;
   }
 }
 

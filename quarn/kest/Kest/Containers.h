@@ -188,8 +188,10 @@ class List {
 };
 
 // Visits, in order, the elements present when it starts that are still there when
-// their turn comes: elements erased meanwhile are passed over, elements appended
-// meanwhile wait for the next walk. No copy is made; walks of one list may nest.
+// their turn comes: elements erased meanwhile are passed over, and clear ends the walk.
+// An element inserted meanwhile is visited when it lands between two elements still to
+// come; so not when appended, which waits for the next walk, nor when inserted before
+// the element the walk visits next. No copy is made; walks of one list may nest.
 template <class T>
 class List<T>::Walk {
  public:

@@ -197,6 +197,9 @@ class MultiParentFrame : public KestFrame {
   // one can tell the call was left out. Many such children then cost a tick nothing.
   template <class Frame>
   void PassOverKeyEvents(ListId id, const Frame* child);
+  // How many children the latest key event went through, focus frames among them (of
+  // nested events, the outer one): what a tick costs here, by count.
+  int GetKeyEventVisits() const { return key_event_visits_; }
 
  protected:
   // Calls function(id, child) for each child, safely against changes of the list.
@@ -213,6 +216,7 @@ class MultiParentFrame : public KestFrame {
   // The children that key events go to, in the same order: all but the passed over.
   List<KestFrame*> key_children_;
   std::vector<ListId> key_ids_;  // by child id: its entry in key_children_, 0 if none
+  int key_event_visits_ = 0;
 };
 
 // Places each child at a relative position with a justification, and draws in

@@ -104,7 +104,10 @@ void FatalErrorMessageBox(const std::string& message);
 // Losing the X display ends the program. The handler runs once, on the first thread
 // that finds the server gone, and must end the process without asking the server for
 // anything; any other thread that finds it waits for ever. Null, the default, is the
-// library's fatal path without the box, on the program's own thread.
+// library's fatal path without the box, on the program's own thread. Where it installs
+// its X handlers, at its first display connection, the library ignores SIGPIPE unless
+// the program has set its own action: a write to a server that has gone then comes here
+// rather than ending the process.
 typedef void (*DisplayLostHandler)(const char* display_name);
 void SetDisplayLostHandler(DisplayLostHandler handler);
 

@@ -245,10 +245,12 @@ void MultiParentFrame::Render() {
 // those passed over.
 bool MultiParentFrame::OnKeyEvent(const KeyEvent& event, bool gained_focus) {
   bool is_handled = false;
-  for (List<KestFrame*>::Walk walk(key_children_); ListId id = walk.Next();) {
+  int visits = 0;
+  for (List<KestFrame*>::Walk walk(key_children_); ListId id = walk.Next(); visits++) {
     KestFrame* child = key_children_[id];
     if (!child->IsFocusFrame() && child->OnKeyEvent(event, gained_focus)) is_handled = true;
   }
+  key_event_visits_ = visits;
   return is_handled;
 }
 
