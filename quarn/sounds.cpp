@@ -15,9 +15,20 @@ namespace {
 
 bool isSoundOn() { return sound_manager() != nullptr && sound_manager()->IsInitialized(); }
 
+// Looked for in this order.
+const char* const kSoundExtensions[] = {".ogg", ".wav"};
+
 bool soundFileExists(const std::string& name) {
-  return InputStream("data/" + name + ".ogg").IsValid() ||
-         InputStream("data/" + name + ".wav").IsValid();
+  for (const char* extension : kSoundExtensions)
+    if (InputStream("data/" + name + extension).IsValid()) return true;
+  return false;
+}
+
+// Named first, as a missing picture is: the failure line carries only the name.
+[[noreturn]] void failToLoadSound(const std::string& name) {
+  LOG("Cannot load the sound data/%s%s or data/%s%s", name.c_str(), kSoundExtensions[0],
+      name.c_str(), kSoundExtensions[1]);
+  ENGINE_FAIL("0", "%s", name.c_str());
 }
 
 // Keeps the order of the sources still playing.
@@ -35,11 +46,11 @@ void purgeActiveSounds() {
 }  // namespace
 
 SoundSample* loadSound(const std::string& name, float volume) {
-  for (const char* extension : {".ogg", ".wav"}) {
+  for (const char* extension : kSoundExtensions) {
     InputStream input("data/" + name + extension);
     if (SoundSample* sample = SoundSample::Load(input, false, volume)) return sample;
   }
-  ENGINE_FAIL("0", "%s", name.c_str());
+  failToLoadSound(name);
 }
 
 SoundSource playSound(const std::string& name, float volume) {
@@ -48,7 +59,7 @@ SoundSource playSound(const std::string& name, float volume) {
   purgeActiveSounds();
   // With no sound at all the game plays on in silence; a missing file is still an error.
   if (!isSoundOn()) {
-    if (!soundFileExists(name)) ENGINE_FAIL("0", "%s", name.c_str());
+    if (!soundFileExists(name)) failToLoadSound(name);
     return SoundSource();
   }
   SoundSample*& sample = sounds[std::make_pair(name, vol)];

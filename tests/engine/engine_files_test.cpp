@@ -1,5 +1,6 @@
 // The real engine on files of 2 GiB and more where a game reads one whole: each is
-// refused at once as that file's own failure, and never read in part as if whole.
+// refused at once as that file's own failure, and never read in part as if whole. A
+// sound that cannot be loaded is named by the files looked for.
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
@@ -60,11 +61,28 @@ INSTANTIATE_TEST_SUITE_P(
                       "Cannot load the picture data/photo.png"},
         LargeFileCase{"Sound", "data/blip.wav", demoFile("data/blip.wav"),
                       game("PlaySound_Core('blip', 1) TriggerExit()"),
-                      "Error at quarn/sounds.cpp:"},
+                      "Cannot load the sound data/blip.ogg or data/blip.wav\n"},
         LargeFileCase{"Font", "Vizez.ede", "", game("TriggerExit()"), " - font\n"},
         // Read as its first 7 bytes, the file would ask for the editor, which is not there.
         LargeFileCase{"Settings", "quarn/settings", "editor\n", game("TriggerExit()"),
                       "Invalid settings file quarn/settings: "}),
     [](const testing::TestParamInfo<LargeFileCase>& info) { return std::string(info.param.name); });
+
+// Missing, or there and refused: the files are named before the failure line, which
+// names the sound, as a picture's are.
+TEST(EngineSoundFile, ThatCannotBeLoadedIsNamedByTheFilesLookedFor) {
+  Files missing = game("PlaySound_Core('nope', 1) TriggerExit()");
+  Files refused = missing;
+  refused["data/nope.ogg"] = "OggS, and no page";
+  refused["data/nope.wav"] = "RIFF, and no wave";
+  for (const Files* files : {&missing, &refused}) {
+    SCOPED_TRACE(files == &missing ? "missing" : "refused");
+    GameRun run(*files);
+    run.Start();
+    ASSERT_EQ(run.Wait(), 1) << run.Log();
+    expectInOrder(run.Log(), {"] Cannot load the sound data/nope.ogg or data/nope.wav\n",
+                              "] Error at quarn/sounds.cpp:", " - 0\n", "] nope\n"});
+  }
+}
 
 }  // namespace

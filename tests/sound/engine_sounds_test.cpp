@@ -104,9 +104,11 @@ TEST_F(EngineSounds, FinishedSourcesAreDroppedInOrderAtTheNextPlay) {
 TEST_F(EngineSounds, ASoundThatCannotBeLoadedEndsTheProcess) {
   WriteBytes("data/broken.wav", {'R', 'I', 'F', 'F', 1, 2, 3});
   EXPECT_EXIT(playSound("missing", 1), testing::ExitedWithCode(1),
-              "Error at .*sounds.cpp:[0-9]+ - 0\n.*missing");
+              "Cannot load the sound data/missing.ogg or data/missing.wav\n"
+              ".*Error at .*sounds.cpp:[0-9]+ - 0\n.*missing");
   EXPECT_EXIT(playSound("broken", 1), testing::ExitedWithCode(1),
-              "Error at .*sounds.cpp:[0-9]+ - 0\n.*broken");
+              "Cannot load the sound data/broken.ogg or data/broken.wav\n"
+              ".*Error at .*sounds.cpp:[0-9]+ - 0\n.*broken");
   // A name is text, never a format.
   EXPECT_EXIT(playSound("%s%n%s", 1), testing::ExitedWithCode(1), "%s%n%s");
 }
@@ -123,7 +125,8 @@ TEST_F(EngineSounds, WithSoundOffTheGamePlaysOnInSilence) {
   EXPECT_TRUE(source.IsStopped());
   EXPECT_TRUE(sounds.empty());
   EXPECT_EXIT(playSound("missing", 1), testing::ExitedWithCode(1),
-              "Error at .*sounds.cpp:[0-9]+ - 0");
+              "Cannot load the sound data/missing.ogg or data/missing.wav\n"
+              ".*Error at .*sounds.cpp:[0-9]+ - 0");
 }
 
 }  // namespace

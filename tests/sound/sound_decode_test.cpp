@@ -235,4 +235,27 @@ TEST(VorbisDecoder, ReadsNothingPastALongTailAfterTheLastPage) {
   }
 }
 
+// Junk after the audio in which a header that its checksum disproves starts every 8
+// bytes, each claiming 18 KB, with a real page of one byte every 64 KB to keep the search
+// going: the audio ends where it did, and the checksums that find it are over no more
+// than twice its bytes and a page's length, whatever the tail's length.
+TEST(VorbisDecoder, ChecksJunkFullOfPageHeadersAfterTheAudioAtTheAudiosCost) {
+  const size_t kLongestPage = 27 + 255 + 255 * 255;
+  std::vector<uint8_t> ogg = NoiseOgg(kRate);
+  std::vector<size_t> pages = PageStarts(ogg);
+  std::vector<uint8_t> damaged = ogg;
+  damaged[pages[pages.size() / 2] + 40] ^= 0x5A;
+  for (const std::vector<uint8_t>* file : {&ogg, &damaged}) {
+    SCOPED_TRACE(file == &ogg ? "whole" : "one page damaged");
+    SoundPcm alone, tailed;
+    ASSERT_TRUE(DecodeVorbis(file->data(), file->size(), &alone));
+    std::vector<uint8_t> with_tail = WithTinyPageTail(*file, 1 << 20);
+    size_t summed = 0;
+    EXPECT_EQ(VorbisExtent(with_tail.data(), with_tail.size(), &summed), file->size());
+    EXPECT_LE(summed, 2 * file->size() + kLongestPage);
+    ASSERT_TRUE(DecodeVorbis(with_tail.data(), with_tail.size(), &tailed));
+    EXPECT_TRUE(tailed.samples == alone.samples);
+  }
+}
+
 }  // namespace

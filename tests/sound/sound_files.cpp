@@ -140,6 +140,28 @@ ZeroTail::ZeroTail(const std::vector<uint8_t>& bytes, size_t readable, size_t ta
 
 ZeroTail::~ZeroTail() { munmap(map_, map_size_); }
 
+std::vector<uint8_t> WithTinyPageTail(const std::vector<uint8_t>& bytes, size_t tail) {
+  // At each "OggS", byte 26 is a 'g': 103 segments, mostly of 255 bytes.
+  const uint8_t kJunk[8] = {'O', 'g', 'g', 'S', 0xFF, 0xFF, 0xFF, 0xFF};
+  const size_t kGap = 64000;  // less than the longest page, so the search goes on
+  std::vector<uint8_t> out = bytes;
+  out.reserve(bytes.size() + tail);
+  for (uint32_t sequence = 0; out.size() < bytes.size() + tail; sequence++) {
+    for (size_t i = 0; i < kGap; i++) out.push_back(kJunk[i % 8]);
+    uint8_t header[28] = {'O', 'g', 'g', 'S', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x5A, 0x5A, 0, 0};
+    for (int i = 0; i < 4; i++) header[18 + i] = uint8_t(sequence >> (8 * i));
+    header[26] = 1;  // one segment of one byte
+    header[27] = 1;
+    uint8_t body = 0;
+    ogg_page page = {header, 28, &body, 1};
+    ogg_page_checksum_set(&page);
+    out.insert(out.end(), header, header + 28);
+    out.push_back(body);
+  }
+  out.resize(bytes.size() + tail);
+  return out;
+}
+
 std::vector<float> Render(SoundSystem* system, int frames) {
   std::vector<float> mix(size_t(frames) * 2);
   system->RenderLoopback(mix.data(), frames);

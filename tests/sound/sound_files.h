@@ -43,6 +43,12 @@ class ZeroTail {
   size_t size_;
 };
 
+// The bytes, then `tail` bytes in which a header claiming a page of about 18 KB starts
+// every 8 bytes, each disproved by its checksum, with a real page of one byte (of a
+// stream of its own) every 64 KB: junk that is costly to search for pages, and never
+// ends the search by itself.
+std::vector<uint8_t> WithTinyPageTail(const std::vector<uint8_t>& bytes, size_t tail);
+
 // The loopback output's next frames (stereo, interleaved).
 std::vector<float> Render(SoundSystem* system, int frames);
 

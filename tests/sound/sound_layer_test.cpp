@@ -43,6 +43,25 @@ class SoundLayer : public testing::Test {
     system_->IsChannelPlaying(channel, &is_playing);
     return is_playing;
   }
+  // The file with something after it, decoded at once or kept compressed, sounds
+  // exactly as the file alone, its loop included.
+  void ExpectSoundsAsTheFileAlone(const std::vector<uint8_t>& ogg, int frames,
+                                  const uint8_t* tailed, size_t size) {
+    for (unsigned mode : {kDecoded, kCompressed}) {
+      SCOPED_TRACE(mode == kDecoded ? "decoded" : "compressed");
+      SoundId alone = Load(ogg, mode, 1), with_tail = 0;
+      ASSERT_EQ(system_->CreateSound(tailed, unsigned(size), mode, &with_tail), kSoundOk);
+      ASSERT_EQ(system_->SetSoundLoopCount(with_tail, 1), kSoundOk);
+      Play(alone);
+      std::vector<float> want = Render(system_, 2 * frames + 4096);
+      SoundChannelId channel = Play(with_tail);
+      std::vector<float> got = Render(system_, 2 * frames + 4096);
+      EXPECT_EQ(want, got);
+      EXPECT_GT(Rms(got, 0, frames, 2 * frames), 0.2);  // played twice
+      system_->Update();
+      EXPECT_FALSE(IsPlaying(channel));
+    }
+  }
   int CountChannels() {
     int n = -1;
     master_->GetNumChannels(&n);
@@ -212,27 +231,21 @@ TEST_F(SoundLayer, OggKeptCompressedSoundsTheSameAsDecodedAndLoops) {
 }
 
 // A file followed by a gigabyte of zeros, of which only the first 64 KB can be read
-// (sound_files.h): decoded at once or kept compressed, it loads without reading the
-// tail and sounds exactly as the file alone, its loop included.
+// (sound_files.h): it loads without reading the tail.
 TEST_F(SoundLayer, OggWithALongTailOfZerosSoundsAsTheFileAlone) {
   const int kLength = kRate / 4;
   std::vector<uint8_t> ogg = MakeOgg(Sine(kLength, 2, 0.5), 2);
   ZeroTail tailed(ogg, 64 * 1024, size_t(1) << 30);
-  for (unsigned mode : {kDecoded, kCompressed}) {
-    SCOPED_TRACE(mode == kDecoded ? "decoded" : "compressed");
-    SoundId alone = Load(ogg, mode, 1), with_tail = 0;
-    ASSERT_EQ(system_->CreateSound(tailed.data(), unsigned(tailed.size()), mode, &with_tail),
-              kSoundOk);
-    ASSERT_EQ(system_->SetSoundLoopCount(with_tail, 1), kSoundOk);
-    Play(alone);
-    std::vector<float> want = Render(system_, 2 * kLength + 4096);
-    SoundChannelId channel = Play(with_tail);
-    std::vector<float> got = Render(system_, 2 * kLength + 4096);
-    EXPECT_EQ(want, got);
-    EXPECT_GT(Rms(got, 0, kLength, 2 * kLength), 0.2);  // played twice
-    system_->Update();
-    EXPECT_FALSE(IsPlaying(channel));
-  }
+  ExpectSoundsAsTheFileAlone(ogg, kLength, tailed.data(), tailed.size());
+}
+
+// Junk full of page headers after the file, with a real page of one byte every 64 KB
+// (sound_files.h): neither the junk nor those pages are heard.
+TEST_F(SoundLayer, OggWithTinyPagesInJunkAfterItSoundsAsTheFileAlone) {
+  const int kLength = kRate / 4;
+  std::vector<uint8_t> ogg = MakeOgg(Sine(kLength, 2, 0.5), 2);
+  std::vector<uint8_t> tailed = WithTinyPageTail(ogg, 4 << 20);
+  ExpectSoundsAsTheFileAlone(ogg, kLength, tailed.data(), tailed.size());
 }
 
 TEST_F(SoundLayer, RefusesBadSoundsCallsAndHandles) {

@@ -27,9 +27,12 @@ bool DecodeVorbis(const uint8_t* data, size_t size, SoundPcm* pcm);
 
 // The bytes up to the end of the last Ogg page. What follows is no audio, and the
 // decoder must never see it: its open searches back from the end of what it is given,
-// in time that grows with the square of the bytes after the last page. The cost here
-// is the pages', with at most a page's length after the last one looked at.
-size_t VorbisExtent(const uint8_t* data, size_t size);
+// in time that grows with the square of the bytes after the last page, and it checks
+// every page that a header in junk claims. The search here is one pass: the pages',
+// with at most a page's length after the last one looked at, and no more bytes in
+// checksums that fail than the pages found and a page's length. summed, when given,
+// receives the bytes checksummed.
+size_t VorbisExtent(const uint8_t* data, size_t size, size_t* summed = nullptr);
 
 // A sound decoded while it plays: each playing channel has its own.
 class SoundStream {

@@ -15,19 +15,24 @@ constexpr int kMaxHoles = 64;
 // The longest Ogg page: its header with 255 lacing values, and 255 segments of 255 bytes.
 constexpr size_t kMaxPageBytes = 27 + 255 + 255 * 255;
 
-// The length of the page that starts at data, or 0 when none does (its checksum
-// included, so that the decoder sees it as a page too).
-size_t PageLength(const uint8_t* data, size_t size) {
+// The length of the page that would start at data, or 0 when none can: no capture
+// pattern, or a page that runs past the end.
+size_t ClaimedPageLength(const uint8_t* data, size_t size) {
   if (size < 27 || memcmp(data, "OggS", 4) != 0) return 0;
   size_t header = 27 + size_t(data[26]), body = 0;
   if (size < header) return 0;
   for (size_t i = 27; i < header; i++) body += data[i];
-  if (size - header < body) return 0;
+  return size - header < body ? 0 : header + body;
+}
+
+// Whether the page of that length at data holds its own checksum.
+bool HoldsItsChecksum(const uint8_t* data, size_t length) {
+  size_t header = 27 + size_t(data[26]);
   unsigned char copy[27 + 255];
   memcpy(copy, data, header);
-  ogg_page page = {copy, long(header), const_cast<uint8_t*>(data + header), long(body)};
+  ogg_page page = {copy, long(header), const_cast<uint8_t*>(data + header), long(length - header)};
   ogg_page_checksum_set(&page);
-  return memcmp(copy + 22, data + 22, 4) == 0 ? header + body : 0;
+  return memcmp(copy + 22, data + 22, 4) == 0;
 }
 
 class VorbisStream : public SoundStream {
@@ -116,19 +121,30 @@ bool IsVorbis(const uint8_t* data, size_t size) {
 }
 
 // Page after page; past a damaged one the next is looked for as far as a damaged page
-// can reach, a page's length. Where none follows, the audio has ended.
-size_t VorbisExtent(const uint8_t* data, size_t size) {
-  size_t end = 0, at = 0;
+// can reach, a page's length. Where none follows, the audio has ended. Each checksum
+// that fails is paid from a credit of one page's length and the bytes of the pages
+// found: where junk would cost more to check than the audio before it, the audio has
+// ended too. So the checksums cover at most twice the pages and one page more.
+size_t VorbisExtent(const uint8_t* data, size_t size, size_t* summed) {
+  size_t end = 0, at = 0, credit = kMaxPageBytes, sums = 0;
   while (at < size && at <= end + kMaxPageBytes) {
-    if (size_t n = PageLength(data + at, size - at)) {
-      at += n;
-      end = at;
-      continue;
+    size_t n = ClaimedPageLength(data + at, size - at);
+    if (n > credit) break;
+    if (n > 0) {
+      sums += n;
+      if (HoldsItsChecksum(data + at, n)) {
+        at += n;
+        end = at;
+        credit += n;
+        continue;
+      }
+      credit -= n;
     }
     size_t limit = std::min(size, end + kMaxPageBytes + 1);
     const void* next = memchr(data + at + 1, 'O', limit - at - 1);
     at = next != nullptr ? size_t(static_cast<const uint8_t*>(next) - data) : limit;
   }
+  if (summed != nullptr) *summed = sums;
   return end;
 }
 
