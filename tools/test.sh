@@ -114,7 +114,7 @@ if [ "${QUARN_QUICK:-0}" != 1 ]; then
   }
   export -f fuzz_one
   rm -f build-fuzz/*.failed
-  echo "fuzzing $(grep -c . build-fuzz/fuzz-targets.txt) targets for ${QUARN_FUZZ_SECONDS:-60} s each, $jobs at once"
+  echo "fuzzing $(grep -c . build-fuzz/fuzz-targets.txt) targets for ${QUARN_FUZZ_SECONDS:-60} s each, up to $jobs at once"
   grep . build-fuzz/fuzz-targets.txt | xargs -P "$jobs" -I{} bash -c 'fuzz_one "$1"' _ {}
   while read -r target; do
     [ -n "$target" ] || continue
