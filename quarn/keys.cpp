@@ -74,5 +74,8 @@ KeyId keyFromName(const std::string& id) {
   for (const auto& named : kNamedKeys)
     if (id == named.name) return named.key;
   // Any other name is the keyboard key of its first character, read as a signed char.
-  return KeyId(static_cast<signed char>(id[0]), -1);
+  // A character beyond ASCII would be a negative index, which no key has.
+  signed char first = static_cast<signed char>(id[0]);
+  if (first < 0) ENGINE_FAIL("key", "No key is named %s", id.c_str());
+  return KeyId(first, -1);
 }

@@ -233,6 +233,13 @@ INSTANTIATE_TEST_SUITE_P(
                          {},
                          "\n[...] Error at quarn/lua_host.cpp:[0-9]+ - 0\n\n[...] [^\n]*"
                          "cannot open main.lua[^\n]*\n[...] End of stack\n\n"},
+        // Key names the engine has no key for: fatal as the engine's own check, never
+        // the library's box, which waits for a click.
+        FailureLinesCase{"EmptyKeyName", game("IsKeyDownFrame('')"),
+                         "\n[...] Error at quarn/keys.cpp:[0-9]+ - id.size\\(\\) > 0\n\n"},
+        FailureLinesCase{"KeyNameBeyondAscii", game("WasKeyPressed_Frame('\\195\\169t\xC3\xA9')"),
+                         "\n[...] Error at quarn/keys.cpp:[0-9]+ - key\n\n"
+                         "[...] No key is named \xC3\xA9t\xC3\xA9\n"},
         // The loader's own message, with no position of the engine's loading code.
         FailureLinesCase{"SyntaxErrorInMain", game("x = 1\nx = = 1"),
                          "Error at quarn/lua_host.cpp:[0-9]+ - 0\n\n"
