@@ -60,6 +60,7 @@ void GameRun::Start(const std::vector<std::string>& args) {
   options.directory = dir_.Path();
   options.output = "/dev/null";
   options.errors = dir_.Path("log.txt");
+  options.closed = closed_;
   if (!process_.Start(argv, options)) throw std::runtime_error("cannot start " + argv[0]);
 }
 

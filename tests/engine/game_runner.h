@@ -26,6 +26,8 @@ class GameRun {
 
   // The X server the game runs on (":N"); the test's private one unless named.
   void UseDisplay(const std::string& name) { display_ = name; }
+  // Of the game's descriptors 0, 1 and 2, those it starts without (its log goes with 2).
+  void CloseStandardFiles(std::vector<int> fds) { closed_ = std::move(fds); }
   // Throws std::runtime_error when the engine or the X server cannot start.
   void Start(const std::vector<std::string>& args = {"--noreport"});
   // Waits for the process to end: its exit code, 128 + signal, or Process::kTimedOut.
@@ -56,6 +58,7 @@ class GameRun {
   std::string display_;
   Process process_;  // declared after dir_: it ends before the directory goes
 };
+  std::vector<int> closed_;
 
 // Pictures for test games, of width x height pixels given as 0xRRGGBB, rows top down,
 // or as a colour for each (x, y); the engine reads a picture's format from its content,

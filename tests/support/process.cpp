@@ -66,6 +66,7 @@ bool Process::Start(const std::vector<std::string>& argv, const ProcessOptions& 
     posix_spawn_file_actions_addopen(&actions, 1, options.output.c_str(), flags, 0644);
   if (!options.errors.empty())
     posix_spawn_file_actions_addopen(&actions, 2, options.errors.c_str(), flags, 0644);
+  for (int fd : options.closed) posix_spawn_file_actions_addclose(&actions, fd);
   if (!options.directory.empty())
     posix_spawn_file_actions_addchdir_np(&actions, options.directory.c_str());
   auto spawn = strchr(args[0].c_str(), '/') ? posix_spawn : posix_spawnp;

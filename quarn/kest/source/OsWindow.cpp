@@ -369,7 +369,8 @@ Display* OsGetDisplay() {
 // ---- Start-up and messages -----------------------------------------------------
 
 void Os::Init() {
-  GetTime();  // starts the clock
+  OpenStandardFiles();  // done at load already, where the library is in the executable
+  GetTime();            // starts the clock
   OsGetDisplay();
 }
 
