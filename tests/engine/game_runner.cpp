@@ -78,6 +78,11 @@ bool GameRun::WaitForFile(const std::string& name, int timeout_ms) {
       process_, [&] { return access(dir_.Path(name).c_str(), F_OK) == 0; }, timeout_ms);
 }
 
+bool GameRun::WaitForStop(int timeout_ms) {
+  return AwaitWhileRunning(
+      process_, [&] { return IsStopped(Pid()); }, timeout_ms);
+}
+
 // The game's window: the first large one mapped on the private server.
 unsigned long GameRun::FindWindow() {
   Display* d = TestDisplay();

@@ -36,6 +36,8 @@ class GameRun {
   bool WaitForLog(const std::string& text, int timeout_ms = kPatienceMs);
   // Until the file, relative to the game's directory, exists or the game has ended.
   bool WaitForFile(const std::string& name, int timeout_ms = kPatienceMs);
+  // Until the game is stopped by a signal or has ended.
+  bool WaitForStop(int timeout_ms = kPatienceMs);
   std::string Log() const;
   const std::string& Dir() const { return dir_.Path(); }
   pid_t Pid() const { return process_.GetPid(); }
@@ -56,9 +58,9 @@ class GameRun {
 
   TempDir dir_;
   std::string display_;
+  std::vector<int> closed_;
   Process process_;  // declared after dir_: it ends before the directory goes
 };
-  std::vector<int> closed_;
 
 // Pictures for test games, of width x height pixels given as 0xRRGGBB, rows top down,
 // or as a colour for each (x, y); the engine reads a picture's format from its content,

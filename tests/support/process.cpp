@@ -125,6 +125,14 @@ ProcessOutput RunCollectingOutput(const std::vector<std::string>& argv, ProcessO
   return result;
 }
 
+// The state is the field after the command's name, which is in parentheses and may hold
+// any character.
+bool IsStopped(pid_t pid) {
+  std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+  size_t name_end = stat.rfind(')');
+  return name_end != std::string::npos && stat.compare(name_end, 3, ") T") == 0;
+}
+
 size_t AddressSpaceInUse(pid_t pid) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
   for (std::string line; std::getline(status, line);)

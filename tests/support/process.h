@@ -67,6 +67,9 @@ struct ProcessOutput {
 ProcessOutput RunCollectingOutput(const std::vector<std::string>& argv,
                                   ProcessOptions options = {});
 
+// Whether the process is stopped by a signal (SIGSTOP and the like).
+bool IsStopped(pid_t pid);
+
 // The address space a process has in use (its VmSize) in bytes; 0 when unknown. A
 // process's own is AddressSpaceInUse(getpid()).
 size_t AddressSpaceInUse(pid_t pid);

@@ -36,6 +36,8 @@ class Os {
   static void DisplayMessage(const std::string& title, const std::string& message);
   // Null: the library's fatal path (see SetDisplayLostHandler in Kest/System.h).
   static void SetDisplayLostHandler(void (*handler)(const char* display_name));
+  // See LostDisplayName in Kest/System.h.
+  static const char* LostDisplayName();
 
   // Windows.
   static OsWindowData* OpenWindow(const std::string& title, int x, int y, int width, int height,

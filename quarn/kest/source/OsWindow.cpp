@@ -360,6 +360,7 @@ Display* OsGetDisplay() {
     gDisplay = XOpenDisplay(nullptr);
     if (gDisplay) {
       OsInstallXErrorHandler();
+      OsWatchForLoss(gDisplay);
       InternAtoms(gDisplay);
     }
   }
@@ -378,6 +379,7 @@ void Os::ShutDown() {
   if (!gDisplay || !gWindowDataMap.empty() || OsIsDisplayLost()) return;
   if (gInvisibleCursor) XFreeCursor(gDisplay, gInvisibleCursor);
   gInvisibleCursor = 0;
+  OsWatchForLoss(nullptr);
   XCloseDisplay(gDisplay);
   gDisplay = nullptr;
 }
