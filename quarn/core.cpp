@@ -76,7 +76,7 @@ void buildFrames() {
 // The X server went away under the game: the library calls this once, on the first of
 // its threads to find out, and holds the others.
 [[noreturn]] void onDisplayLost(const char* display_name) {
-  ENGINE_FAIL("display", "lost the X display %s", display_name);
+  ENGINE_FAIL_DISPLAY_LOST(display_name);
 }
 
 std::unique_ptr<KeyList> key_list;

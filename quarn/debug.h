@@ -18,6 +18,10 @@
 // (printf-style, logged at the same place), then handleCrash.
 #define ENGINE_FAIL(text, ...) engineFailed(__FILE__, __LINE__, text, __VA_ARGS__)
 
+// The X display went away under the game.
+#define ENGINE_FAIL_DISPLAY_LOST(display_name) \
+  ENGINE_FAIL("display", "lost the X display %s", display_name)
+
 [[noreturn]] void engineAssertionFailed(const char* file, int line, const char* text);
 [[noreturn]] void engineFailed(const char* file, int line, const char* text, const char* fmt, ...)
     KEST_PRINTF(4, 5);

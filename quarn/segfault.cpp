@@ -1,7 +1,9 @@
 // The fatal-signal handler: a memory fault, a bad instruction or arithmetic operation,
-// or an abort becomes the engine's crash handling, without a stack trace.
+// or an abort becomes the engine's crash handling, without a stack trace. One that
+// comes once the X display is known gone is the loss of the display.
 #include <signal.h>
 
+#include "Kest/System.h"
 #include "debug.h"
 #include "os.h"
 
@@ -28,6 +30,9 @@ const char* signalName(int signal) {
 void onFatalSignal(int signal) {
   claimCrashPath();  // another thread's crash is under way: this one waits for its end
   disableStackTrace();
+  // The GL driver talks to the server past Xlib: it faults on the reply that a lost
+  // server never sent, before Xlib can find the connection broken.
+  if (const char* display = LostDisplayName()) ENGINE_FAIL_DISPLAY_LOST(display);
   if (signal == SIGSEGV) ENGINE_ASSERT(0);
   engineAssertionFailed(__FILE__, __LINE__, signalName(signal));
 }

@@ -4,6 +4,7 @@
 
 #include <signal.h>
 
+#include <cstdlib>
 #include <regex>
 
 #include "game_runner.h"
@@ -26,6 +27,39 @@ const char* kBusy = R"(
 )";
 const char* kGames[] = {kDraws, kBusy};
 
+// The run ended through the crash path once, on a failure line in one of the sources
+// (a regular expression of their names) that names the lost display, with the dump and
+// the reporter.
+void expectEndedByTheLostDisplay(GameRun& run, const std::string& tmp, const XServer& server,
+                                 const std::string& files) {
+  ASSERT_EQ(run.Wait(kPatienceMs), 1) << run.Log();
+  std::string log = run.Log();
+  std::smatch failure;
+  ASSERT_TRUE(std::regex_search(log, failure,
+                                std::regex("Error at (quarn/(" + files +
+                                           ")\\.cpp):([0-9]+) - display\n\n\\[[^\\]\n]+\\] "
+                                           "lost the X display " +
+                                           server.Name() + "\n")))
+      << log;
+  size_t at = size_t(failure.position(0));
+  size_t stack_end = log.find("End of stack", at), dumped = log.find("Wrote debug dump to ", at);
+  EXPECT_NE(stack_end, std::string::npos) << log;
+  EXPECT_LT(stack_end, dumped) << log;
+  // Once: no second failure, and not Xlib's own message and exit.
+  EXPECT_EQ(linesWith(log, "Error at ").size(), 1u) << log;
+  EXPECT_EQ(linesWith(log, "Error in crash handling").size(), 0u) << log;
+  EXPECT_EQ(log.find("XIO"), std::string::npos) << log;
+
+  std::vector<std::string> dumps = dumpsIn(tmp);
+  ASSERT_EQ(dumps.size(), 1u) << log;
+  EXPECT_NE(ReadFile(dumps[0]).find("lost the X display " + server.Name()), std::string::npos);
+  std::vector<std::string> args = reporterArgs(run);
+  ASSERT_EQ(args.size(), 6u) << log;
+  EXPECT_EQ(args[1], dumps[0]);
+  EXPECT_EQ(args[3], failure[1].str());
+  EXPECT_EQ(args[4], failure[3].str());
+}
+
 TEST(EngineDisplay, LosingTheXServerEndsThroughTheCrashPathOnce) {
   for (int round = 0; round < 10; round++) {
     SCOPED_TRACE(round);
@@ -38,33 +72,33 @@ TEST(EngineDisplay, LosingTheXServerEndsThroughTheCrashPathOnce) {
     run.Start({});
     ASSERT_TRUE(run.WaitForFile("running")) << run.Log();
     server.Kill();
-    ASSERT_EQ(run.Wait(kPatienceMs), 1) << run.Log();
+    expectEndedByTheLostDisplay(run, tmp, server, "core");
+  }
+}
 
-    std::string log = run.Log();
-    std::smatch failure;
-    ASSERT_TRUE(std::regex_search(
-        log, failure,
-        std::regex("Error at quarn/core.cpp:([0-9]+) - display\n\n\\[[^\\]\n]+\\] "
-                   "lost the X display " +
-                   server.Name() + "\n")))
-        << log;
-    size_t at = size_t(failure.position(0));
-    size_t stack_end = log.find("End of stack", at), dumped = log.find("Wrote debug dump to ", at);
-    EXPECT_NE(stack_end, std::string::npos) << log;
-    EXPECT_LT(stack_end, dumped) << log;
-    // Once: no second failure, and not Xlib's own message and exit.
-    EXPECT_EQ(linesWith(log, "Error at ").size(), 1u) << log;
-    EXPECT_EQ(linesWith(log, "Error in crash handling").size(), 0u) << log;
-    EXPECT_EQ(log.find("XIO"), std::string::npos) << log;
-
-    std::vector<std::string> dumps = dumpsIn(tmp);
-    ASSERT_EQ(dumps.size(), 1u) << log;
-    EXPECT_NE(ReadFile(dumps[0]).find("lost the X display " + server.Name()), std::string::npos);
-    std::vector<std::string> args = reporterArgs(run);
-    ASSERT_EQ(args.size(), 6u) << log;
-    EXPECT_EQ(args[1], dumps[0]);
-    EXPECT_EQ(args[3], "quarn/core.cpp");
-    EXPECT_EQ(args[4], failure[1].str());
+// The server goes while the window is made: the game stops itself there (window_stops.cpp),
+// the test kills the server and lets it go on. Where the GL driver queries the server past
+// Xlib, it faults on the reply that never came, before Xlib finds the connection broken:
+// the fault is the loss too.
+TEST(EngineDisplay, LosingTheXServerWhileTheWindowIsMadeEndsThroughTheCrashPath) {
+  for (const char* moment : {"driver query", "map"}) {
+    SCOPED_TRACE(moment);
+    XServer server;
+    ASSERT_TRUE(server.Start(kPatienceMs));
+    GameRun run({{"data/main.lua", kDraws}, {"data/dot.png", tga(1, 1, {0xFFFFFF})}});
+    ScopedEnv env;
+    std::string tmp = reportInto(run, &env);
+    env.Set("LD_PRELOAD", QUARN_WINDOW_STOPS);
+    env.Set("QUARN_STOP_AT", moment);
+    // A sanitizer's runtime would refuse to come after the preloaded library.
+    const char* asan = getenv("ASAN_OPTIONS");
+    env.Set("ASAN_OPTIONS", std::string(asan ? asan : "") + ":verify_asan_link_order=0");
+    run.UseDisplay(server.Name());
+    run.Start({});
+    ASSERT_TRUE(run.WaitForStop()) << run.Log();
+    server.Kill();
+    kill(run.Pid(), SIGCONT);
+    expectEndedByTheLostDisplay(run, tmp, server, "core|segfault");
   }
 }
 

@@ -60,6 +60,7 @@ void GameRun::Start(const std::vector<std::string>& args) {
   options.directory = dir_.Path();
   options.output = "/dev/null";
   options.errors = dir_.Path("log.txt");
+  options.closed = closed_;
   if (!process_.Start(argv, options)) throw std::runtime_error("cannot start " + argv[0]);
 }
 
@@ -75,6 +76,11 @@ bool GameRun::WaitForLog(const std::string& text, int timeout_ms) {
 bool GameRun::WaitForFile(const std::string& name, int timeout_ms) {
   return AwaitWhileRunning(
       process_, [&] { return access(dir_.Path(name).c_str(), F_OK) == 0; }, timeout_ms);
+}
+
+bool GameRun::WaitForStop(int timeout_ms) {
+  return AwaitWhileRunning(
+      process_, [&] { return IsStopped(Pid()); }, timeout_ms);
 }
 
 // The game's window: the first large one mapped on the private server.

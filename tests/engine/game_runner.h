@@ -26,6 +26,8 @@ class GameRun {
 
   // The X server the game runs on (":N"); the test's private one unless named.
   void UseDisplay(const std::string& name) { display_ = name; }
+  // Of the game's descriptors 0, 1 and 2, those it starts without (its log goes with 2).
+  void CloseStandardFiles(std::vector<int> fds) { closed_ = std::move(fds); }
   // Throws std::runtime_error when the engine or the X server cannot start.
   void Start(const std::vector<std::string>& args = {"--noreport"});
   // Waits for the process to end: its exit code, 128 + signal, or Process::kTimedOut.
@@ -34,6 +36,8 @@ class GameRun {
   bool WaitForLog(const std::string& text, int timeout_ms = kPatienceMs);
   // Until the file, relative to the game's directory, exists or the game has ended.
   bool WaitForFile(const std::string& name, int timeout_ms = kPatienceMs);
+  // Until the game is stopped by a signal or has ended.
+  bool WaitForStop(int timeout_ms = kPatienceMs);
   std::string Log() const;
   const std::string& Dir() const { return dir_.Path(); }
   pid_t Pid() const { return process_.GetPid(); }
@@ -54,6 +58,7 @@ class GameRun {
 
   TempDir dir_;
   std::string display_;
+  std::vector<int> closed_;
   Process process_;  // declared after dir_: it ends before the directory goes
 };
 

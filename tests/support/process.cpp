@@ -66,6 +66,7 @@ bool Process::Start(const std::vector<std::string>& argv, const ProcessOptions& 
     posix_spawn_file_actions_addopen(&actions, 1, options.output.c_str(), flags, 0644);
   if (!options.errors.empty())
     posix_spawn_file_actions_addopen(&actions, 2, options.errors.c_str(), flags, 0644);
+  for (int fd : options.closed) posix_spawn_file_actions_addclose(&actions, fd);
   if (!options.directory.empty())
     posix_spawn_file_actions_addchdir_np(&actions, options.directory.c_str());
   auto spawn = strchr(args[0].c_str(), '/') ? posix_spawn : posix_spawnp;
@@ -122,6 +123,14 @@ ProcessOutput RunCollectingOutput(const std::vector<std::string>& argv, ProcessO
   result.out = ReadFile(options.output);
   result.err = ReadFile(options.errors);
   return result;
+}
+
+// The state is the field after the command's name, which is in parentheses and may hold
+// any character.
+bool IsStopped(pid_t pid) {
+  std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+  size_t name_end = stat.rfind(')');
+  return name_end != std::string::npos && stat.compare(name_end, 3, ") T") == 0;
 }
 
 size_t AddressSpaceInUse(pid_t pid) {

@@ -19,9 +19,10 @@ struct ProcessOptions {
   // false, the whole environment.
   std::vector<std::string> environment;
   bool inherit_environment = true;
-  std::string directory;  // the working directory; empty keeps the test's
-  std::string output;     // the file that takes standard output; empty shares the test's
-  std::string errors;     // the same for standard error
+  std::string directory;    // the working directory; empty keeps the test's
+  std::string output;       // the file that takes standard output; empty shares the test's
+  std::string errors;       // the same for standard error
+  std::vector<int> closed;  // of 0, 1 and 2, those the child starts without
 };
 
 class Process {
@@ -65,6 +66,9 @@ struct ProcessOutput {
 };
 ProcessOutput RunCollectingOutput(const std::vector<std::string>& argv,
                                   ProcessOptions options = {});
+
+// Whether the process is stopped by a signal (SIGSTOP and the like).
+bool IsStopped(pid_t pid);
 
 // The address space a process has in use (its VmSize) in bytes; 0 when unknown. A
 // process's own is AddressSpaceInUse(getpid()).

@@ -111,4 +111,10 @@ void FatalErrorMessageBox(const std::string& message);
 typedef void (*DisplayLostHandler)(const char* display_name);
 void SetDisplayLostHandler(DisplayLostHandler handler);
 
+// The name of the X display once the connection to it is known gone: Xlib found it
+// broken, or the server hung up on it. The GL driver talks to the server past Xlib and
+// may fault on a reply that never came before Xlib finds out. Null otherwise. Takes no
+// lock and no memory: a fatal signal's handler may ask.
+const char* LostDisplayName();
+
 #endif  // KEST_SYSTEM_H

@@ -5,7 +5,7 @@
 // Implemented in: OsWindow.cpp (windows, messages, display modes, vertical sync, cursor),
 // OsTime.cpp (time and sleep), OsFiles.cpp (directory listings), OsMessageBox.cpp,
 // OsDisplayLost.cpp (a lost X server), OsInput.cpp (the polling thread and joysticks),
-// OsThread.cpp (threads and mutexes).
+// OsThread.cpp (threads and mutexes), OsStandardFiles.cpp (descriptors 0, 1 and 2).
 #ifndef KEST_OS_H
 #define KEST_OS_H
 
@@ -23,6 +23,8 @@ struct OsKeyEvent;    // OsInput.h
 class Os {
  public:
   // Start-up, messages and time.
+  // Descriptors 0, 1 and 2 that are closed are opened on /dev/null (OsStandardFiles.cpp).
+  static void OpenStandardFiles();
   static void Init();
   static void ShutDown();
   static void Think();
@@ -34,6 +36,8 @@ class Os {
   static void DisplayMessage(const std::string& title, const std::string& message);
   // Null: the library's fatal path (see SetDisplayLostHandler in Kest/System.h).
   static void SetDisplayLostHandler(void (*handler)(const char* display_name));
+  // See LostDisplayName in Kest/System.h.
+  static const char* LostDisplayName();
 
   // Windows.
   static OsWindowData* OpenWindow(const std::string& title, int x, int y, int width, int height,

@@ -360,6 +360,7 @@ Display* OsGetDisplay() {
     gDisplay = XOpenDisplay(nullptr);
     if (gDisplay) {
       OsInstallXErrorHandler();
+      OsWatchForLoss(gDisplay);
       InternAtoms(gDisplay);
     }
   }
@@ -369,7 +370,8 @@ Display* OsGetDisplay() {
 // ---- Start-up and messages -----------------------------------------------------
 
 void Os::Init() {
-  GetTime();  // starts the clock
+  OpenStandardFiles();  // done at load already, where the library is in the executable
+  GetTime();            // starts the clock
   OsGetDisplay();
 }
 
@@ -377,6 +379,7 @@ void Os::ShutDown() {
   if (!gDisplay || !gWindowDataMap.empty() || OsIsDisplayLost()) return;
   if (gInvisibleCursor) XFreeCursor(gDisplay, gInvisibleCursor);
   gInvisibleCursor = 0;
+  OsWatchForLoss(nullptr);
   XCloseDisplay(gDisplay);
   gDisplay = nullptr;
 }

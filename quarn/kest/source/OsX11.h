@@ -31,6 +31,8 @@ bool OsIsDisplayLost();
 void OsLeaveDisplayLossToTheProgram(std::atomic<bool>* is_waiting);
 // The program's thread, once a frame: takes a loss that another thread found.
 void OsTakeDisplayLoss(Display* display);
+// The connection that Os::LostDisplayName looks at; null before that one closes.
+void OsWatchForLoss(Display* display);
 
 // Errors between the two calls are caught: EndXErrorTrap syncs and says whether the
 // requests in between all succeeded.

@@ -109,6 +109,8 @@ void FatalErrorMessageBox(const std::string& message) {
 
 void SetDisplayLostHandler(DisplayLostHandler handler) { Os::SetDisplayLostHandler(handler); }
 
+const char* LostDisplayName() { return Os::LostDisplayName(); }
+
 void System::Init() {
   if (gSystem) return;
   KeepHeapBetweenFrames();
