@@ -1,0 +1,1 @@
+-- The engine loads util.lua, then ui.lua, then main.lua; this game needs nothing here.
