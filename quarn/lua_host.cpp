@@ -27,6 +27,7 @@ lua_State* lua_state = nullptr;
 namespace {
 
 std::string saved_state;
+bool is_closing = false;
 
 // The generator's 32-bit seeding cannot take 0 (its linear congruential step would
 // stay at zero): 0 seeds as 1.
@@ -231,6 +232,8 @@ void saveScriptStateBeforeFailure() {
 
 const std::string& savedState() { return saved_state; }
 
+bool scriptsAreClosing() { return is_closing; }
+
 void initLua() {
   lua_state = luaL_newstate();
   luaL_openlibs(lua_state);
@@ -252,9 +255,11 @@ void initLua() {
 }
 
 void closeLua() {
+  is_closing = true;
   LOG("lua closing");
   lua_close(lua_state);
   LOG("lua closed");
   lua_state = nullptr;
   deleteRenderLayers();
+  is_closing = false;
 }

@@ -11,6 +11,9 @@ extern lua_State* lua_state;
 
 void initLua();
 void closeLua();
+// From "lua closing" to "lua closed": Lua's close runs the finalisers of the scripts'
+// objects, and with them script code, which the binding refuses then (lua_interface.h).
+bool scriptsAreClosing();
 void runScriptRaw(const std::string& name);
 void runScriptWrapped(const std::string& name);
 void saveScriptState();  // a failure of the scripts' fuckshit is fatal here

@@ -1,8 +1,12 @@
 // The scripts' module: free functions and classes, registered through luabind.
 #include "lua_interface.h"
 
+#include <initializer_list>
 #include <stdexcept>
+#include <string>
 
+#include <luabind/detail/class_registry.hpp>
+#include <luabind/detail/class_rep.hpp>
 #include <luabind/luabind.hpp>
 
 #include "Kest/Input.h"
@@ -13,6 +17,7 @@
 #include "caches.h"
 #include "debug.h"
 #include "keys.h"
+#include "lua_host.h"
 #include "objects.h"
 #include "perfbar.h"
 #include "script_memory.h"
@@ -75,6 +80,120 @@ void textSetColor(ScriptTextFrame* frame, float r, float g, float b, float a) {
 
 SoundSource controlSound(const std::string& name, float volume) { return playSound(name, volume); }
 void playSoundCore(const std::string& name, float volume) { keepPlaying(playSound(name, volume)); }
+
+// The line of the innermost script function on the stack, as Lua gives a place.
+void pushScriptPlace(lua_State* L) {
+  lua_Debug ar;
+  for (int level = 1; lua_getstack(L, level, &ar); level++) {
+    lua_getinfo(L, "Sl", &ar);
+    if (ar.currentline > 0) {
+      lua_pushfstring(L, "%s:%d: ", ar.short_src, ar.currentline);
+      return;
+    }
+  }
+  lua_pushliteral(L, "");
+}
+
+// The name it was offered by, else the name Lua knows the call by.
+const char* refusedName(lua_State* L) {
+  if (const char* name = lua_tostring(L, lua_upvalueindex(2))) return name;
+  lua_Debug ar;
+  if (lua_getstack(L, 0, &ar) && lua_getinfo(L, "n", &ar) && ar.name) return ar.name;
+  return "an engine class";
+}
+
+// A way into the binding (upvalue 1, named by upvalue 2 or by the call). While the scripts
+// close it is refused, as the calling script's error: Lua's close finalises the binding's
+// own records (its classes, functions and registries are userdata like the scripts'
+// objects) in an order of its own, and what a finaliser made then would outlive Lua.
+int callUnlessClosing(lua_State* L) {
+  if (scriptsAreClosing()) {
+    pushScriptPlace(L);
+    lua_pushfstring(L, "%s is refused while the scripts close", refusedName(L));
+    lua_concat(L, 2);
+    LOG("%s", lua_tostring(L, -1));
+    return lua_error(L);
+  }
+  lua_pushvalue(L, lua_upvalueindex(1));
+  lua_insert(L, 1);
+  lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
+  return lua_gettop(L);
+}
+
+// Pushes the value at index guarded, under name (null: named by the call).
+void pushGuarded(lua_State* L, int value, const char* name,
+                 lua_CFunction guard = callUnlessClosing) {
+  lua_pushvalue(L, value);
+  if (name)
+    lua_pushstring(L, name);
+  else
+    lua_pushnil(L);
+  lua_pushcclosure(L, guard, 2);
+}
+
+// "class": its second stage, which takes the base class, is a way in too.
+int declareClass(lua_State* L) {
+  int results = callUnlessClosing(L);
+  if (results == 1 && lua_isfunction(L, -1)) {
+    pushGuarded(L, -1, "class");
+    lua_replace(L, -2);
+  }
+  return results;
+}
+
+// The table's entries of these keys, guarded, each named by the call.
+void guardEntries(lua_State* L, int table, std::initializer_list<const char*> keys,
+                  lua_CFunction guard = callUnlessClosing) {
+  for (const char* key : keys) {
+    lua_pushstring(L, key);
+    lua_pushvalue(L, -1);
+    lua_rawget(L, table);
+    pushGuarded(L, -1, nullptr, guard);
+    lua_remove(L, -2);
+    lua_rawset(L, table);
+  }
+}
+
+// Every function of the binding in the table, named by its key, or as owner's method.
+void guardFunctionsIn(lua_State* L, int table, const std::string& owner) {
+  lua_pushnil(L);
+  while (lua_next(L, table) != 0) {
+    if (lua_type(L, -2) == LUA_TSTRING && luabind::detail::is_luabind_function(L, -1)) {
+      std::string key = lua_tostring(L, -2);
+      std::string name = owner.empty() ? key : key == "__init" ? owner : owner + ":" + key;
+      lua_pushvalue(L, -2);
+      pushGuarded(L, -2, name.c_str());
+      lua_rawset(L, table);
+    }
+    lua_pop(L, 1);
+  }
+}
+
+// Every way from the scripts into the binding: the free functions, each class's
+// constructor and methods, a class's own fields and name, and the declaration of script
+// classes. What an object answers by itself (its fields, its operators, its finaliser)
+// stays open: it needs only Lua's tables, or records that outlast the object.
+void guardBinding(lua_State* L) {
+  lua_pushvalue(L, LUA_GLOBALSINDEX);
+  int globals = lua_gettop(L);
+  guardFunctionsIn(L, globals, "");
+  guardEntries(L, globals, {"class"}, declareClass);
+  lua_pop(L, 1);
+
+  luabind::detail::class_registry* registry = luabind::detail::class_registry::get_registry(L);
+  for (const auto& entry : registry->get_classes()) {
+    for (bool is_default : {false, true}) {
+      is_default ? entry.second->get_default_table(L) : entry.second->get_table(L);
+      guardFunctionsIn(L, lua_gettop(L), entry.second->name());
+      lua_pop(L, 1);
+    }
+  }
+  for (int metatable : {registry->cpp_class(), registry->lua_class()}) {
+    lua_rawgeti(L, LUA_REGISTRYINDEX, metatable);
+    guardEntries(L, lua_gettop(L), {"__call", "__index", "__newindex", "__tostring"});
+    lua_pop(L, 1);
+  }
+}
 
 }  // namespace
 
@@ -151,4 +270,5 @@ void registerLuaInterface(lua_State* L) {
              .def("SetLayer", &Sprite::SetLayer)
              .def("Hide", &Sprite::Hide)
              .def("Show", &Sprite::Show)];
+  guardBinding(L);
 }

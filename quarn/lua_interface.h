@@ -22,6 +22,8 @@ class WrappedTex {
   Texture* tex;
 };
 
+// Registers the module. While the scripts close (scriptsAreClosing), every function,
+// constructor and method in it refuses, as the calling script's Lua error, and logs so.
 void registerLuaInterface(lua_State* L);
 
 #endif  // QUARN_LUA_INTERFACE_H

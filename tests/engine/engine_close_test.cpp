@@ -1,0 +1,102 @@
+// The real engine closing the scripts, at an F12 reload and at exit, while a finaliser
+// of theirs, which Lua runs as it closes, asks the engine for something: the engine
+// refuses, the refusal is the finaliser's Lua error and is logged, and the reload and the
+// exit go on. Each case first has Lua collect inside the finaliser, which finalises what
+// is left of the closing state there and then, the binding's own records among it; or
+// makes so many sprites that Lua collects by itself.
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "game_runner.h"
+
+namespace {
+
+struct ClosingCase {
+  const char* name;
+  const char* finaliser;  // Lua, run while the scripts close
+  const char* refused;    // what the refusal names
+};
+
+void PrintTo(const ClosingCase& c, std::ostream* out) { *out << c.name; }
+
+// While the scripts run they take a sprite and copies of one of its methods and of a
+// free function; the finaliser is the last thing they make.
+std::string closingGame(const std::string& finaliser) {
+  return R"lua(
+    held = Sprite_Make("pic")
+    move, mouse_x = held.Move, GetMouseX
+    function fuckshit() return "state" end
+    function de_fuckshit(s) print("reloaded") end
+    function UI_Loop(ms) if not said then said = true print("ready") end end
+    closing = newproxy(true)
+    getmetatable(closing).__gc = function()
+      print("finaliser runs")
+      )lua" +
+         finaliser + R"lua(
+      print("finaliser went through")
+    end
+  )lua";
+}
+
+class EngineClosing : public testing::TestWithParam<ClosingCase> {};
+
+TEST_P(EngineClosing, RefusesWhatAFinaliserAsksAtAReloadAndAtExit) {
+  const ClosingCase& c = GetParam();
+  GameRun run({{"data/main.lua", closingGame(c.finaliser)},
+               {"data/pic.png", bmp24(2, 2, {0x0000FF, 0x00FF00, 0x0000FF, 0x00FF00})},
+               {"data/blip.wav", ReadFile(QUARN_SOURCE_DIR "/data/blip.wav")}});
+  run.Start();
+  ASSERT_TRUE(run.WaitForLog("ready")) << run.Log();
+  run.TapKey("F12");
+  ASSERT_TRUE(run.WaitForLog("reloaded")) << run.Log();
+  run.CloseWindowAsWindowManager();
+  ASSERT_EQ(run.Wait(), 0) << run.Log();
+
+  std::string log = run.Log();
+  std::string refusal = std::string(c.refused) + " is refused while the scripts close";
+  expectInOrder(log, {"lua closing", "finaliser runs", refusal.c_str(), "lua closed", "reloaded",
+                      "lua closing", "finaliser runs", refusal.c_str(), "lua closed", "exiting"});
+  EXPECT_EQ(linesWith(log, "finaliser went through").size(), 0u) << log;
+  // At the line of the script that asked.
+  for (const std::string& line : linesWith(log, refusal))
+    EXPECT_TRUE(std::regex_search(line, std::regex("\\] data/main\\.lua:[0-9]+: " + refusal)))
+        << line;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EngineClosing,
+    testing::Values(
+        // Far more than the finaliser's share of memory before Lua collects.
+        ClosingCase{"ThousandsOfSprites", "for i = 1, 20000 do Sprite_Make('pic') end",
+                    "Sprite_Make"},
+        ClosingCase{"Sprites", "collectgarbage() for i = 1, 1000 do Sprite_Make('pic') end",
+                    "Sprite_Make"},
+        ClosingCase{"Texts", "collectgarbage() for i = 1, 1000 do Text_Make('hi') end",
+                    "Text_Make"},
+        ClosingCase{"Fader", "collectgarbage() Fader_Make()", "Fader_Make"},
+        ClosingCase{"TextFrame", "collectgarbage() TextFrame_Make('hi')", "TextFrame_Make"},
+        ClosingCase{"FancyTextFrame", "collectgarbage() FancyTextFrame_Make('hi')",
+                    "FancyTextFrame_Make"},
+        ClosingCase{"Texture", "collectgarbage() Texture('pic')", "Texture"},
+        ClosingCase{"Perfbar", "collectgarbage() Perfbar_Init(1, 0, 0)", "Perfbar_Init"},
+        ClosingCase{"RenderLayer", "collectgarbage() RegisterRenderLayer(7)",
+                    "RegisterRenderLayer"},
+        ClosingCase{"Sound", "collectgarbage() PlaySound_Core('blip', 1)", "PlaySound_Core"},
+        ClosingCase{"SoundSource", "collectgarbage() ControlSound_Core('blip', 1)",
+                    "ControlSound_Core"},
+        ClosingCase{"CopyOfAFunction", "collectgarbage() mouse_x()", "GetMouseX"},
+        ClosingCase{"MethodOfAnObjectNotYetCollected", "held:Move(1, 2, 3, 4)", "Sprite_Make:Move"},
+        ClosingCase{"CopyOfAMethod", "collectgarbage() move(held, 1, 2, 3, 4)", "Sprite_Make:Move"},
+        ClosingCase{"FieldOfAClass", "collectgarbage() local f = Sprite_Make.Move",
+                    "an engine class"},
+        ClosingCase{"ScriptClass", "collectgarbage() class 'Hero'", "class"},
+        // A finaliser's own new finaliser, which Lua runs when the first one collects.
+        ClosingCase{"FinaliserMadeWhileClosing",
+                    "local p = newproxy(true) "
+                    "getmetatable(p).__gc = function() Sprite_Make('pic') end "
+                    "p = nil collectgarbage()",
+                    "Sprite_Make"}),
+    [](const testing::TestParamInfo<ClosingCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
