@@ -254,6 +254,7 @@ void initLua() {
 void closeLua() {
   LOG("lua closing");
   lua_close(lua_state);
+  endScriptGlCalls();
   LOG("lua closed");
   lua_state = nullptr;
   deleteRenderLayers();
