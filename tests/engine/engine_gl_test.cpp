@@ -2,10 +2,13 @@
 // path, never a memory fault. The window leaves the vertex array enabled with no pointer
 // the binding holds.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <vector>
 
 #include "game_runner.h"
+#include "support/sanitizers.h"
+#include "support/x_server.h"
 
 namespace {
 
@@ -95,6 +98,27 @@ TEST(EngineGl, ArraysEnabledAnyWayAreReadOnlyWhenTheBindingHoldsThem) {
     else
       expectRuns(kHeld + c.draw);
   }
+}
+
+// Mesa wrote a byte past a buffer of its own when it unpacked a pattern skipping part of a
+// byte; the C library's checked heap ends the program when that buffer is freed.
+TEST(EngineGl, APolygonStippleSkippingPartOfAByteStaysInMesasBuffers) {
+#ifdef QUARN_TEST_SANITIZED
+  GTEST_SKIP() << "the sanitizers bring an allocator of their own";
+#endif
+  const char* const kCheckedHeap = "/lib/x86_64-linux-gnu/libc_malloc_debug.so.0";
+  if (access(kCheckedHeap, R_OK) != 0) GTEST_SKIP() << "no " << kCheckedHeap;
+  ASSERT_TRUE(StartPrivateXServer());  // before the heap is checked: for the game alone
+  ScopedEnv env;
+  env.Set("LD_PRELOAD", kCheckedHeap);
+  env.Set("MALLOC_CHECK_", "3");
+  for (const char* store : {"gl.PixelStore('UNPACK_SKIP_PIXELS', 9)",
+                            "gl.PixelStore('UNPACK_SKIP_PIXELS', 3)"
+                            " gl.PixelStore('UNPACK_LSB_FIRST', true)"})
+    expectRuns(std::string(store) +
+               " local m = {} for r = 1, 32 do m[r] = {255, 255, 255, 255} end"
+               " gl.PolygonStipple(m) gl.PixelStore('UNPACK_SKIP_PIXELS', 0)"
+               " gl.PixelStore('UNPACK_LSB_FIRST', false)");
 }
 
 // A finaliser that runs while Lua closes, at an F12 reload and at exit, leaves a Begin or a
