@@ -121,6 +121,16 @@ TEST(EngineGl, APolygonStippleSkippingPartOfAByteStaysInMesasBuffers) {
                " gl.PixelStore('UNPACK_LSB_FIRST', false)");
 }
 
+// Mesa loses the vertex buffers it fills in select and feedback mode, which the sanitizer
+// build's leak check must not count against a game.
+TEST(EngineGl, AGameThatSelectsAndFeedsBackEndsCleanly) {
+  expectRuns(
+      "gl.SelectBuffer(64) gl.RenderMode('SELECT') gl.InitNames() gl.PushName(1)"
+      " gl.Rect(0, 0, 10, 10) gl.RenderMode('RENDER')"
+      " gl.FeedbackBuffer(64, '2D') gl.RenderMode('FEEDBACK') gl.Rect(0, 0, 10, 10)"
+      " gl.RenderMode('RENDER')");
+}
+
 // A finaliser that runs while Lua closes, at an F12 reload and at exit, leaves a Begin or a
 // list open. The binding ends them once Lua has closed: the reload goes on, the sprite made
 // after it is drawn, and the game ends as it should.
