@@ -258,6 +258,7 @@ void closeLua() {
   is_closing = true;
   LOG("lua closing");
   lua_close(lua_state);
+  endScriptGlCalls();
   LOG("lua closed");
   lua_state = nullptr;
   deleteRenderLayers();

@@ -1,8 +1,9 @@
 // Any sequence of gl calls a script can make, on a real window of an X server of the
 // fuzzer's own: client arrays enabled, pointed at, pushed and drawn from, display lists
-// compiled inside and outside Begin/End, buffers, images and counts beyond their caps. A
-// call may raise a Lua error; none may fault, read outside what it was given, or run for
-// long. Each input starts from the same state: what it made is deleted, its stacks popped.
+// compiled inside and outside Begin/End, buffers, images and counts beyond their caps, and
+// a Begin or list a finaliser leaves open while Lua closes. A call may raise a Lua error;
+// none may fault, read outside what it was given, or run for long. Each input starts from
+// the same state: what it made is deleted, its stacks popped.
 #include <GL/gl.h>
 
 #include <cstddef>
@@ -24,9 +25,11 @@ constexpr size_t countOf(T (&)[N]) {
   return N;
 }
 
-// What the templates' fields are filled with: each field takes one byte of the input.
+// What the templates' fields are filled with: each field takes one byte of the input. The
+// seeds name templates and values by their index, so new ones go last.
 const char* const kNumbers[] = {"0",   "1",     "2",        "3",        "4",   "-1",       "64",
                                 "0.5", "65537", "2^31 - 1", "1 - 2^31", "1e9", "2^32 + 1", "0/0"};
+// The last three are arrays beyond the six: fog coordinates, secondary colours, point sizes.
 const char* const kArrays[] = {"VERTEX_ARRAY",
                                "NORMAL_ARRAY",
                                "COLOR_ARRAY",
@@ -34,8 +37,13 @@ const char* const kArrays[] = {"VERTEX_ARRAY",
                                "TEXTURE_COORD_ARRAY",
                                "EDGE_FLAG_ARRAY",
                                "VERTEX_ARRAY,COLOR_ARRAY",
-                               "TEXTURE_2D"};
-const char* const kModes[] = {"POINTS", "LINES", "TRIANGLES", "QUADS", "POLYGON", "TEXTURE_2D"};
+                               "TEXTURE_2D",
+                               "FRONT_LEFT,RGB5_A1",
+                               "FRONT_LEFT,TEXTURE_BLUE_SIZE",
+                               "STENCIL_FAIL,EDGE_FLAG_ARRAY_STRIDE"};
+// The last is no primitive of OpenGL 1.1, but one of later OpenGL.
+const char* const kModes[] = {"POINTS",  "LINES",      "TRIANGLES",           "QUADS",
+                              "POLYGON", "TEXTURE_2D", "QUAD_STRIP,TRIANGLES"};
 const char* const kTables[] = {"{}",
                                "{0, 0, 1, 0, 1, 1}",
                                "{{0, 0}, {1, 0}, {1, 1}}",
@@ -50,8 +58,9 @@ const char* const kRenderModes[] = {"RENDER", "SELECT", "FEEDBACK"};
 const char* const kPointers[] = {"VERTEX_ARRAY_POINTER", "COLOR_ARRAY_POINTER",
                                  "EDGE_FLAG_ARRAY_POINTER", "SELECTION_BUFFER_POINTER",
                                  "FEEDBACK_BUFFER_POINTER"};
-const char* const kStores[] = {"UNPACK_ROW_LENGTH", "PACK_ROW_LENGTH", "UNPACK_SKIP_ROWS",
-                               "PACK_SKIP_PIXELS", "UNPACK_ALIGNMENT"};
+const char* const kStores[] = {"UNPACK_ROW_LENGTH", "PACK_ROW_LENGTH",  "UNPACK_SKIP_ROWS",
+                               "PACK_SKIP_PIXELS",  "UNPACK_ALIGNMENT", "UNPACK_SKIP_PIXELS",
+                               "UNPACK_LSB_FIRST"};
 
 // Fields: %n number, %a array, %m mode, %t table, %l list mode, %r render mode,
 // %p pointer name, %s pixel-store name.
@@ -105,6 +114,13 @@ const char* const kCalls[] = {
     "gl.PopAttrib()",
     "gl.GetError()",
     "collectgarbage()",
+    "gl.Enable('%a')",
+    "gl.Disable('%a')",
+    "local m = {} for r = 1, 32 do m[r] = {%n, %n, %n, %n} end gl.PolygonStipple(m)",
+    "gl.GetPolygonStipple()",
+    // A finaliser that runs while Lua closes, after the cleanup.
+    "fin = newproxy(true) getmetatable(fin).__gc = function() gl.NewList(9, '%l') gl.Begin('%m')"
+    " end",
 };
 
 constexpr size_t kMaxCalls = 48;
@@ -144,15 +160,16 @@ const char* const kCleanup = R"lua(
 )lua";
 
 // The state the binding's checks do not restore: arrays off and pointing nowhere, the
-// default pixel store, no maps, no list base, no texture bound.
+// default pixel store, no maps, no list base, no texture bound, no list of a finaliser.
 void resetState() {
   resetClientArrays();
-  for (GLenum store :
-       {GL_UNPACK_ROW_LENGTH, GL_PACK_ROW_LENGTH, GL_UNPACK_SKIP_ROWS, GL_PACK_SKIP_PIXELS})
+  for (GLenum store : {GL_UNPACK_ROW_LENGTH, GL_PACK_ROW_LENGTH, GL_UNPACK_SKIP_ROWS,
+                       GL_PACK_SKIP_PIXELS, GL_UNPACK_SKIP_PIXELS, GL_UNPACK_LSB_FIRST})
     glPixelStorei(store, 0);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   glDisable(GL_MAP1_VERTEX_3);
   glDisable(GL_MAP2_VERTEX_3);
+  glDeleteLists(9, 1);
   glListBase(0);
   glBindTexture(GL_TEXTURE_2D, 0);
   glFinish();
@@ -232,6 +249,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     runChunk(L, callText(data, size, &at), false);
   runChunk(L, kCleanup, true);
   lua_close(L);
+  endScriptGlCalls();
   resetState();
   return 0;
 }

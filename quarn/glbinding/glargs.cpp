@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr unsigned int kUnknownEnum = static_cast<unsigned int>(-2);
-
 // No array of a gl call may be larger than this (an image's or buffer's values as doubles);
 // beyond it a request is a memory error rather than gigabytes taken, e.g. for a matrix
 // whose first row is long and whose other rows are empty.

@@ -11,7 +11,9 @@
 
 #include "lua.h"
 
-// The value of an enum argument: names joined by commas, ORed; -2 when no name is known.
+// The value of an enum argument: names joined by commas, ORed; kUnknownEnum when no name is
+// known. OpenGL knows no enum of that value either.
+constexpr unsigned int kUnknownEnum = static_cast<unsigned int>(-2);
 unsigned int parseConstants(lua_State* L, int index);
 
 // t[index] = value for the table on top of the stack.

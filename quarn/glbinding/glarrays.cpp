@@ -3,6 +3,7 @@
 // checked against the enabled arrays' lengths so OpenGL never reads past them, nor reads
 // an enabled array that is not one of them.
 #include "glargs.h"
+#include "glbegin.h"
 #include "glfunctions.h"
 #include "glheld.h"
 
@@ -38,6 +39,23 @@ void checkVertices(const GlCall& c, long long first, long long count, long long 
   if (count <= 0) return;
   if (limit == kNoArrayEnabled) limit = kMaxCount;
   if (first < 0 || first + count > limit) c.argError();
+}
+
+// The six arrays of OpenGL 1.1; any other number reaches OpenGL as a name it does not know.
+// Mesa takes more here, among them an array of point sizes that it answers no query about, so
+// the draws could not count it, and that it reads at 0 once enabled.
+GLenum clientArray(GLenum array) {
+  switch (array) {
+    case GL_VERTEX_ARRAY:
+    case GL_NORMAL_ARRAY:
+    case GL_COLOR_ARRAY:
+    case GL_INDEX_ARRAY:
+    case GL_TEXTURE_COORD_ARRAY:
+    case GL_EDGE_FLAG_ARRAY:
+      return array;
+    default:
+      return kUnknownEnum;
+  }
 }
 
 }  // namespace
@@ -101,14 +119,12 @@ int luaGlEdgeFlagPointer(lua_State* L) {
 }
 
 int luaGlEnableClientState(lua_State* L) {
-  glEnableClientState(GlCall(L, "EnableClientState").enumArg(1));
-  noteClientState();
+  glEnableClientState(clientArray(GlCall(L, "EnableClientState").enumArg(1)));
   return 0;
 }
 
 int luaGlDisableClientState(lua_State* L) {
   glDisableClientState(GlCall(L, "DisableClientState").enumArg(1));
-  noteClientState();
   return 0;
 }
 
@@ -126,7 +142,7 @@ int luaGlPopClientAttrib(lua_State* L) {
 int luaGlArrayElement(lua_State* L) {
   GlCall c(L, "ArrayElement");
   GLint i = c.integer(1);
-  checkVertices(c, i, 1, heldVertexLimit());
+  checkVertices(c, i, 1, drawVertexLimit());
   glArrayElement(i);
   return 0;
 }
@@ -135,7 +151,7 @@ int luaGlDrawArrays(lua_State* L) {
   GlCall c(L, "DrawArrays");
   GLenum mode = c.enumArg(1);
   GLint first = c.integer(2), count = c.integer(3);
-  checkVertices(c, first, count, heldVertexLimit());
+  checkVertices(c, first, count, drawVertexLimit());
   glDrawArrays(mode, first, count);
   return 0;
 }
@@ -146,7 +162,7 @@ int luaGlDrawElements(lua_State* L) {
   c.table(2);
   GlArray<GLint> indices;
   size_t n = toIntArray(L, 2, &indices);
-  long long limit = heldVertexLimit();
+  long long limit = drawVertexLimit();
   for (size_t i = 0; i < n; i++) checkVertices(c, static_cast<GLuint>(indices.data[i]), 1, limit);
   glDrawElements(mode, static_cast<GLsizei>(n < 0x7fffffff ? n : 0x7fffffff), GL_UNSIGNED_INT,
                  indices.data);

@@ -1,8 +1,7 @@
 // Immediate mode: Begin/End and the per-vertex values.
 #include "glargs.h"
+#include "glbegin.h"
 #include "glfunctions.h"
-#include "glheld.h"
-#include "gllists.h"
 
 namespace {
 
@@ -22,17 +21,12 @@ size_t readValues(const GlCall& c, GlArray<GLdouble>* table, double args[4], int
 }  // namespace
 
 int luaGlBegin(lua_State* L) {
-  GLenum mode = GlCall(L, "Begin").enumArg(1);
-  noteBegin();
-  noteListBegin();
-  glBegin(mode);
+  beginPrimitive(GlCall(L, "Begin").enumArg(1));
   return 0;
 }
 
-int luaGlEnd(lua_State* L) {
-  glEnd();
-  noteEnd();
-  noteListEnd();
+int luaGlEnd(lua_State*) {
+  endPrimitive();
   return 0;
 }
 

@@ -3,8 +3,8 @@
 #include <limits>
 
 #include "glargs.h"
+#include "glbegin.h"
 #include "glfunctions.h"
-#include "gllists.h"
 
 namespace {
 
@@ -86,7 +86,7 @@ int luaGlEvalCoord(lua_State* L) {
   if (c.isTable(1)) {
     GlArray<GLdouble> u;
     size_t n = toDoubleArray(L, 1, &u, 2);
-    if (refusedInBegin()) return 0;
+    if (refused(Guarded::kEvaluate)) return 0;
     if (n == 1)
       glEvalCoord1dv(u.data);
     else
@@ -95,7 +95,7 @@ int luaGlEvalCoord(lua_State* L) {
   }
   int n = c.top();
   double u = n >= 1 ? c.number(1) : 0, v = n >= 2 ? c.number(2) : 0;
-  if (n == 0 || refusedInBegin()) return 0;
+  if (n == 0 || refused(Guarded::kEvaluate)) return 0;
   if (n >= 2)
     glEvalCoord2d(u, v);
   else
@@ -110,14 +110,15 @@ int luaGlEvalMesh(lua_State* L) {
   if (n < 3) c.argError();
   for (int i = 2; i <= n; i++) c.number(i);
   GLint i1 = c.integer(2), i2 = c.integer(3);
-  if (n > 4) {
-    GLint j1 = c.integer(4), j2 = c.integer(5);
-    c.checkCount(gridSteps(i1, i2) * gridSteps(j1, j2));
-    if (!refusedMeshAfterCall()) glEvalMesh2(mode, i1, i2, j1, j2);
-  } else {
-    c.checkCount(gridSteps(i1, i2));
-    if (!refusedMeshAfterCall()) glEvalMesh1(mode, i1, i2);
-  }
+  bool two = n > 4;
+  GLint j1 = two ? c.integer(4) : 0, j2 = two ? c.integer(5) : 0;
+  c.checkCount(two ? gridSteps(i1, i2) * gridSteps(j1, j2) : gridSteps(i1, i2));
+  if (refused(Guarded::kEvalMesh)) return 0;
+  ran(Guarded::kEvalMesh);
+  if (two)
+    glEvalMesh2(mode, i1, i2, j1, j2);
+  else
+    glEvalMesh1(mode, i1, i2);
   return 0;
 }
 
@@ -126,7 +127,7 @@ int luaGlEvalPoint(lua_State* L) {
   int n = c.top();
   GLint i = n >= 1 ? c.integer(1) : 0;
   GLint j = n >= 2 ? c.integer(2) : 0;
-  if (refusedInBegin()) return 0;
+  if (refused(Guarded::kEvaluate)) return 0;
   if (n == 1)
     glEvalPoint1(i);
   else

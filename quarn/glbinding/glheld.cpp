@@ -27,9 +27,12 @@ const SlotInfo kSlots[kNumHeldSlots] = {
     {GL_FEEDBACK_BUFFER_POINTER, 0, false},
 };
 
+// Arrays OpenGL has besides the six, for which the binding has no pointer function, so none
+// can be enabled with a pointer it holds: OpenGL 1.4's, which gl.Enable reaches with names
+// joined by commas.
+const GLenum kUnheldArrays[] = {GL_FOG_COORD_ARRAY, GL_SECONDARY_COLOR_ARRAY};
+
 HeldArray* gHeld[kNumHeldSlots];  // newest first
-bool gInBegin = false;
-long long gBeginLimit = kNoArrayEnabled;
 
 size_t elementSize(HeldType type) {
   switch (type) {
@@ -70,7 +73,6 @@ bool clientStackEmpty() {
 void settle(HeldSlot slot) {
   void* p;
   if (!queryPointer(slot, &p)) return;
-  gInBegin = false;  // OpenGL answers no queries inside Begin/End
   if (kSlots[slot].stacked && !clientStackEmpty()) return;
   HeldArray** link = &gHeld[slot];
   while (*link != nullptr) {
@@ -93,12 +95,12 @@ bool contains(const HeldArray* a, const void* p, size_t* offset) {
   return true;
 }
 
-// Whether OpenGL answered, and then whether the slot's array is enabled. glIsEnabled
+// Whether OpenGL answered, and then whether the array is enabled. glIsEnabled
 // cannot tell: inside Begin/End it says "disabled", also where Mesa starts the Begin of a
 // list made in COMPILE_AND_EXECUTE mode late, and answers pointer queries all the same.
-bool queryEnabled(HeldSlot slot, bool* enabled) {
+bool queryEnabled(GLenum cap, bool* enabled) {
   GLint value = -1;
-  glGetIntegerv(kSlots[slot].cap, &value);
+  glGetIntegerv(cap, &value);
   *enabled = value == GL_TRUE;
   return value == GL_TRUE || value == GL_FALSE;
 }
@@ -110,22 +112,6 @@ const HeldArray* pointedArray(HeldSlot slot, size_t* offset) {
   for (const HeldArray* a = gHeld[slot]; a != nullptr; a = a->next)
     if (contains(a, p, offset)) return a;
   return nullptr;
-}
-
-// An unanswered query leaves the array unknown, so nothing may be read.
-long long liveVertexLimit() {
-  long long limit = kNoArrayEnabled;
-  for (int s = kColorSlot; s <= kVertexSlot; s++) {
-    bool enabled;
-    if (!queryEnabled(static_cast<HeldSlot>(s), &enabled)) return 0;
-    if (!enabled) continue;
-    size_t offset;
-    const HeldArray* a = pointedArray(static_cast<HeldSlot>(s), &offset);
-    if (a == nullptr) return 0;
-    long long vertices = static_cast<long long>((a->count - offset) / a->components);
-    if (vertices < limit) limit = vertices;
-  }
-  return limit;
 }
 
 }  // namespace
@@ -158,18 +144,21 @@ const HeldArray* findHeld(const void* p, size_t* offset) {
   return nullptr;
 }
 
-long long heldVertexLimit() { return gInBegin ? gBeginLimit : liveVertexLimit(); }
-
-// A Begin inside Begin/End (which OpenGL refuses) finds no answers: nothing may be read
-// from then on.
-void noteBegin() {
-  gBeginLimit = liveVertexLimit();
-  gInBegin = true;
+// An unanswered query leaves the array unknown, so nothing may be read.
+long long heldVertexLimit() {
+  bool enabled;
+  for (GLenum cap : kUnheldArrays)
+    if (!queryEnabled(cap, &enabled) || enabled) return 0;
+  long long limit = kNoArrayEnabled;
+  for (int s = kColorSlot; s <= kVertexSlot; s++) {
+    HeldSlot slot = static_cast<HeldSlot>(s);
+    if (!queryEnabled(kSlots[slot].cap, &enabled)) return 0;
+    if (!enabled) continue;
+    size_t offset;
+    const HeldArray* a = pointedArray(slot, &offset);
+    if (a == nullptr) return 0;
+    long long vertices = static_cast<long long>((a->count - offset) / a->components);
+    if (vertices < limit) limit = vertices;
+  }
+  return limit;
 }
-
-void noteEnd() { gInBegin = false; }
-
-// The count taken at Begin holds while OpenGL is inside Begin/End and refuses changes to
-// the arrays; a call that may change them (refused there, so a script's error) makes the
-// arrays be asked again, as after a Begin that OpenGL refused.
-void noteClientState() { gInBegin = false; }

@@ -46,17 +46,11 @@ void settleVertexSlots();
 // The held array containing p and the index of p's element in it, or null.
 const HeldArray* findHeld(const void* p, size_t* offset);
 
-// The number of vertices every enabled vertex array can serve: 0 when one is enabled
-// whose pointer is not into an array the binding holds (OpenGL would read memory that is
-// not the script's), kNoArrayEnabled when none is. Inside Begin/End, where OpenGL answers
-// no queries and refuses changes to the arrays, it is the count taken at Begin.
+// The number of vertices every enabled array can serve now: 0 when one is enabled whose
+// pointer is not into an array the binding holds (OpenGL would read memory that is not the
+// script's), or when OpenGL does not answer (inside a Begin it executes); kNoArrayEnabled
+// when none is. Draws count against drawVertexLimit (glbegin.h).
 constexpr long long kNoArrayEnabled = LLONG_MAX;
 long long heldVertexLimit();
-
-// Call right before glBegin, right after glEnd, and after a call that may enable or
-// disable an array.
-void noteBegin();
-void noteEnd();
-void noteClientState();
 
 #endif

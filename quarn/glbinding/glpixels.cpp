@@ -14,6 +14,27 @@ GLint pixelStore(GLenum pname, GLint fallback) {
   return value;
 }
 
+// Where OpenGL reads (unpack) or writes (pack) the rows of an image, as it takes the
+// pixel-store state.
+struct PixelLayout {
+  GLint row_length;  // 0: the image's width
+  GLint skip_rows, skip_pixels;
+  GLint alignment;  // of each row's start: 1, 2, 4 or 8
+};
+
+PixelLayout pixelLayout(bool pack) {
+  PixelLayout l;
+  l.row_length = pixelStore(pack ? GL_PACK_ROW_LENGTH : GL_UNPACK_ROW_LENGTH, 0);
+  l.skip_rows = pixelStore(pack ? GL_PACK_SKIP_ROWS : GL_UNPACK_SKIP_ROWS, 0);
+  l.skip_pixels = pixelStore(pack ? GL_PACK_SKIP_PIXELS : GL_UNPACK_SKIP_PIXELS, 0);
+  l.alignment = pixelStore(pack ? GL_PACK_ALIGNMENT : GL_UNPACK_ALIGNMENT, 4);
+  if (l.row_length < 0) l.row_length = 0;
+  if (l.skip_rows < 0) l.skip_rows = 0;
+  if (l.skip_pixels < 0) l.skip_pixels = 0;
+  if (l.alignment != 1 && l.alignment != 2 && l.alignment != 4) l.alignment = 8;
+  return l;
+}
+
 size_t saturate(unsigned __int128 bytes) {
   return bytes > SIZE_MAX ? SIZE_MAX : static_cast<size_t>(bytes);
 }
@@ -22,6 +43,41 @@ size_t saturate(unsigned __int128 bytes) {
 size_t stippleBytes(const GlCall& c, bool pack) {
   size_t bytes = checkedImageBytes(c, pack, 32, 32, 1, 1, 0);
   return bytes < 128 ? 128 : bytes;
+}
+
+// The 32 × 32 pattern in source (stippleBytes of it) as OpenGL unpacks it under the current
+// pixel-store state, laid out as the default state has it: rows of four bytes, each row's
+// first pixel in the highest bit. Swapping bytes does not apply to bitmaps.
+void unpackStipple(const GLubyte* source, GLubyte pattern[128]) {
+  PixelLayout layout = pixelLayout(false);
+  bool lsb_first = pixelStore(GL_UNPACK_LSB_FIRST, 0) != 0;
+  size_t row_bits = static_cast<size_t>(layout.row_length > 0 ? layout.row_length : 32);
+  size_t alignment = static_cast<size_t>(layout.alignment);
+  size_t row_bytes = ((row_bits + 7) / 8 + alignment - 1) / alignment * alignment;
+  for (size_t r = 0; r < 32; r++) {
+    const GLubyte* row = source + (static_cast<size_t>(layout.skip_rows) + r) * row_bytes;
+    for (size_t c = 0; c < 32; c++) {
+      size_t bit = static_cast<size_t>(layout.skip_pixels) + c;
+      unsigned shift = lsb_first ? bit % 8 : 7 - bit % 8;
+      if ((row[bit / 8] >> shift) & 1) pattern[r * 4 + c / 8] |= 0x80 >> (c % 8);
+    }
+  }
+}
+
+// glPolygonStipple of a pattern in the default layout, under the default unpack state, which
+// is put back after: Mesa writes a byte past a buffer of its own when it unpacks a pattern
+// whose rows start inside a byte (a skip of pixels that is not a whole byte).
+void stippleInDefaultLayout(const GLubyte pattern[128]) {
+  const GLenum kStores[] = {GL_UNPACK_SWAP_BYTES, GL_UNPACK_LSB_FIRST,   GL_UNPACK_ROW_LENGTH,
+                            GL_UNPACK_SKIP_ROWS,  GL_UNPACK_SKIP_PIXELS, GL_UNPACK_ALIGNMENT};
+  const GLint kDefaults[] = {0, 0, 0, 0, 0, 4};
+  GLint saved[6];
+  for (int i = 0; i < 6; i++) {
+    saved[i] = pixelStore(kStores[i], kDefaults[i]);
+    glPixelStorei(kStores[i], kDefaults[i]);
+  }
+  glPolygonStipple(pattern);
+  for (int i = 0; i < 6; i++) glPixelStorei(kStores[i], saved[i]);
 }
 
 // N or B, as glPixelStore and glPixelTransfer take them.
@@ -70,26 +126,22 @@ size_t imageBytes(bool pack, GLint width, GLint height, GLint depth, int compone
                   int value_bytes) {
   if (width <= 0 || height <= 0 || depth <= 0) return 0;
   using U = unsigned __int128;
-  GLint row_length_set = pixelStore(pack ? GL_PACK_ROW_LENGTH : GL_UNPACK_ROW_LENGTH, 0);
-  U row_length = static_cast<U>(row_length_set > 0 ? row_length_set : width);
-  GLint skip_rows = pixelStore(pack ? GL_PACK_SKIP_ROWS : GL_UNPACK_SKIP_ROWS, 0);
-  GLint skip_pixels = pixelStore(pack ? GL_PACK_SKIP_PIXELS : GL_UNPACK_SKIP_PIXELS, 0);
-  GLint alignment = pixelStore(pack ? GL_PACK_ALIGNMENT : GL_UNPACK_ALIGNMENT, 4);
-  if (skip_rows < 0) skip_rows = 0;
-  if (skip_pixels < 0) skip_pixels = 0;
-  if (alignment != 1 && alignment != 2 && alignment != 4) alignment = 8;
+  PixelLayout layout = pixelLayout(pack);
+  U row_length = static_cast<U>(layout.row_length > 0 ? layout.row_length : width);
+  U skip_rows = static_cast<U>(layout.skip_rows), skip_pixels = static_cast<U>(layout.skip_pixels);
+  U alignment = static_cast<U>(layout.alignment);
 
   U row_bytes, last_row;
   if (value_bytes == 0) {
     row_bytes = (row_length + 7) / 8;
-    last_row = (static_cast<U>(skip_pixels) + width + 7) / 8;
+    last_row = (skip_pixels + width + 7) / 8;
   } else {
     U group = static_cast<U>(components) * value_bytes;
     row_bytes = row_length * group;
-    last_row = (static_cast<U>(skip_pixels) + width) * group;
+    last_row = (skip_pixels + width) * group;
   }
   row_bytes = (row_bytes + alignment - 1) / alignment * alignment;
-  U bytes = row_bytes * (static_cast<U>(skip_rows) + height - 1) + last_row;
+  U bytes = row_bytes * (skip_rows + height - 1) + last_row;
   if (depth > 1) {
     GLint image_height = pixelStore(pack ? GL_PACK_IMAGE_HEIGHT : GL_UNPACK_IMAGE_HEIGHT, 0);
     GLint skip_images = pixelStore(pack ? GL_PACK_SKIP_IMAGES : GL_UNPACK_SKIP_IMAGES, 0);
@@ -201,7 +253,7 @@ int luaGlPixelZoom(lua_State* L) {
 }
 
 // OpenGL reads the whole 32 × 32 pattern whatever shape the table had: shorter tables are
-// padded with zeros.
+// padded with zeros. The binding unpacks it as OpenGL would (unpackStipple).
 int luaGlPolygonStipple(lua_State* L) {
   GlCall c(L, "PolygonStipple");
   c.table(1);
@@ -214,7 +266,9 @@ int luaGlPolygonStipple(lua_State* L) {
     c.argError();
   }
   padArray(L, &pattern, stippleBytes(c, false));
-  glPolygonStipple(pattern.data);
+  GLubyte unpacked[128] = {};
+  unpackStipple(pattern.data, unpacked);
+  stippleInDefaultLayout(unpacked);
   return 0;
 }
 

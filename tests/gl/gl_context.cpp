@@ -48,8 +48,11 @@ bool makeGlContextCurrent() {
 }
 
 void resetClientArrays() {
-  for (GLenum array : {GL_VERTEX_ARRAY, GL_NORMAL_ARRAY, GL_COLOR_ARRAY, GL_INDEX_ARRAY,
-                       GL_TEXTURE_COORD_ARRAY, GL_EDGE_FLAG_ARRAY})
+  // With the six, the arrays that names joined by commas reach: OpenGL 1.4's two and Mesa's
+  // point sizes.
+  for (GLenum array : std::initializer_list<GLenum>{
+           GL_VERTEX_ARRAY, GL_NORMAL_ARRAY, GL_COLOR_ARRAY, GL_INDEX_ARRAY, GL_TEXTURE_COORD_ARRAY,
+           GL_EDGE_FLAG_ARRAY, GL_FOG_COORD_ARRAY, GL_SECONDARY_COLOR_ARRAY, GLenum(0x8B9C)})
     glDisableClientState(array);
   glVertexPointer(4, GL_FLOAT, 0, nullptr);
   glNormalPointer(GL_FLOAT, 0, nullptr);

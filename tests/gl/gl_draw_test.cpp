@@ -524,3 +524,68 @@ TEST_F(GlTest, Evaluators) {
           "gl.Disable('MAP2_VERTEX_3')"));
   EXPECT_EQ("NO_ERROR", text("return gl.GetError()"));
 }
+
+// The pattern is unpacked as the pixel-store state says. Mesa wrote past a buffer of its own
+// when it skipped a part of a byte; where it does not, it is the measure.
+TEST_F(GlTest, PolygonStippleIsUnpackedAsThePixelStoreSays) {
+  // 32 rows of 8 bytes, each byte another.
+  const std::string pattern =
+      "local m = {} for r = 1, 32 do m[r] = {} for c = 1, 8 do"
+      " m[r][c] = ((r * 8 + c) * 37 + 11) % 256 end end ";
+  std::vector<GLubyte> bytes(4096, 0);
+  for (int r = 1; r <= 32; r++)
+    for (int c = 1; c <= 8; c++)
+      bytes[(r - 1) * 8 + c - 1] = GLubyte(((r * 8 + c) * 37 + 11) % 256);
+  const char* const stores[] = {
+      "gl.PixelStore('UNPACK_ROW_LENGTH', 40)",
+      "gl.PixelStore('UNPACK_ROW_LENGTH', 64) gl.PixelStore('UNPACK_SKIP_ROWS', 3)",
+      "gl.PixelStore('UNPACK_SKIP_PIXELS', 16)",
+      "gl.PixelStore('UNPACK_ROW_LENGTH', 40) gl.PixelStore('UNPACK_ALIGNMENT', 8)",
+      "gl.PixelStore('UNPACK_ROW_LENGTH', 36) gl.PixelStore('UNPACK_ALIGNMENT', 1)",
+      "gl.PixelStore('UNPACK_LSB_FIRST', true) gl.PixelStore('UNPACK_SWAP_BYTES', true)",
+  };
+  auto stipple = [] {
+    std::vector<GLubyte> got(128);
+    glGetPolygonStipple(got.data());
+    return got;
+  };
+  auto resetStore = [] {
+    for (GLenum store : {GL_UNPACK_SWAP_BYTES, GL_UNPACK_LSB_FIRST, GL_UNPACK_ROW_LENGTH,
+                         GL_UNPACK_SKIP_ROWS, GL_UNPACK_SKIP_PIXELS})
+      glPixelStorei(store, 0);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  };
+  for (const char* store : stores) {
+    ASSERT_EQ("", run(store + (" " + pattern) + "gl.PolygonStipple(m)")) << store;
+    std::vector<GLubyte> got = stipple();
+    glPolygonStipple(bytes.data());
+    EXPECT_EQ(stipple(), got) << store;
+    resetStore();
+  }
+  // Parts of bytes skipped, hand-counted: each row's first pixel comes from its tenth bit, or
+  // from its fourth counted from the lowest, or from the second with the last from the next row.
+  const struct {
+    const char* store;
+    const char* row;
+    std::vector<GLubyte> want;
+  } skips[] = {
+      {"gl.PixelStore('UNPACK_SKIP_PIXELS', 9)", "{0x00, 0x40, 0x00, 0x00}", {0x80, 0, 0, 0}},
+      {"gl.PixelStore('UNPACK_SKIP_PIXELS', 3) gl.PixelStore('UNPACK_LSB_FIRST', true)",
+       "{0x08, 0x00, 0x00, 0x00}",
+       {0x80, 0, 0, 0}},
+      {"gl.PixelStore('UNPACK_SKIP_PIXELS', 1)", "{0x80, 0x00, 0x00, 0x01}", {0, 0, 0, 0x03}},
+  };
+  for (const auto& s : skips) {
+    ASSERT_EQ("", run(std::string(s.store) + " local m = {} for r = 1, 32 do m[r] = " + s.row +
+                      " end gl.PolygonStipple(m)"))
+        << s.store;
+    GLint skip = 0;
+    glGetIntegerv(GL_UNPACK_SKIP_PIXELS, &skip);
+    EXPECT_NE(0, skip) << "the script's pixel store stays";
+    std::vector<GLubyte> got = stipple();
+    for (int r = 0; r < 31; r++)
+      EXPECT_EQ(s.want, std::vector<GLubyte>(got.begin() + r * 4, got.begin() + r * 4 + 4))
+          << s.store << " row " << r;
+    resetStore();
+  }
+}

@@ -1,6 +1,7 @@
 #include "gl_fixture.h"
 
 #include "glbinding.h"
+#include "glerror.h"
 #include "lauxlib.h"
 #include "lualib.h"
 
@@ -26,10 +27,11 @@ void GlTest::SetUp() {
 
 void GlTest::TearDown() {
   if (L != nullptr) lua_close(L);
+  endScriptGlCalls();  // as the engine does once Lua has closed
   glRenderMode(GL_RENDER);
   resetClientArrays();
   glPopAttrib();
-  while (glGetError() != GL_NO_ERROR) {
+  while (takeGlError() != GL_NO_ERROR) {  // the binding's errors, then OpenGL's
   }
 }
 

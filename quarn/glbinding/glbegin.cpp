@@ -1,0 +1,158 @@
+// The record of Begin/End and of the list being made. It follows what OpenGL takes: a NewList
+// is asked back from OpenGL; a Begin opens when OpenGL opens one (one of the ten primitives of
+// OpenGL 1.1, no Begin open already), executed when no list is made, else compiled into the
+// list; an End or the list's end closes it. Inside an executed Begin OpenGL refuses every
+// change of the arrays (a call, or a list called there, that would make one), so the count of
+// vertices taken at the Begin holds until its End.
+//
+// What the binding keeps from OpenGL, and where, is the table kRefusals below; besides it:
+// - ArrayElement, DrawArrays and DrawElements beyond what every enabled array holds, or with an
+//   enabled array the binding does not hold, get their argument error (glarrays.cpp), counted
+//   against drawVertexLimit: else OpenGL reads past the arrays, or at 0.
+// - An EndList while a Begin compiled into the list is open ends that Begin first: Mesa faults
+//   in glEndList on such a list once a call list was compiled into it.
+// - Once Lua has closed, a Begin or a list left open (by a finaliser) is ended: else the
+//   engine's own drawing goes on inside it, and a texture made there gets no name from OpenGL,
+//   which the library's check of it ends the program on.
+#include "glbegin.h"
+
+#include "glbinding.h"
+#include "glerror.h"
+#include "glheld.h"
+
+namespace {
+
+struct Phase {
+  GLenum list_mode = 0;          // of the list being made: 0 (none), COMPILE or COMPILE_AND_EXECUTE
+  bool in_begin = false;         // a Begin is open: executed when no list is made, else in the list
+  long long begin_vertices = 0;  // what the arrays served at an executed Begin
+  bool ran_mesh = false;         // in a list compiled and executed: an EvalMesh ran
+  bool ran_call = false;         // and a call list ran
+};
+
+Phase gPhase;
+
+// What a refusal may depend on besides the state.
+struct Facts {
+  GLenum mode;
+  const CalledLists* lists;
+};
+
+bool executedBegin(const Phase& p) { return p.in_begin && p.list_mode == 0; }
+
+// A call list that runs nothing: a name that is no list (0, the list itself while new), or a
+// value that is no integer. Asked only while a list is made, so outside any executed Begin.
+bool runsNothing(const CalledLists& lists) {
+  if (lists.values == nullptr) return !glIsList(lists.list);
+  GLint base = 0;
+  glGetIntegerv(GL_LIST_BASE, &base);
+  for (size_t i = 0; i < lists.count; i++) {
+    double value = lists.values[i];
+    bool is_integer = value > -2147483649.0 && value < 2147483648.0;
+    if (!is_integer || !glIsList(GLuint(base) + GLuint(GLint(value)))) return true;
+  }
+  return false;
+}
+
+bool notAPrimitive(const Phase&, const Facts& f) { return f.mode > GL_POLYGON; }
+bool beginInList(const Phase& p, const Facts&) { return p.list_mode != 0 && p.in_begin; }
+bool listWithoutBegin(const Phase& p, const Facts&) { return p.list_mode != 0 && !p.in_begin; }
+bool meshRanInExecutedList(const Phase& p, const Facts&) {
+  return p.list_mode == GL_COMPILE_AND_EXECUTE && p.ran_mesh;
+}
+bool callRanInExecutedList(const Phase& p, const Facts&) {
+  return p.list_mode == GL_COMPILE_AND_EXECUTE && p.ran_call;
+}
+bool callOfNothingInExecutedList(const Phase& p, const Facts& f) {
+  return p.list_mode == GL_COMPILE_AND_EXECUTE && runsNothing(*f.lists);
+}
+
+// Each refusal: the call, the state it is refused in, the error recorded for it (what OpenGL
+// gives a call it does not allow there), and above it the fault it prevents. Rows are asked in
+// order, so a row's queries are made only where the rows before it let the call through.
+struct Refusal {
+  Guarded call;
+  bool (*in)(const Phase&, const Facts&);
+  GLenum error;
+};
+
+const Refusal kRefusals[] = {
+    // OpenGL after 1.1 takes some other numbers (adjacency) and refuses others (patches): the
+    // record could not follow, and a Begin it got wrong let a draw read an array at 0.
+    {Guarded::kBegin, notAPrimitive, GL_INVALID_ENUM},
+    // Mesa faults in glEndList on a list with a call list between a Begin and its End,
+    {Guarded::kCallList, beginInList, GL_INVALID_OPERATION},
+    // and on one with an evaluator call there once a call list follows it.
+    {Guarded::kEvaluate, beginInList, GL_INVALID_OPERATION},
+    // An End of no Begin of the list ends the executed Begin the list is called in, unseen:
+    // OpenGL then takes changes of the arrays, and a draw read an array at 0.
+    {Guarded::kEnd, listWithoutBegin, GL_INVALID_OPERATION},
+    // Mesa faults in glEndList on a list compiled and executed where an evaluated mesh ran and
+    // a call list ran nothing, itself or in a list it called: there a mesh and call lists do
+    // not mix, and a call list that runs nothing is refused.
+    {Guarded::kCallList, meshRanInExecutedList, GL_INVALID_OPERATION},
+    {Guarded::kEvalMesh, callRanInExecutedList, GL_INVALID_OPERATION},
+    {Guarded::kCallList, callOfNothingInExecutedList, GL_INVALID_OPERATION},
+};
+
+}  // namespace
+
+bool refused(Guarded call, const CalledLists* lists, GLenum mode) {
+  const Facts facts{mode, lists};
+  for (const Refusal& r : kRefusals) {
+    if (r.call != call || !r.in(gPhase, facts)) continue;
+    recordGlError(r.error);
+    return true;
+  }
+  return false;
+}
+
+void ran(Guarded call) {
+  if (gPhase.list_mode != GL_COMPILE_AND_EXECUTE) return;
+  if (call == Guarded::kCallList) gPhase.ran_call = true;
+  if (call == Guarded::kEvalMesh) gPhase.ran_mesh = true;
+}
+
+// OpenGL refuses a Begin inside a Begin; the one open goes on.
+void beginPrimitive(GLenum mode) {
+  if (refused(Guarded::kBegin, nullptr, mode)) return;
+  bool opens = !gPhase.in_begin;
+  if (opens && gPhase.list_mode == 0) gPhase.begin_vertices = heldVertexLimit();
+  glBegin(mode);
+  if (opens) gPhase.in_begin = true;
+}
+
+void endPrimitive() {
+  if (refused(Guarded::kEnd)) return;
+  glEnd();
+  gPhase.in_begin = false;
+}
+
+// OpenGL refuses a NewList while a list is made (that list goes on) and inside an executed
+// Begin; otherwise it is asked whether it took the list.
+void newList(GLuint list, GLenum mode) {
+  glNewList(list, mode);
+  if (gPhase.list_mode != 0 || gPhase.in_begin) return;
+  GLint index = 0, made = 0;
+  glGetIntegerv(GL_LIST_INDEX, &index);
+  if (index != 0) glGetIntegerv(GL_LIST_MODE, &made);
+  gPhase = Phase{};
+  gPhase.list_mode = static_cast<GLenum>(made);
+}
+
+void endList() {
+  if (gPhase.list_mode != 0 && gPhase.in_begin) endPrimitive();
+  glEndList();
+  if (gPhase.list_mode != 0) gPhase = Phase{};
+}
+
+long long drawVertexLimit() {
+  return executedBegin(gPhase) ? gPhase.begin_vertices : heldVertexLimit();
+}
+
+void endScriptGlCalls() {
+  if (gPhase.list_mode != 0)
+    endList();
+  else if (gPhase.in_begin)
+    endPrimitive();
+}
