@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <regex>
+#include <set>
 #include <sstream>
 
 #include "support/files.h"
@@ -349,6 +350,34 @@ TEST_F(Crash, Addr2lineNamesOnlyFramesOfTheExecutable) {
   EXPECT_GE(named_count, 3) << log_;
   EXPECT_GE(bare_count, 1) << log_;
   EXPECT_NE(Find("failingCheck", start), std::string::npos) << log_;
+}
+
+// The members of the engine's library that call the address sanitizer's bookkeeping
+// before a call that does not return.
+std::set<std::string> membersAskingForTheStack() {
+  ProcessOutput nm = RunCollectingOutput({"nm", "-A", QUARN_CORE_LIBRARY});
+  EXPECT_EQ(nm.exit_code, 0) << nm.err;
+  std::set<std::string> members;
+  for (const std::string& line : lines(nm.out)) {  // ARCHIVE:MEMBER.o: U SYMBOL
+    if (line.find(" U __asan_handle_no_return") == std::string::npos) continue;
+    std::string archive_and_member = line.substr(0, line.find(".o:") + 2);
+    members.insert(archive_and_member.substr(archive_and_member.rfind(':') + 1));
+  }
+  return members;
+}
+
+// That bookkeeping, on the signal's own stack, asks the C library where the thread's
+// stack is, which reads a file through the heap: a signal that came inside the
+// allocator, holding its lock, then waited for ever in its handler (one run in a hundred
+// of the crash cases under load). The crash path's calls out are left without it.
+TEST(CrashPathBuild, CallsThatDoNotReturnLeaveTheAddressSanitizersStacksAlone) {
+#ifndef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "the address sanitizer's build only";
+#endif
+  std::set<std::string> members = membersAskingForTheStack();
+  EXPECT_EQ(members.count("lua_host.cpp.o"), 1u) << "the build adds the call elsewhere";
+  for (const char* member : {"debug.cpp.o", "segfault.cpp.o", "os.cpp.o"})
+    EXPECT_EQ(members.count(member), 0u) << member;
 }
 
 }  // namespace
