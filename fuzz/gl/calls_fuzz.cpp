@@ -150,6 +150,63 @@ const char* const kNoteNames = R"lua(
   end
 )lua";
 
+// A list may call lists, itself among them, through others too: OpenGL runs that up to 64
+// deep, 2^64 times for a list that calls itself twice, a game that spins as a loop of Lua
+// does and that nothing tells from one that draws. Calls that would run lists in a cycle
+// are not made.
+const char* const kNoListCycles = R"lua(
+  local new_list, end_list, call_list, call_lists = gl.NewList, gl.EndList, gl.CallList, gl.CallLists
+  local calls = {}         -- by list: the lists it calls, all of them where any is set
+  local compiling = nil    -- the list being made
+  local executes = true    -- a call list runs now: no list is made, or one compiled and executed
+  local function key(n)    -- the list OpenGL is given for n
+    if type(n) ~= 'number' or n ~= n then return nil end
+    return (n < 0 and math.ceil(n) or math.floor(n)) % 2^32
+  end
+  local function inCycle(list, visiting)
+    local called = calls[list]
+    if called == nil then return false end
+    if visiting[list] then return true end
+    visiting[list] = true
+    for other in pairs(called.any and calls or called) do
+      if other ~= 'any' and inCycle(other, visiting) then return true end
+    end
+    visiting[list] = nil
+    return false
+  end
+  local function note(list)  -- nil: any list
+    if compiling == nil then return end
+    calls[compiling] = calls[compiling] or {}
+    calls[compiling][list or 'any'] = true
+  end
+  local function mayRun(list)  -- nil: any list
+    if not executes then return true end
+    if list ~= nil then return not inCycle(list, {}) end
+    for other in pairs(calls) do
+      if inCycle(other, {}) then return false end
+    end
+    return true
+  end
+  function gl.NewList(list, mode)
+    if compiling == nil then compiling, executes = key(list), mode ~= 'COMPILE' end
+    return new_list(list, mode)
+  end
+  function gl.EndList()
+    compiling, executes = nil, true
+    return end_list()
+  end
+  function gl.CallList(list)
+    local called = key(list)
+    if called then note(called) end
+    if called and not mayRun(called) then return end
+    return call_list(list)
+  end
+  function gl.CallLists(lists)
+    note(nil)
+    if mayRun(nil) then return call_lists(lists) end
+  end
+)lua";
+
 const char* const kCleanup = R"lua(
   gl.End() gl.EndList() gl.RenderMode('RENDER')
   for _ = 1, gl.Get('CLIENT_ATTRIB_STACK_DEPTH') do gl.PopClientAttrib() end
@@ -244,6 +301,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   luaL_openlibs(L);
   registerGlTable(L);
   runChunk(L, kNoteNames, true);
+  runChunk(L, kNoListCycles, true);
   size_t at = 0;
   for (size_t calls = 0; at < size && calls < kMaxCalls; calls++)
     runChunk(L, callText(data, size, &at), false);
