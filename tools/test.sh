@@ -27,13 +27,16 @@ stage_done "format check"
 
 # The checking builds (sanitizers, fuzzing) compile at -O1, as their runtimes advise,
 # with line tables only: their reports need files and lines, not variables, and they
-# compile in about half the time.
+# compile in a third of the time.
 checking_flags=(-DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"
                 -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG")
-build() {  # build DIR [cmake options...]
+configure() {  # configure DIR [cmake options...]: its output in DIR.configure.log
   local dir=$1; shift
   cmake -S . -B "$dir" -G Ninja "$@" > "$dir.configure.log" 2>&1 || { cat "$dir.configure.log"; return 1; }
-  cmake --build "$dir" -j "$jobs"
+}
+build() {  # build DIR [cmake options...]
+  configure "$@"
+  cmake --build "$1" -j "$jobs"
 }
 passed=0
 # One X server for the tests of a build, run side by side. It must not reset when its last
@@ -79,8 +82,8 @@ if [ "${QUARN_QUICK:-0}" != 1 ]; then
   # The test programs say which they are and how they run here (quarn_test's TSAN, in
   # cmake/Programs.cmake): the target tsan_tests builds them, the label tsan runs them.
   mkdir -p build-tsan
-  cmake -S . -B build-tsan -G Ninja -DQUARN_TSAN=ON -DQUARN_BENCH=OFF -DQUARN_DEPS_DIR="$PWD/build/_deps" \
-    "${checking_flags[@]}" > build-tsan.configure.log 2>&1 || { cat build-tsan.configure.log; exit 1; }
+  configure build-tsan -DQUARN_TSAN=ON -DQUARN_BENCH=OFF -DQUARN_DEPS_DIR="$PWD/build/_deps" \
+    "${checking_flags[@]}"
   cmake --build build-tsan -j "$jobs" --target tsan_tests
   stage_done "thread sanitizer build"
   TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/tools/tsan.supp" run_ctest build-tsan -L tsan
@@ -90,9 +93,8 @@ if [ "${QUARN_QUICK:-0}" != 1 ]; then
   # with the same random seed each time, so that a failure is one any run repeats; another
   # QUARN_FUZZ_SEED looks further.
   mkdir -p build-fuzz
-  CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DQUARN_FUZZ=ON -DQUARN_TESTS=OFF -DQUARN_BENCH=OFF \
-    -DQUARN_DEPS_DIR="$PWD/build/_deps" "${checking_flags[@]}" \
-    > build-fuzz.configure.log 2>&1 || { cat build-fuzz.configure.log; exit 1; }
+  CC=clang CXX=clang++ configure build-fuzz -DQUARN_FUZZ=ON -DQUARN_TESTS=OFF -DQUARN_BENCH=OFF \
+    -DQUARN_DEPS_DIR="$PWD/build/_deps" "${checking_flags[@]}"
   # shellcheck disable=SC2046
   cmake --build build-fuzz -j "$jobs" --target $(cat build-fuzz/fuzz-targets.txt)
   stage_done "fuzz build"
