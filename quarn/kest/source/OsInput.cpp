@@ -133,8 +133,8 @@ bool InputPollingThread::IsWindowFocused(Window window) {
   return child == window;
 }
 
-void InputPollingThread::DrainXEvents(std::vector<OsKeyEvent>* keys, PolledMouse* mouse,
-                                      const PollStamp& s) {
+void InputPollingThread::DrainXEvents(std::vector<std::pair<KeyId, bool>>* keys,
+                                      PolledMouse* mouse) {
   XState& x = *x_;
   while (XPending(x.display)) {
     XEvent event;
@@ -153,8 +153,7 @@ void InputPollingThread::DrainXEvents(std::vector<OsKeyEvent>* keys, PolledMouse
         x.keys_down[keycode] = pressed;  // repeated releases say nothing new
         KeyId key = gDiKeyMap[DiScanCodeFromEvdev(keycode - 8)];
         if (DiScanCodeFromEvdev(keycode - 8) != 0 && key != kAnyKey)
-          keys->emplace_back(key, pressed, s.time, s.cursor_x, s.cursor_y, s.is_num_lock_set,
-                             s.is_caps_lock_set);
+          keys->emplace_back(key, pressed);
         break;
       }
       case XI_RawButtonPress:
@@ -220,25 +219,28 @@ void InputPollingThread::DrainXEvents(std::vector<OsKeyEvent>* keys, PolledMouse
 // wait for ever inside the loss of the display, and the main thread must not wait on
 // it. The events take their time under the lock, after the last TakeEvents's; nothing
 // but the window's record is read before the server is asked, as the program's exit
-// may be tearing the rest down by then.
+// may be tearing the rest down by then. The cursor is read after the events are
+// drained: a click that follows a move between two polls has the moved-to place, never
+// the one before the move.
 void InputPollingThread::Poll() {
   data_->mutex.Acquire();
   Window window = data_->window;
   data_->mutex.Release();
-  PollStamp stamp = ReadStamp();
   bool focused = false;
-  std::vector<OsKeyEvent> keys;
+  std::vector<std::pair<KeyId, bool>> keys;
   PolledMouse mouse;
   if (x_->display) {
     focused = IsWindowFocused(window);
-    if (x_->xi_opcode >= 0) DrainXEvents(&keys, &mouse, stamp);
+    if (x_->xi_opcode >= 0) DrainXEvents(&keys, &mouse);
   }
+  PollStamp stamp = ReadStamp();
   data_->mutex.Acquire();
   stamp.time = system()->GetTime();
-  for (OsKeyEvent& key : keys) key.time = stamp.time;
   if (x_->display) {
     if (focused) {
-      events_.insert(events_.end(), keys.begin(), keys.end());
+      for (const auto& key : keys)
+        events_.emplace_back(key.first, key.second, stamp.time, stamp.cursor_x, stamp.cursor_y,
+                             stamp.is_num_lock_set, stamp.is_caps_lock_set);
       if (x_->xi_opcode >= 0) AppendMouseEvents(mouse, stamp, &events_);
     }
     for (size_t j = 0; j < data_->joysticks.size(); j++) {

@@ -6,6 +6,7 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "Kest/KeyId.h"
@@ -96,7 +97,8 @@ class InputPollingThread : public Thread {
   struct XState;
   void Poll();
   PollStamp ReadStamp();
-  void DrainXEvents(std::vector<OsKeyEvent>* keys, PolledMouse* mouse, const PollStamp& stamp);
+  // The keyboard's changes as (key, pressed), in order, and the mouse.
+  void DrainXEvents(std::vector<std::pair<KeyId, bool>>* keys, PolledMouse* mouse);
   bool IsWindowFocused(unsigned long window);  // an X Window
 
   OsWindowData* data_;
