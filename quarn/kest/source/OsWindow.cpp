@@ -312,6 +312,23 @@ void KeepScreenSaverOff() {
   XResetScreenSaver(gDisplay);
 }
 
+void OnBrokenPipe(int) {}
+
+// A write to a server that has gone raises SIGPIPE, whose default ends the process
+// before Xlib sees the broken connection and calls the handler. Caught by a handler
+// that does nothing, the write fails with EPIPE as if it were ignored; unlike an
+// ignored signal, a caught one is back at its default in the programs the game starts,
+// so that a pipeline of theirs ends when its reader does. A program's own action stays.
+void CatchBrokenPipes() {
+  struct sigaction action;
+  if (sigaction(SIGPIPE, nullptr, &action) != 0 || action.sa_handler != SIG_DFL) return;
+  std::memset(&action, 0, sizeof(action));
+  action.sa_handler = OnBrokenPipe;
+  action.sa_flags = SA_RESTART;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGPIPE, &action, nullptr);
+}
+
 bool HasGlxExtension(const char* extensions, const char* name) {
   size_t length = std::strlen(name);
   for (const char* p = extensions; p && (p = std::strstr(p, name)) != nullptr; p += length) {
@@ -332,11 +349,7 @@ void OsInstallXErrorHandler() {
   is_installed = true;
   XSetErrorHandler(OnXError);
   XSetIOErrorHandler(OsOnXIOError);
-  // A write to a server that has gone raises SIGPIPE, whose default ends the process
-  // before Xlib sees the broken connection and calls the handler; a program's own stays.
-  struct sigaction pipe_action;
-  if (sigaction(SIGPIPE, nullptr, &pipe_action) == 0 && pipe_action.sa_handler == SIG_DFL)
-    signal(SIGPIPE, SIG_IGN);
+  CatchBrokenPipes();
 }
 
 void OsBeginXErrorTrap(Display* display) {
