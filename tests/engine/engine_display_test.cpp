@@ -1,9 +1,10 @@
 // The X server going away under a running game: the engine's crash path, taken once,
-// whichever of its threads (the window's, the input polling one) finds out first. And
-// the SIGPIPE that a write to a lost one raises.
+// whichever of its threads (the window's, the input polling one) finds out first. No X
+// server at the start, and the SIGPIPE that a write to a lost one raises.
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <regex>
@@ -147,6 +148,44 @@ TEST(EngineDisplay, ProgramsAScriptStartsEndWhenTheirReaderHas) {
   for (const char* child : {"executed.txt", "opened.txt"}) {
     std::string status = ReadFile(run.Dir() + "/" + child);
     EXPECT_FALSE(hasSignalIn(status, "SigIgn", SIGPIPE)) << child << ": " << status;
+  }
+}
+
+// A display number with no server on it, below those of xvfb-run and of the tests'
+// private servers.
+std::string displayWithNoServer() {
+  for (int number = 87; number < 99; number++) {
+    std::string n = std::to_string(number);
+    if (access(("/tmp/.X11-unix/X" + n).c_str(), F_OK) != 0 &&
+        access(("/tmp/.X" + n + "-lock").c_str(), F_OK) != 0)
+      return ":" + n;
+  }
+  return "";
+}
+
+// Started with no X server to reach, over ssh or in a container: before the window's
+// check fails, the log says which display could not be opened. No box can show, and
+// the library's message still reaches standard error.
+TEST(EngineDisplay, WithNoXServerTheDisplayIsNamedBeforeTheFailure) {
+  std::string no_server = displayWithNoServer();
+  ASSERT_FALSE(no_server.empty());
+  // The private server, once started, points DISPLAY at itself: first, then away.
+  ASSERT_TRUE(StartPrivateXServer());
+  for (const std::string& display : {std::string(), no_server}) {
+    SCOPED_TRACE(display.empty() ? "DISPLAY unset" : "DISPLAY=" + display);
+    GameRun run(Files{{"data/main.lua", "TriggerExit()"}});
+    ScopedEnv env;
+    if (display.empty())
+      env.Unset("DISPLAY");
+    else
+      run.UseDisplay(display);
+    run.Start();
+    ASSERT_EQ(run.Wait(), 255) << run.Log();
+    std::string named = display.empty() ? "] Cannot open the X display: DISPLAY is not set\n"
+                                        : "] Cannot open the X display " + display + "\n";
+    expectInOrder(run.Log(), {named.c_str(), "Fatal Error: Assertion failed on line #",
+                              " of file quarn/core.cpp:\n\nwindow()->Create(width, height, false, "
+                              "kws).\n"});
   }
 }
 

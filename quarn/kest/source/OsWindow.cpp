@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 
@@ -224,6 +225,17 @@ void KeepLostWindow(OsWindowData* data) {
 OsWindowData* FailOpen(OsWindowData* data) {
   OsKeepGlDriverLoaded();
   Os::CloseWindow(data);
+  return nullptr;
+}
+
+// No X server, the commonest slip over ssh or in a container: the caller's failure
+// says only that no window came, so the display is named here.
+OsWindowData* FailWithoutDisplay() {
+  const char* name = getenv("DISPLAY");
+  if (!name || !*name)
+    LOG("Cannot open the X display: DISPLAY is not set");
+  else
+    LOG("Cannot open the X display %s", name);
   return nullptr;
 }
 
@@ -463,7 +475,8 @@ OsWindowData* Os::OpenWindow(const std::string& title, int x, int y, int width, 
                              bool is_full_screen, int stencil_bits, const Image* icon,
                              bool is_resizable) {
   Display* d = OsGetDisplay();
-  if (!d || width <= 0 || height <= 0) return nullptr;
+  if (!d) return FailWithoutDisplay();
+  if (width <= 0 || height <= 0) return nullptr;
   OsWindowData* data = new OsWindowData;
   data->is_resizable = is_resizable;
   data->width = width;
