@@ -9,6 +9,7 @@
 #include "Kest/Image.h"
 #include "Kest/InputStream.h"
 #include "Kest/OpenGl.h"
+#include "Kest/System.h"
 #include "debug.h"
 #include "lua_host.h"
 
@@ -25,6 +26,29 @@ bool hasKeyColor(const Image* image) {
     for (int x = 0; x < image->GetWidth(); x++)
       if (isKeyColor(image->GetPixel(x, y))) return true;
   return false;
+}
+
+// The library's PNG reader ends the program itself on a damaged file, through the
+// fatal-error handler, System::Init's box: while a picture is read, the handler names
+// the file first, as a picture that does not load at all is named.
+const char* picture_being_read = nullptr;
+
+void namePictureThenStop(const std::string& message) {
+  LOG("Cannot load the picture %s", picture_being_read);
+  FatalErrorMessageBox(message);
+}
+
+Image* readPicture(const std::string& path) {
+  picture_being_read = path.c_str();
+  SetFatalErrorHandler(namePictureThenStop);
+  Image* image = nullptr;
+  {
+    InputStream input(path);
+    image = Image::Load(input);
+  }
+  SetFatalErrorHandler(FatalErrorMessageBox);
+  picture_being_read = nullptr;
+  return image;
 }
 
 }  // namespace
@@ -55,11 +79,7 @@ Texture* getTexture(const std::string& name) {
   if (found != texture_cache.end()) return found->second.get();
 
   std::string path = "data/" + name + ".png";
-  Image* image = nullptr;
-  {
-    InputStream input(path);
-    image = Image::Load(input);
-  }
+  Image* image = readPicture(path);
   // Named first: the save may fail too, and must not leave the cause unsaid.
   if (image == nullptr) {
     LOG("Cannot load the picture %s", path.c_str());

@@ -1,7 +1,12 @@
 // The engine's main routine: start-up, the frame loop and shutdown.
 #include "core.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -41,12 +46,26 @@ void openWindow(const std::string& title, int width, int height) {
   window()->SetVSync(true);
 }
 
+// Started in a folder that is not a game's, the engine finds no font: the failure
+// names the file, the folder it was looked for in, and whether it was there at all.
+void sayWhyTheFontFailed(const std::string& font_file, int open_error) {
+  char folder[4096];
+  if (!getcwd(folder, sizeof(folder))) snprintf(folder, sizeof(folder), "the working directory");
+  const char* why = open_error == 0        ? "not a readable scalable font face"
+                    : open_error == EINVAL ? "not a regular file"
+                                           : strerror(open_error);
+  LOG("Cannot load the font %s in %s: %s", font_file.c_str(), folder, why);
+}
+
 void loadFont(const std::string& font_file) {
   Font* font = nullptr;
+  int open_error = 0;
   {
     InputStream stream(font_file);
+    if (!stream.IsValid()) open_error = errno;
     font = ShadowFont::Load(stream, 0.05f, 0.05f, 0);
   }
+  if (!font) sayWhyTheFontFailed(font_file, open_error);
   ENGINE_ASSERT(font);
   InitDefaultFrameStyle(font);
 }

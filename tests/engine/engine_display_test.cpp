@@ -1,8 +1,10 @@
 // The X server going away under a running game: the engine's crash path, taken once,
-// whichever of its threads (the window's, the input polling one) finds out first.
+// whichever of its threads (the window's, the input polling one) finds out first. No X
+// server at the start, and the SIGPIPE that a write to a lost one raises.
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <regex>
@@ -11,6 +13,8 @@
 #include "support/x_server.h"
 
 namespace {
+
+using Files = std::map<std::string, std::string>;
 
 // The rounds take turns: a game that draws every frame, so that the loss may come in
 // the middle of a swap as well as in the event pump or a poll of the input, and one
@@ -102,18 +106,87 @@ TEST(EngineDisplay, LosingTheXServerWhileTheWindowIsMadeEndsThroughTheCrashPath)
   }
 }
 
+// Whether a /proc/<pid>/status text has the signal in its mask of that name ("SigCgt").
+bool hasSignalIn(const std::string& status, const std::string& mask, int signal) {
+  size_t at = status.find(mask + ":");
+  if (at == std::string::npos) {
+    ADD_FAILURE() << "no " << mask << " in " << status;
+    return false;
+  }
+  unsigned long long bits = std::stoull(status.substr(at + mask.size() + 1), nullptr, 16);
+  return (bits >> (signal - 1)) & 1;
+}
+
 // Xlib may find the server gone by a write as well as by a read. The write raises
 // SIGPIPE, whose default would end the game with no report before the loss's handler
-// runs: the running engine has it ignored.
+// runs: the running engine catches it.
 TEST(EngineDisplay, AWriteToALostServerRaisesNoSignalThatEndsTheGame) {
   GameRun run({{"data/main.lua", kDraws}, {"data/dot.png", tga(1, 1, {0xFFFFFF})}});
   run.Start();
   ASSERT_TRUE(run.WaitForFile("running")) << run.Log();
   std::string status = ReadFile("/proc/" + std::to_string(run.Pid()) + "/status");
-  size_t at = status.find("SigIgn:");
-  ASSERT_NE(at, std::string::npos) << status;
-  unsigned long long ignored = std::stoull(status.substr(at + 7), nullptr, 16);
-  EXPECT_TRUE((ignored >> (SIGPIPE - 1)) & 1) << status.substr(at, 30);
+  EXPECT_TRUE(hasSignalIn(status, "SigCgt", SIGPIPE)) << status;
+}
+
+// What the engine does about SIGPIPE stays its own: the programs a script starts have
+// it at its default, so that a pipeline ends once its reader has. The writer loops only
+// while its file is there, which goes with the game's directory, should it hang.
+TEST(EngineDisplay, ProgramsAScriptStartsEndWhenTheirReaderHas) {
+  GameRun run(Files{{"data/main.lua", R"(
+    io.open("may_write", "w"):close()
+    os.execute("sh -c 'while [ -e may_write ]; do echo y; done | head -1'")
+    print("pipeline ended")
+    os.execute("grep SigIgn /proc/self/status > executed.txt")
+    local child = io.popen("grep SigIgn /proc/self/status")
+    local f = io.open("opened.txt", "w") f:write(child:read("*a")) f:close()
+    child:close()
+    TriggerExit()
+  )"}});
+  run.Start();
+  ASSERT_EQ(run.Wait(), 0) << run.Log();
+  EXPECT_NE(run.Log().find("pipeline ended"), std::string::npos) << run.Log();
+  for (const char* child : {"executed.txt", "opened.txt"}) {
+    std::string status = ReadFile(run.Dir() + "/" + child);
+    EXPECT_FALSE(hasSignalIn(status, "SigIgn", SIGPIPE)) << child << ": " << status;
+  }
+}
+
+// A display number with no server on it, below those of xvfb-run and of the tests'
+// private servers.
+std::string displayWithNoServer() {
+  for (int number = 87; number < 99; number++) {
+    std::string n = std::to_string(number);
+    if (access(("/tmp/.X11-unix/X" + n).c_str(), F_OK) != 0 &&
+        access(("/tmp/.X" + n + "-lock").c_str(), F_OK) != 0)
+      return ":" + n;
+  }
+  return "";
+}
+
+// Started with no X server to reach, over ssh or in a container: before the window's
+// check fails, the log says which display could not be opened. No box can show, and
+// the library's message still reaches standard error.
+TEST(EngineDisplay, WithNoXServerTheDisplayIsNamedBeforeTheFailure) {
+  std::string no_server = displayWithNoServer();
+  ASSERT_FALSE(no_server.empty());
+  // The private server, once started, points DISPLAY at itself: first, then away.
+  ASSERT_TRUE(StartPrivateXServer());
+  for (const std::string& display : {std::string(), no_server}) {
+    SCOPED_TRACE(display.empty() ? "DISPLAY unset" : "DISPLAY=" + display);
+    GameRun run(Files{{"data/main.lua", "TriggerExit()"}});
+    ScopedEnv env;
+    if (display.empty())
+      env.Unset("DISPLAY");
+    else
+      run.UseDisplay(display);
+    run.Start();
+    ASSERT_EQ(run.Wait(), 255) << run.Log();
+    std::string named = display.empty() ? "] Cannot open the X display: DISPLAY is not set\n"
+                                        : "] Cannot open the X display " + display + "\n";
+    expectInOrder(run.Log(), {named.c_str(), "Fatal Error: Assertion failed on line #",
+                              " of file quarn/core.cpp:\n\nwindow()->Create(width, height, false, "
+                              "kws).\n"});
+  }
 }
 
 }  // namespace

@@ -1,13 +1,19 @@
 // The real engine on files of 2 GiB and more where a game reads one whole: each is
 // refused at once as that file's own failure, and never read in part as if whole. A
-// sound that cannot be loaded is named by the files looked for.
+// sound that cannot be loaded is named by the files looked for; a damaged picture and a
+// font that cannot be loaded are named too.
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+
 #include "game_runner.h"
 #include "support/sanitizers.h"
+#include "support/x_input.h"
 
 namespace {
 
@@ -82,6 +88,87 @@ TEST(EngineSoundFile, ThatCannotBeLoadedIsNamedByTheFilesLookedFor) {
     ASSERT_EQ(run.Wait(), 1) << run.Log();
     expectInOrder(run.Log(), {"] Cannot load the sound data/nope.ogg or data/nope.wav\n",
                               "] Error at quarn/sounds.cpp:", " - 0\n", "] nope\n"});
+  }
+}
+
+// A PNG of chunks; each chunk's checksum right, so that libpng reads what they hold.
+std::string pngChunk(const std::string& type, const std::string& data) {
+  auto be32 = [](uint32_t v) {
+    return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+  };
+  uint32_t crc = 0xFFFFFFFF;
+  for (unsigned char c : type + data) {
+    crc ^= c;
+    for (int bit = 0; bit < 8; bit++) crc = (crc >> 1) ^ (0xEDB88320 & (0 - (crc & 1)));
+  }
+  return be32(uint32_t(data.size())) + type + data + be32(~crc);
+}
+
+// The header of an 8-bit RGBA picture of that size, after the signature.
+std::string pngHeader(uint32_t width, uint32_t height) {
+  std::string size;
+  for (uint32_t v : {width, height})
+    for (int shift = 24; shift >= 0; shift -= 8) size += char(v >> shift);
+  return std::string("\x89PNG\r\n\x1a\n", 8) +
+         pngChunk("IHDR", size + std::string("\x08\x06\0\0\0", 5));
+}
+
+struct DamagedPngCase {
+  const char* name;
+  std::string content;
+};
+
+void PrintTo(const DamagedPngCase& c, std::ostream* out) { *out << c.name; }
+
+class EngineDamagedPng : public testing::TestWithParam<DamagedPngCase> {};
+
+// Answers the library's "Fatal Error" box as a window manager's close button would.
+bool dismissFatalErrorBox() {
+  unsigned long box = WaitForViewableWindow("Fatal Error");
+  if (box != 0) SendCloseRequest(box);
+  return box != 0;
+}
+
+// The library's PNG reader ends the program itself, with its box: the file is named
+// first, as a missing one is.
+TEST_P(EngineDamagedPng, IsNamedBeforeTheLibrarysBox) {
+  GameRun run({{"data/main.lua", "Sprite_Make('broken') TriggerExit()"},
+               {"data/broken.png", GetParam().content}});
+  run.Start();
+  ASSERT_TRUE(run.WaitForLog("Fatal Error: ")) << run.Log();
+  ASSERT_TRUE(dismissFatalErrorBox());
+  ASSERT_EQ(run.Wait(), 255) << run.Log();
+  expectInOrder(run.Log(), {"] Cannot load the picture data/broken.png\n",
+                            "Fatal Error: Assertion failed on line #"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EngineDamagedPng,
+    testing::Values(DamagedPngCase{"CutShort", pngHeader(2, 2)},
+                    DamagedPngCase{"Huge", pngHeader(1u << 30, 1u << 30) + pngChunk("IEND", "")},
+                    DamagedPngCase{"Empty", pngHeader(0, 0) + pngChunk("IEND", "")}),
+    [](const testing::TestParamInfo<DamagedPngCase>& info) {
+      return std::string(info.param.name);
+    });
+
+// Started in a folder that is not a game's, or with a file that is no font: the font
+// and the folder it was looked for in are named before the failure line.
+TEST(EngineFontFile, ThatCannotBeLoadedIsNamedWithItsFolder) {
+  for (const char* content : {"", "no face in here"}) {
+    SCOPED_TRACE(*content ? "damaged" : "missing");
+    GameRun run(game("TriggerExit()"));
+    std::string font = run.Dir() + "/Vizez.ede";
+    if (*content)
+      WriteFile(font, content);
+    else
+      std::remove(font.c_str());
+    run.Start();
+    ASSERT_EQ(run.Wait(), 1) << run.Log();
+    std::string named =
+        "] Cannot load the font Vizez.ede in " + std::filesystem::canonical(run.Dir()).string() +
+        ": " + (*content ? "not a readable scalable font face" : "No such file or directory") +
+        "\n";
+    expectInOrder(run.Log(), {named.c_str(), "] Error at quarn/core.cpp:", " - font\n"});
   }
 }
 

@@ -194,9 +194,18 @@ ScopedEnv::~ScopedEnv() {
 }
 
 void ScopedEnv::Set(const char* name, const std::string& value) {
+  Save(name);
+  setenv(name, value.c_str(), 1);
+}
+
+void ScopedEnv::Unset(const char* name) {
+  Save(name);
+  unsetenv(name);
+}
+
+void ScopedEnv::Save(const char* name) {
   const char* old = getenv(name);
   saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-  setenv(name, value.c_str(), 1);
 }
 
 std::string reportInto(GameRun& run, ScopedEnv* env) {

@@ -79,8 +79,11 @@ class ScopedEnv {
   ScopedEnv& operator=(const ScopedEnv&) = delete;
   ~ScopedEnv();
   void Set(const char* name, const std::string& value);
+  void Unset(const char* name);
 
  private:
+  void Save(const char* name);
+
   std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 

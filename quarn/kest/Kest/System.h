@@ -105,9 +105,10 @@ void FatalErrorMessageBox(const std::string& message);
 // that finds the server gone, and must end the process without asking the server for
 // anything; any other thread that finds it waits for ever. Null, the default, is the
 // library's fatal path without the box, on the program's own thread. Where it installs
-// its X handlers, at its first display connection, the library ignores SIGPIPE unless
-// the program has set its own action: a write to a server that has gone then comes here
-// rather than ending the process.
+// its X handlers, at its first display connection, the library catches SIGPIPE with a
+// handler that does nothing, unless the program has set its own action: a write to a
+// server that has gone then comes here rather than ending the process. Programs the
+// process starts get SIGPIPE at its default, as exec resets a caught signal.
 typedef void (*DisplayLostHandler)(const char* display_name);
 void SetDisplayLostHandler(DisplayLostHandler handler);
 

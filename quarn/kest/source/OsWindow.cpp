@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 
@@ -227,6 +228,17 @@ OsWindowData* FailOpen(OsWindowData* data) {
   return nullptr;
 }
 
+// No X server, the commonest slip over ssh or in a container: the caller's failure
+// says only that no window came, so the display is named here.
+OsWindowData* FailWithoutDisplay() {
+  const char* name = getenv("DISPLAY");
+  if (!name || !*name)
+    LOG("Cannot open the X display: DISPLAY is not set");
+  else
+    LOG("Cannot open the X display %s", name);
+  return nullptr;
+}
+
 // ---- Events --------------------------------------------------------------------
 
 // The window manager's close button, or the X window destroyed from outside: the
@@ -312,6 +324,23 @@ void KeepScreenSaverOff() {
   XResetScreenSaver(gDisplay);
 }
 
+void OnBrokenPipe(int) {}
+
+// A write to a server that has gone raises SIGPIPE, whose default ends the process
+// before Xlib sees the broken connection and calls the handler. Caught by a handler
+// that does nothing, the write fails with EPIPE as if it were ignored; unlike an
+// ignored signal, a caught one is back at its default in the programs the game starts,
+// so that a pipeline of theirs ends when its reader does. A program's own action stays.
+void CatchBrokenPipes() {
+  struct sigaction action;
+  if (sigaction(SIGPIPE, nullptr, &action) != 0 || action.sa_handler != SIG_DFL) return;
+  std::memset(&action, 0, sizeof(action));
+  action.sa_handler = OnBrokenPipe;
+  action.sa_flags = SA_RESTART;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGPIPE, &action, nullptr);
+}
+
 bool HasGlxExtension(const char* extensions, const char* name) {
   size_t length = std::strlen(name);
   for (const char* p = extensions; p && (p = std::strstr(p, name)) != nullptr; p += length) {
@@ -332,11 +361,7 @@ void OsInstallXErrorHandler() {
   is_installed = true;
   XSetErrorHandler(OnXError);
   XSetIOErrorHandler(OsOnXIOError);
-  // A write to a server that has gone raises SIGPIPE, whose default ends the process
-  // before Xlib sees the broken connection and calls the handler; a program's own stays.
-  struct sigaction pipe_action;
-  if (sigaction(SIGPIPE, nullptr, &pipe_action) == 0 && pipe_action.sa_handler == SIG_DFL)
-    signal(SIGPIPE, SIG_IGN);
+  CatchBrokenPipes();
 }
 
 void OsBeginXErrorTrap(Display* display) {
@@ -450,7 +475,8 @@ OsWindowData* Os::OpenWindow(const std::string& title, int x, int y, int width, 
                              bool is_full_screen, int stencil_bits, const Image* icon,
                              bool is_resizable) {
   Display* d = OsGetDisplay();
-  if (!d || width <= 0 || height <= 0) return nullptr;
+  if (!d) return FailWithoutDisplay();
+  if (width <= 0 || height <= 0) return nullptr;
   OsWindowData* data = new OsWindowData;
   data->is_resizable = is_resizable;
   data->width = width;
