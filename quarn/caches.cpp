@@ -9,7 +9,6 @@
 #include "Kest/Image.h"
 #include "Kest/InputStream.h"
 #include "Kest/OpenGl.h"
-#include "Kest/System.h"
 #include "debug.h"
 #include "lua_host.h"
 
@@ -29,24 +28,26 @@ bool hasKeyColor(const Image* image) {
 }
 
 // The library's PNG reader ends the program itself on a damaged file, through the
-// fatal-error handler, System::Init's box: while a picture is read, the handler names
-// the file first, as a picture that does not load at all is named.
+// fatal-error handler: while a picture is read, the handler names the file first, as a
+// picture that does not load at all is named.
 const char* picture_being_read = nullptr;
+FatalErrorHandler handler_outside_reads = nullptr;
 
 void namePictureThenStop(const std::string& message) {
   LOG("Cannot load the picture %s", picture_being_read);
-  FatalErrorMessageBox(message);
+  handler_outside_reads(message);
 }
 
 Image* readPicture(const std::string& path) {
   picture_being_read = path.c_str();
+  handler_outside_reads = GetFatalErrorHandler();
   SetFatalErrorHandler(namePictureThenStop);
   Image* image = nullptr;
   {
     InputStream input(path);
     image = Image::Load(input);
   }
-  SetFatalErrorHandler(FatalErrorMessageBox);
+  SetFatalErrorHandler(handler_outside_reads);
   picture_being_read = nullptr;
   return image;
 }

@@ -65,6 +65,7 @@ class LogLocation {
 
 // Fatal errors: the handler sees the message, then the process exits with -1.
 void SetFatalErrorHandler(FatalErrorHandler handler);
+FatalErrorHandler GetFatalErrorHandler();
 void DefaultFatalErrorHandler(const std::string& message);
 [[noreturn]] void FatalError(const std::string& message);
 [[noreturn]] void FatalErrorf(const char* fmt, ...) KEST_PRINTF(1, 2);

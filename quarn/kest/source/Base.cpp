@@ -126,6 +126,8 @@ void SetFatalErrorHandler(FatalErrorHandler handler) {
   gFatalErrorHandler = handler ? handler : DefaultFatalErrorHandler;
 }
 
+FatalErrorHandler GetFatalErrorHandler() { return gFatalErrorHandler; }
+
 void DefaultFatalErrorHandler(const std::string& message) {
   fprintf(stderr, "%s\n", message.c_str());
 }
