@@ -3,7 +3,9 @@
 // refuses, the refusal is the finaliser's Lua error and is logged, and the reload and the
 // exit go on. Each case first has Lua collect inside the finaliser, which finalises what
 // is left of the closing state there and then, the binding's own records among it; or
-// makes so many sprites that Lua collects by itself.
+// makes so many sprites that Lua collects by itself. And a finaliser that runs the
+// collector while the scripts close, with the collector left in the middle of its sweep:
+// the reload and the exit end.
 #include <gtest/gtest.h>
 
 #include <regex>
