@@ -254,9 +254,35 @@ void initLua() {
   }
 }
 
+namespace {
+
+// The rest of the collector's cycle; a whole one when it was at rest.
+int finishCollectorCycle(lua_State* L) {
+  while (lua_gc(L, LUA_GCSTEP, 0) == 0) {
+  }
+  return 0;
+}
+
+// lua_close moves every userdata with a finaliser from the list of all objects onto a
+// circular list of its own. A sweep left half done can point into one of them, and a
+// finaliser that then steps the collector (collectgarbage, or memory it takes) sweeps
+// round that circle for ever. At a cycle's end no sweep is pending, and every later
+// one starts at the list's head. Each error is a finaliser's, which Lua took off its
+// list before calling it, so each retry goes further; memory running out ends them.
+void bringCollectorToRest(lua_State* L) {
+  int status;
+  do {
+    status = lua_cpcall(L, finishCollectorCycle, nullptr);
+    if (status != 0) lua_pop(L, 1);
+  } while (status != 0 && status != LUA_ERRMEM);
+}
+
+}  // namespace
+
 void closeLua() {
   is_closing = true;
   LOG("lua closing");
+  bringCollectorToRest(lua_state);
   lua_close(lua_state);
   endScriptGlCalls();
   LOG("lua closed");

@@ -3,7 +3,9 @@
 // refuses, the refusal is the finaliser's Lua error and is logged, and the reload and the
 // exit go on. Each case first has Lua collect inside the finaliser, which finalises what
 // is left of the closing state there and then, the binding's own records among it; or
-// makes so many sprites that Lua collects by itself.
+// makes so many sprites that Lua collects by itself. And a finaliser that runs the
+// collector while the scripts close, with the collector left in the middle of its sweep:
+// the reload and the exit end.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -98,5 +100,109 @@ INSTANTIATE_TEST_SUITE_P(
                     "p = nil collectgarbage()",
                     "Sprite_Make"}),
     [](const testing::TestParamInfo<ClosingCase>& info) { return std::string(info.param.name); });
+
+struct CollectionCase {
+  const char* name;
+  const char* collection;            // Lua, run by a finaliser while the scripts close
+  const char* garbage;               // Lua, made dead just before the collector's cycle is stepped
+  std::vector<const char*> closing;  // log lines of each close, in order
+};
+
+void PrintTo(const CollectionCase& c, std::ostream* out) { *out << c.name; }
+
+// fuckshit leaves the collector in its sweep, its place among live proxies with a
+// finaliser: they alternate with dead proxies without one, the only garbage freed, so
+// the first step that frees memory sweeps among them and the next sweeps on. As Lua
+// closes, the first of them to be finalised runs the collection.
+std::string midSweepGame(const CollectionCase& c) {
+  return R"lua(
+    function de_fuckshit(s) print("reloaded") end
+    function UI_Loop(ms) if not said then said = true print("ready") end end
+    local finalised = newproxy(true)
+    getmetatable(finalised).__gc = function()
+      if collected then return end
+      collected = true
+      print("finaliser collects")
+      )lua" +
+         std::string(c.collection) + R"lua(
+      print("collection ended")
+    end
+    local function makeGarbage()
+      )lua" +
+         c.garbage + R"lua(
+    end
+    kept = {}
+    function leaveCollectorMidSweep(garbage)
+      collectgarbage("setpause", 10000)  -- no steps but these
+      collectgarbage("setstepmul", 1)    -- a step is one piece of the collector's work
+      local proxies = {}
+      collected, kept[#kept + 1] = false, proxies
+      collectgarbage("collect")
+      if garbage then garbage() end
+      for i = 1, 2000 do
+        proxies[i] = newproxy(finalised)
+        newproxy(false)
+      end
+      local before = collectgarbage("count")
+      repeat
+        assert(not collectgarbage("step", 0), "the cycle ended before its sweep freed memory")
+      until collectgarbage("count") < before
+      assert(not collectgarbage("step", 0), "the sweep ended among the proxies")
+      print("collector mid-sweep")
+    end
+    function fuckshit()
+      leaveCollectorMidSweep(makeGarbage)
+      return "state"
+    end
+  )lua";
+}
+
+class EngineClosingMidSweep : public testing::TestWithParam<CollectionCase> {};
+
+TEST_P(EngineClosingMidSweep, EndsWhenAFinaliserCollectsAtAReloadAndAtExit) {
+  const CollectionCase& c = GetParam();
+  GameRun run({{"data/main.lua", midSweepGame(c)}});
+  run.Start();
+  ASSERT_TRUE(run.WaitForLog("ready")) << run.Log();
+  run.TapKey("F12");
+  ASSERT_TRUE(run.WaitForLog("reloaded")) << run.Log();
+  run.CloseWindowAsWindowManager();
+  ASSERT_EQ(run.Wait(), 0) << run.Log();
+
+  std::vector<const char*> close = {"collector mid-sweep", "lua closing"};
+  close.insert(close.end(), c.closing.begin(), c.closing.end());
+  close.insert(close.end(), {"finaliser collects", "collection ended", "lua closed"});
+  std::vector<const char*> lines = close;
+  lines.push_back("reloaded");
+  lines.insert(lines.end(), close.begin(), close.end());
+  lines.push_back("exiting");
+  std::string log = run.Log();
+  size_t at = 0;
+  for (const char* line : lines) {
+    at = log.find(line, at);
+    ASSERT_NE(at, std::string::npos) << "missing or out of order: " << line << "\n" << log;
+    at++;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EngineClosingMidSweep,
+    testing::Values(CollectionCase{"Collect", "collectgarbage('collect')", "", {}},
+                    CollectionCase{"CollectByDefault", "collectgarbage()", "", {}},
+                    CollectionCase{
+                        "StepToTheCycleEnd", "repeat until collectgarbage('step')", "", {}},
+                    // Finalised as the engine ends the collector's cycle: it leaves the collector
+                    // in its sweep once more, and fails.
+                    CollectionCase{"AfterAFinaliserLeftTheSweepAndFailed",
+                                   "collectgarbage()",
+                                   "local dead = newproxy(true) "
+                                   "getmetatable(dead).__gc = function() "
+                                   "  print('dead proxy finalised') "
+                                   "  leaveCollectorMidSweep() error('fails') "
+                                   "end",
+                                   {"dead proxy finalised", "collector mid-sweep"}}),
+    [](const testing::TestParamInfo<CollectionCase>& info) {
+      return std::string(info.param.name);
+    });
 
 }  // namespace
