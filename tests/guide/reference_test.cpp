@@ -1,9 +1,11 @@
 // The guide names everything the engine gives the scripts and everything it asks of
-// them, found from the engine itself rather than from a list: the globals it adds to
-// stock Lua and luabind, the methods of its classes, and the callbacks it looks up.
+// them, and nothing it lacks, found from the engine itself rather than from a list: the
+// globals it adds to stock Lua and luabind, the methods of its classes, and the callbacks
+// it looks up.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <luabind/class_info.hpp>
 #include <luabind/luabind.hpp>
 #include <set>
@@ -184,42 +186,55 @@ const EngineNames* Engine() {
   return learnt ? &names : nullptr;
 }
 
-// One line for each name of the engine that the guide lacks, and for each name in the
-// guide that the engine lacks.
-std::vector<std::string> Mismatches(const Guide& guide, const EngineNames& engine) {
-  std::vector<std::string> out;
+// One line for each name of the engine that the guide lacks.
+void AddWhatTheGuideLacks(const Guide& guide, const EngineNames& engine,
+                          std::vector<std::string>* out) {
   for (const std::string& name : engine.engine) {
-    if (name.find('.') == std::string::npos ? !guide.HasHeadingNaming(name) : !guide.Mentions(name))
-      out.push_back("the guide does not name `" + name + "`" +
-                    (name.find('.') == std::string::npos ? " in a heading" : ""));
+    if (name.find('.') == std::string::npos) {
+      if (!guide.HasHeadingNaming(name))
+        out->push_back("no heading in the guide names `" + name + "`");
+    } else if (!guide.Mentions(name)) {
+      out->push_back("the guide does not name `" + name + "`");
+    }
   }
   for (const std::string& callback : engine.asked)
     if (!guide.HasHeadingNaming(callback))
-      out.push_back("no heading in the guide names the callback `" + callback + "`");
+      out->push_back("no heading in the guide names the callback `" + callback + "`");
   for (const auto& entry : engine.methods) {
     std::string section = guide.SectionOf(entry.first);
     for (const std::string& method : entry.second)
       if (section.find(":" + method + "(") == std::string::npos)
-        out.push_back("the guide's section on `" + entry.first + "` does not name :" + method +
-                      "(");
+        out->push_back("the guide's section on `" + entry.first + "` does not name :" + method +
+                       "(");
   }
+}
 
+// Whether the names hold a field of the table.
+bool HasFieldsOf(const Names& names, const std::string& table) {
+  auto first = names.lower_bound(table + ".");
+  return first != names.end() && first->compare(0, table.size() + 1, table + ".") == 0;
+}
+
+// One line for each name in the guide that the engine lacks.
+void AddWhatTheEngineLacks(const Guide& guide, const EngineNames& engine,
+                           std::vector<std::string>* out) {
   for (const std::string& name : guide.HeadingNames())
     if (!engine.globals.count(name) && !engine.asked.count(name) && !engine.set.count(name))
-      out.push_back("a heading of the guide names `" + name + "`, which the engine lacks");
-  for (const std::string& name : guide.FieldNames()) {
-    std::string table = name.substr(0, name.find('.'));
-    bool is_table =
-        engine.globals.lower_bound(table + ".") != engine.globals.end() &&
-        engine.globals.lower_bound(table + ".")->compare(0, table.size() + 1, table + ".") == 0;
-    if (is_table && !engine.globals.count(name))
-      out.push_back("the guide names `" + name + "`, which the engine lacks");
-  }
+      out->push_back("a heading of the guide names `" + name + "`, which the engine lacks");
+  for (const std::string& name : guide.FieldNames())
+    if (HasFieldsOf(engine.globals, name.substr(0, name.find('.'))) && !engine.globals.count(name))
+      out->push_back("the guide names `" + name + "`, which the engine lacks");
   for (const auto& entry : engine.methods)
     for (const std::string& method : MethodsCalledIn(guide.SectionOf(entry.first)))
       if (!entry.second.count(method))
-        out.push_back("the guide's section on `" + entry.first + "` names :" + method +
-                      "(, which the class lacks");
+        out->push_back("the guide's section on `" + entry.first + "` names :" + method +
+                       "(, which the class lacks");
+}
+
+std::vector<std::string> Mismatches(const Guide& guide, const EngineNames& engine) {
+  std::vector<std::string> out;
+  AddWhatTheGuideLacks(guide, engine, &out);
+  AddWhatTheEngineLacks(guide, engine, &out);
   return out;
 }
 
