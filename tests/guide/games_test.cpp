@@ -34,7 +34,9 @@ void ExpectLaidOut(const std::string& game) {
       << folder;
 }
 
-// Whether the window comes to show some near white pixels, within the tests' patience.
+// Whether the window comes to show some near white pixels, within the tests' patience:
+// then a frame is drawn, and the game takes input from the next one on (the window takes
+// none in the frame it opens in, and the scripts load before that frame).
 bool ShowsWhite(GameRun& run) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPatienceMs);
   while (std::chrono::steady_clock::now() < deadline && !run.HasEnded()) {
@@ -66,6 +68,7 @@ TEST(GuideGames, DodgeIsPlayedThroughAReloadToTheEndAndQuitFromItsMenu) {
   GameRun run(ExampleGame("dodge"));
   run.Start();
   ASSERT_TRUE(run.WaitForLog("dodge: the scripts are loaded")) << run.Log();
+  ASSERT_TRUE(ShowsWhite(run)) << "the menu is not drawn";
   run.TapKey("Return");
   ASSERT_TRUE(run.WaitForLog("new game")) << run.Log();
   // The game goes on after a reload: rocks keep falling on the ship, which stays still.

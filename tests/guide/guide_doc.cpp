@@ -1,5 +1,6 @@
 #include "guide_doc.h"
 
+#include <regex>
 #include <sstream>
 
 #include "support/files.h"
@@ -57,6 +58,7 @@ Guide::Guide(const std::string& text) : text_(text) {
       block.code += line + "\n";
       continue;
     }
+    prose_ += line + "\n";
     if (!Trim(line).empty()) last_text_line = line;
     if (StartsWith(line, "#")) {
       size_t level = line.find_first_not_of('#');
@@ -90,6 +92,39 @@ std::string Guide::SectionOf(const std::string& name) const {
 
 bool Guide::Mentions(const std::string& name) const { return NamesInBackticks(text_, name); }
 
+std::set<std::string> Guide::HeadingNames() const {
+  static const std::regex name_alone_or_called(R"(([A-Za-z_]\w*(\.[A-Za-z_]\w*)*)(\(.*)?)");
+  std::set<std::string> names;
+  for (const Heading& heading : headings_) {
+    const std::string& text = heading.text;
+    for (size_t open = text.find('`'); open != std::string::npos;) {
+      size_t close = text.find('`', open + 1);
+      if (close == std::string::npos) break;
+      std::smatch match;
+      std::string span = text.substr(open + 1, close - open - 1);
+      if (std::regex_match(span, match, name_alone_or_called)) names.insert(match[1]);
+      open = text.find('`', close + 1);
+    }
+  }
+  return names;
+}
+
+std::set<std::string> Guide::FieldNames() const {
+  static const std::regex field(R"((^|[^\w./])([A-Za-z_]\w*\.[A-Za-z_]\w*)(?![\w.]))");
+  std::set<std::string> names;
+  for (std::sregex_iterator it(prose_.begin(), prose_.end(), field), end; it != end; ++it)
+    names.insert((*it)[2]);
+  return names;
+}
+
 std::string MarkedFile(const GuideBlock& block) {
   return StartsWith(block.marker, "file:") ? Trim(block.marker.substr(5)) : "";
+}
+
+std::set<std::string> MethodsCalledIn(const std::string& text) {
+  static const std::regex call(R"(:([A-Za-z_]\w*)\()");
+  std::set<std::string> methods;
+  for (std::sregex_iterator it(text.begin(), text.end(), call), end; it != end; ++it)
+    methods.insert((*it)[1]);
+  return methods;
 }

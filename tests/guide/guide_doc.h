@@ -3,6 +3,7 @@
 #ifndef QUARN_TESTS_GUIDE_DOC_H
 #define QUARN_TESTS_GUIDE_DOC_H
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,12 @@ class Guide {
   std::string SectionOf(const std::string& name) const;
   // Whether the guide holds the name in backticks, alone or called, anywhere.
   bool Mentions(const std::string& name) const;
+  // The Lua names the headings hold in backticks, alone or called: "Sprite_Make" of
+  // `Sprite_Make(name)`, "math.random" of `math.random(...)`; not paths, not methods.
+  std::set<std::string> HeadingNames() const;
+  // Every "table.field" of the text outside code blocks that is not part of a path or
+  // of a longer name: "gl.Begin" of `gl.Begin(mode)`.
+  std::set<std::string> FieldNames() const;
 
   const std::vector<GuideBlock>& LuaBlocks() const { return lua_blocks_; }
 
@@ -38,11 +45,15 @@ class Guide {
   };
 
   std::string text_;
+  std::string prose_;  // the text without its code blocks
   std::vector<Heading> headings_;
   std::vector<GuideBlock> lua_blocks_;
 };
 
 // The marker's path when it is "file: PATH"; empty otherwise.
 std::string MarkedFile(const GuideBlock& block);
+
+// The methods the text calls: "Move" of every ":Move(".
+std::set<std::string> MethodsCalledIn(const std::string& text);
 
 #endif  // QUARN_TESTS_GUIDE_DOC_H
