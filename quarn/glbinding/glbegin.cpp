@@ -141,6 +141,9 @@ const Refusal kRefusals[] = {
     {Guarded::kCallList, meshRanInExecutedList, GL_INVALID_OPERATION},
     {Guarded::kEvalMesh, callRanInExecutedList, GL_INVALID_OPERATION},
     {Guarded::kCallList, callOfNothingInExecutedList, GL_INVALID_OPERATION},
+    // Mesa compiles a draw from the arrays between a Begin and its End as a primitive of its
+    // own there, and wrote past its index buffer for one of one vertex of QUADS or QUAD_STRIP.
+    {Guarded::kDraw, beginInList, GL_INVALID_OPERATION},
 };
 
 }  // namespace

@@ -30,7 +30,7 @@ bool oneVertexDraw(GLenum mode, long long count);
 long long drawVertexLimit();
 
 // The calls a refusal applies to.
-enum class Guarded { kBegin, kEnd, kCallList, kEvaluate, kEvalMesh };
+enum class Guarded { kBegin, kEnd, kCallList, kEvaluate, kEvalMesh, kDraw };
 
 // The lists a CallList or CallLists runs: one list (values null), or count values that OpenGL
 // offsets by the list base.

@@ -398,6 +398,27 @@ TEST_F(GlTest, APrimitiveOfOneVertexInAListDrawsNothing) {
   ASSERT_EQ("", run("gl.DisableClientState('VERTEX_ARRAY')"));
 }
 
+// OpenGL refuses a draw from the arrays between a Begin and its End; Mesa compiled one in a
+// list as a primitive inside the Begin, and wrote past its index buffer for a one-vertex
+// QUAD_STRIP after another primitive. There the draw is refused with OpenGL's error.
+TEST_F(GlTest, DrawsFromTheArraysInsideABeginInAListAreRefused) {
+  ASSERT_EQ("", run("gl.VertexPointer({{-0.9, -0.9}, {0.9, -0.9}, {0.9, 0.9}, {-0.9, 0.9}})"
+                    " gl.EnableClientState('VERTEX_ARRAY')"));
+  for (const char* mode : {"COMPILE", "COMPILE_AND_EXECUTE"}) {
+    for (const char* draw : {"gl.DrawArrays('QUAD_STRIP', 0, 1)", "gl.DrawElements('QUADS', {2})",
+                             "gl.DrawArrays('QUADS', 0, 4)"}) {
+      std::string code = std::string(kClearBlack) + "gl.Color(1, 1, 1) gl.NewList(1, '" + mode +
+                         "') gl.Begin('POINTS') gl.Vertex(0, 0) gl.End() gl.Begin('QUADS') " +
+                         draw + " gl.End() gl.EndList() gl.CallList(1)";
+      ASSERT_EQ("", run(code)) << code;
+      EXPECT_EQ("INVALID_OPERATION", text("return gl.GetError()")) << code;
+      EXPECT_EQ("NO_ERROR", text("return gl.GetError()")) << code;
+      EXPECT_TRUE(near({0, 0, 0, 255}, pixel(16, 48))) << code;  // inside the quad it would be
+    }
+  }
+  ASSERT_EQ("", run("gl.DisableClientState('VERTEX_ARRAY')"));
+}
+
 // Mesa faults in glEndList when a call list was compiled between Begin and End: there
 // the call is refused with the error OpenGL gives for what it does not allow there.
 TEST_F(GlTest, CallListsBetweenCompiledBeginAndEndAreRefused) {
