@@ -183,6 +183,7 @@ const char* const kNoteNames = R"lua(
 // are not made.
 const char* const kNoListCycles = R"lua(
   local new_list, end_list, call_list, call_lists = gl.NewList, gl.EndList, gl.CallList, gl.CallLists
+  local get, get_const = gl.Get, gl.GetConst
   local calls = {}         -- by list: the lists it calls, all of them where any is set
   local compiling = nil    -- the list being made
   local executes = true    -- a call list runs now: no list is made, or one compiled and executed
@@ -214,9 +215,11 @@ const char* const kNoListCycles = R"lua(
     end
     return true
   end
-  function gl.NewList(list, mode)
-    if compiling == nil then compiling, executes = key(list), mode ~= 'COMPILE' end
-    return new_list(list, mode)
+  function gl.NewList(list, mode)  -- the list OpenGL took, if any: a name it refuses makes none
+    new_list(list, mode)
+    if compiling == nil and get('LIST_INDEX') ~= 0 then
+      compiling, executes = get('LIST_INDEX'), get_const('LIST_MODE') ~= 'COMPILE'
+    end
   end
   function gl.EndList()
     compiling, executes = nil, true
