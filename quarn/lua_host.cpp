@@ -6,12 +6,14 @@
 #include <cmath>
 #include <cstdint>
 #include <ctime>
+#include <vector>
 
 #include <boost/random/lagged_fibonacci.hpp>
 #include <luabind/luabind.hpp>
 
 #include "Kest/Base.h"
 #include "Kest/InputStream.h"
+#include "Kest/OpenGl.h"
 #include "core.h"
 #include "debug.h"
 #include "glbinding.h"
@@ -107,10 +109,29 @@ bool isLoadable(const std::string& path) {
   return false;
 }
 
+// A script that returns with a gl list or Begin open fails, once it is ended: the engine's own
+// drawing and uploads would go into it. is_done: how the script's call ended; on success its
+// results are above the stack height base, and the failure's message replaces them.
+bool endWhatItLeftOpen(const std::string& name, bool is_done, int base) {
+  std::string opened, ending;
+  if (!openScriptGlCalls(&opened, &ending)) return is_done;
+  endScriptGlCalls();
+  if (!is_done) return false;  // its own error says more
+  lua_settop(lua_state, base);
+  bool both = opened.find(" and ") != std::string::npos;
+  lua_pushfstring(lua_state, "%s returned with %s open: end %s with %s before %s returns",
+                  name.c_str(), opened.c_str(), both ? "them" : "it", ending.c_str(), name.c_str());
+  return false;
+}
+
+std::string fileName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+
 // Loads and runs a file; false with the error on top of the stack when either fails.
 bool runFile(const std::string& path) {
-  return isLoadable(path) && luaL_loadfile(lua_state, path.c_str()) == 0 &&
-         lua_pcall(lua_state, 0, LUA_MULTRET, 0) == 0;
+  if (!isLoadable(path)) return false;
+  int base = lua_gettop(lua_state);
+  return luaL_loadfile(lua_state, path.c_str()) == 0 &&
+         endWhatItLeftOpen(fileName(path), lua_pcall(lua_state, 0, LUA_MULTRET, 0) == 0, base);
 }
 
 bool runChunk(const std::string& chunk) {
@@ -153,13 +174,30 @@ const char* scriptError() {
   return text ? text : "(error object is not a string)";
 }
 
+namespace {
+
+// The calls into the scripts that run now, the innermost last. One made inside another (the
+// state saver on the way to a failure) leaves what the other opened to it.
+struct ScriptCall {
+  const char* function;
+  bool found_open;  // the scripts had a gl list or Begin open when it began
+};
+std::vector<ScriptCall> script_calls;
+
+}  // namespace
+
 void beginScriptCall(const char* function) {
+  script_calls.push_back({function, openScriptGlCalls(nullptr, nullptr)});
   lua_getglobal(lua_state, "generic_wrap");
   lua_getglobal(lua_state, function);
 }
 
 bool finishScriptCall(int num_args, int num_results) {
-  return lua_pcall(lua_state, 1 + num_args, num_results, 0) == 0;
+  ScriptCall call = script_calls.back();
+  script_calls.pop_back();
+  bool is_done = lua_pcall(lua_state, 1 + num_args, num_results, 0) == 0;
+  if (call.found_open) return is_done;
+  return endWhatItLeftOpen(call.function, is_done, lua_gettop(lua_state) - num_results);
 }
 
 void finishScriptCallOrCrash(const char* file, int line, int num_args, const char* first_line) {
@@ -178,9 +216,11 @@ void runScriptRaw(const std::string& name) {
 
 // data/, then quarn/, then the working directory.
 void runScriptWrapped(const std::string& name) {
-  if (!attemptInTurn({"data/", "quarn/", ""}, name, loadWrapped) ||
-      !runChunk("generic_wrap(file_temp); file_temp, file_err = nil, nil"))
+  if (!attemptInTurn({"data/", "quarn/", ""}, name, loadWrapped))
     ENGINE_FAIL("0", "%s", scriptError());
+  int base = lua_gettop(lua_state);
+  bool is_done = runChunk("generic_wrap(file_temp); file_temp, file_err = nil, nil");
+  if (!endWhatItLeftOpen(name, is_done, base)) ENGINE_FAIL("0", "%s", scriptError());
 }
 
 namespace {
@@ -234,10 +274,24 @@ const std::string& savedState() { return saved_state; }
 
 bool scriptsAreClosing() { return is_closing; }
 
+namespace {
+
+// The library makes no OpenGL objects while the scripts have a list or Begin open.
+void holdGlObjectsWhileOpen(bool is_open) {
+  if (is_open)
+    HoldGlObjects();
+  else
+    ReleaseGlObjects();
+}
+
+}  // namespace
+
 void initLua() {
   lua_state = luaL_newstate();
   luaL_openlibs(lua_state);
   registerGlTable(lua_state);
+  watchScriptGlCalls(holdGlObjectsWhileOpen);
+  clearGlErrors();  // at a reload, the old scripts' errors are not the new ones'
   replaceLibraryFunctions(lua_state);
   luabind::open(lua_state);
   registerLuaInterface(lua_state);

@@ -1,9 +1,10 @@
 // Any sequence of gl calls a script can make, on a real window of an X server of the
 // fuzzer's own: client arrays enabled, pointed at, pushed and drawn from, display lists
-// compiled inside and outside Begin/End, buffers, images and counts beyond their caps, and
-// a Begin or list a finaliser leaves open while Lua closes. A call may raise a Lua error;
-// none may fault, read outside what it was given, or run for long. Each input starts from
-// the same state: what it made is deleted, its stacks popped.
+// compiled inside and outside Begin/End, the per-vertex values in their forms, buffers,
+// images and counts beyond their caps, and a Begin or list a finaliser leaves open while
+// Lua closes. A call may raise a Lua error; none may fault, read outside what it was given,
+// or run for long. Each input starts from the same state: what it made is deleted, its
+// stacks popped.
 #include <GL/gl.h>
 
 #include <cstddef>
@@ -41,9 +42,19 @@ const char* const kArrays[] = {"VERTEX_ARRAY",
                                "FRONT_LEFT,RGB5_A1",
                                "FRONT_LEFT,TEXTURE_BLUE_SIZE",
                                "STENCIL_FAIL,EDGE_FLAG_ARRAY_STRIDE"};
-// The last is no primitive of OpenGL 1.1, but one of later OpenGL.
-const char* const kModes[] = {"POINTS",  "LINES",      "TRIANGLES",           "QUADS",
-                              "POLYGON", "TEXTURE_2D", "QUAD_STRIP,TRIANGLES"};
+// "QUAD_STRIP,TRIANGLES" is no primitive of OpenGL 1.1, but one of later OpenGL.
+const char* const kModes[] = {"POINTS",
+                              "LINES",
+                              "TRIANGLES",
+                              "QUADS",
+                              "POLYGON",
+                              "TEXTURE_2D",
+                              "QUAD_STRIP,TRIANGLES",
+                              "QUAD_STRIP",
+                              "TRIANGLE_STRIP",
+                              "LINE_STRIP",
+                              "LINE_LOOP",
+                              "TRIANGLE_FAN"};
 const char* const kTables[] = {"{}",
                                "{0, 0, 1, 0, 1, 1}",
                                "{{0, 0}, {1, 0}, {1, 1}}",
@@ -119,8 +130,24 @@ const char* const kCalls[] = {
     "local m = {} for r = 1, 32 do m[r] = {%n, %n, %n, %n} end gl.PolygonStipple(m)",
     "gl.GetPolygonStipple()",
     // A finaliser that runs while Lua closes, after the cleanup.
-    "fin = newproxy(true) getmetatable(fin).__gc = function() gl.NewList(9, '%l') gl.Begin('%m')"
-    " end",
+    ("fin = newproxy(true) getmetatable(fin).__gc = function() gl.NewList(9, '%l') gl.Begin('%m')"
+     " end"),
+    // The per-vertex values, in each of their forms.
+    "gl.Color(%n, %n, %n)",
+    "gl.Color(%n, %n, %n, %n)",
+    "gl.Color(%t)",
+    "gl.TexCoord(%n)",
+    "gl.TexCoord(%n, %n)",
+    "gl.TexCoord(%n, %n, %n)",
+    "gl.TexCoord(%n, %n, %n, %n)",
+    "gl.TexCoord(%t)",
+    "gl.Normal(%n, %n, %n)",
+    "gl.Normal(%t)",
+    "gl.Index(%n)",
+    "gl.Index(%t)",
+    "gl.EdgeFlag(true)",
+    "gl.EdgeFlag(false)",
+    "gl.EdgeFlag(%t)",
 };
 
 constexpr size_t kMaxCalls = 48;
@@ -156,6 +183,7 @@ const char* const kNoteNames = R"lua(
 // are not made.
 const char* const kNoListCycles = R"lua(
   local new_list, end_list, call_list, call_lists = gl.NewList, gl.EndList, gl.CallList, gl.CallLists
+  local get, get_const = gl.Get, gl.GetConst
   local calls = {}         -- by list: the lists it calls, all of them where any is set
   local compiling = nil    -- the list being made
   local executes = true    -- a call list runs now: no list is made, or one compiled and executed
@@ -187,9 +215,11 @@ const char* const kNoListCycles = R"lua(
     end
     return true
   end
-  function gl.NewList(list, mode)
-    if compiling == nil then compiling, executes = key(list), mode ~= 'COMPILE' end
-    return new_list(list, mode)
+  function gl.NewList(list, mode)  -- the list OpenGL took, if any: a name it refuses makes none
+    new_list(list, mode)
+    if compiling == nil and get('LIST_INDEX') ~= 0 then
+      compiling, executes = get('LIST_INDEX'), get_const('LIST_MODE') ~= 'COMPILE'
+    end
   end
   function gl.EndList()
     compiling, executes = nil, true
@@ -204,6 +234,50 @@ const char* const kNoListCycles = R"lua(
   function gl.CallLists(lists)
     note(nil)
     if mayRun(nil) then return call_lists(lists) end
+  end
+)lua";
+
+// In a list, Mesa 22.3 reads past a heap block of its own once a per-vertex value is first
+// given after a Begin's first vertex: it then replays the list through immediate mode, and
+// uploads as many vertices as it made indices, which a primitive short of its vertices, line
+// strips turned into lines and triangle strips joined outnumber. No call of the binding's can
+// keep that from OpenGL without changing what the list draws (the guide tells authors to give
+// the values first), so such calls are not made.
+const char* const kNoLateValues = R"lua(
+  local primitives = {POINTS = true, LINES = true, LINE_LOOP = true, LINE_STRIP = true,
+    TRIANGLES = true, TRIANGLE_STRIP = true, TRIANGLE_FAN = true, QUADS = true,
+    QUAD_STRIP = true, POLYGON = true}
+  local listing, begun, given = false, false, false  -- a list is made; a Begin in it; a vertex
+  local new_list, end_list, begin, end_, get = gl.NewList, gl.EndList, gl.Begin, gl.End, gl.Get
+  function gl.NewList(list, mode)
+    new_list(list, mode)
+    if not listing then listing = get('LIST_INDEX') ~= 0 end
+  end
+  function gl.EndList()
+    listing, begun = false, false
+    return end_list()
+  end
+  function gl.Begin(mode)
+    begin(mode)
+    if listing and not begun and primitives[mode] then begun, given = true, false end
+  end
+  function gl.End()
+    if listing then begun = false end
+    return end_()
+  end
+  for _, name in ipairs({'Color', 'TexCoord', 'Normal', 'Index', 'EdgeFlag'}) do
+    local f = gl[name]
+    gl[name] = function(...) if not (begun and given) then return f(...) end end
+  end
+  local vertex, array_element = gl.Vertex, gl.ArrayElement
+  function gl.Vertex(...)
+    vertex(...)
+    given = given or begun
+  end
+  function gl.ArrayElement(...)  -- it gives the values of the enabled arrays
+    if begun and given then return end
+    array_element(...)
+    given = given or begun
   end
 )lua";
 
@@ -302,6 +376,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   registerGlTable(L);
   runChunk(L, kNoteNames, true);
   runChunk(L, kNoListCycles, true);
+  runChunk(L, kNoLateValues, true);
   size_t at = 0;
   for (size_t calls = 0; at < size && calls < kMaxCalls; calls++)
     runChunk(L, callText(data, size, &at), false);

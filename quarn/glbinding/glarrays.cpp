@@ -144,6 +144,7 @@ int luaGlArrayElement(lua_State* L) {
   GLint i = c.integer(1);
   checkVertices(c, i, 1, drawVertexLimit());
   glArrayElement(i);
+  madeArrayElement(i);
   return 0;
 }
 
@@ -152,7 +153,7 @@ int luaGlDrawArrays(lua_State* L) {
   GLenum mode = c.enumArg(1);
   GLint first = c.integer(2), count = c.integer(3);
   checkVertices(c, first, count, drawVertexLimit());
-  glDrawArrays(mode, first, count);
+  if (!refused(Guarded::kDraw) && !oneVertexDraw(mode, count)) glDrawArrays(mode, first, count);
   return 0;
 }
 
@@ -164,6 +165,7 @@ int luaGlDrawElements(lua_State* L) {
   size_t n = toIntArray(L, 2, &indices);
   long long limit = drawVertexLimit();
   for (size_t i = 0; i < n; i++) checkVertices(c, static_cast<GLuint>(indices.data[i]), 1, limit);
+  if (refused(Guarded::kDraw) || oneVertexDraw(mode, static_cast<long long>(n))) return 0;
   glDrawElements(mode, static_cast<GLsizei>(n < 0x7fffffff ? n : 0x7fffffff), GL_UNSIGNED_INT,
                  indices.data);
   return 0;

@@ -11,10 +11,17 @@
 //   against drawVertexLimit: else OpenGL reads past the arrays, or at 0.
 // - An EndList while a Begin compiled into the list is open ends that Begin first: Mesa faults
 //   in glEndList on such a list once a call list was compiled into it.
-// - Once Lua has closed, a Begin or a list left open (by a finaliser) is ended: else the
-//   engine's own drawing goes on inside it, and a texture made there gets no name from OpenGL,
-//   which the library's check of it ends the program on.
+// - In a list, a Begin of one vertex, of a primitive that takes more, is padded to them with
+//   copies of it at its End, as Mesa pads it when it compiles the list, and a draw from the
+//   arrays of one such vertex is left out (oneVertexDraw), as the padded one draws nothing:
+//   Mesa reserved three indices a vertex, and wrote the fourth of a padded QUADS or
+//   QUAD_STRIP past the block.
+// - What a call into the scripts left open, and once Lua has closed what a finaliser left, is
+//   ended (endScriptGlCalls): else the engine's own drawing goes on inside it. While either is
+//   open the engine is told (watchScriptGlCalls), so that it makes no OpenGL objects there.
 #include "glbegin.h"
+
+#include <string>
 
 #include "glbinding.h"
 #include "glerror.h"
@@ -24,13 +31,54 @@ namespace {
 
 struct Phase {
   GLenum list_mode = 0;          // of the list being made: 0 (none), COMPILE or COMPILE_AND_EXECUTE
+  GLuint list = 0;               // its name
   bool in_begin = false;         // a Begin is open: executed when no list is made, else in the list
+  GLenum begin_mode = 0;         // its primitive
   long long begin_vertices = 0;  // what the arrays served at an executed Begin
   bool ran_mesh = false;         // in a list compiled and executed: an EvalMesh ran
   bool ran_call = false;         // and a call list ran
+  // Of a Begin in the list: the vertices it was given and the last of them, and the vertex
+  // array at its start (compiled and executed, the arrays cannot change in it).
+  int vertices = 0;
+  GLdouble last[4] = {0, 0, 0, 0};
+  int last_size = 0;
+  const HeldArray* vertex_array = nullptr;
+  size_t vertex_offset = 0;
 };
 
 Phase gPhase;
+void (*gWatcher)(bool is_open) = nullptr;
+
+bool isOpen(const Phase& p) { return p.list_mode != 0 || p.in_begin; }
+bool beginsInList(const Phase& p) { return p.list_mode != 0 && p.in_begin; }
+
+// The vertices each of the ten primitives takes to draw anything.
+const int kMinimumVertices[] = {1, 2, 2, 2, 3, 3, 3, 4, 4, 3};
+
+void padOneVertexBegin() {
+  const Phase& p = gPhase;
+  if (p.vertices != 1) return;
+  for (int i = 1; i < kMinimumVertices[p.begin_mode]; i++) {
+    if (p.last_size == 2)
+      glVertex2dv(p.last);
+    else if (p.last_size == 3)
+      glVertex3dv(p.last);
+    else
+      glVertex4dv(p.last);
+  }
+}
+
+// Tells the watcher when the scripts' first Begin or list opens, or their last one ends.
+class OpenWatch {
+ public:
+  OpenWatch() : was_open_(isOpen(gPhase)) {}
+  ~OpenWatch() {
+    if (gWatcher != nullptr && isOpen(gPhase) != was_open_) gWatcher(!was_open_);
+  }
+
+ private:
+  bool was_open_;
+};
 
 // What a refusal may depend on besides the state.
 struct Facts {
@@ -93,6 +141,9 @@ const Refusal kRefusals[] = {
     {Guarded::kCallList, meshRanInExecutedList, GL_INVALID_OPERATION},
     {Guarded::kEvalMesh, callRanInExecutedList, GL_INVALID_OPERATION},
     {Guarded::kCallList, callOfNothingInExecutedList, GL_INVALID_OPERATION},
+    // Mesa compiles a draw from the arrays between a Begin and its End as a primitive of its
+    // own there, and wrote past its index buffer for one of one vertex of QUADS or QUAD_STRIP.
+    {Guarded::kDraw, beginInList, GL_INVALID_OPERATION},
 };
 
 }  // namespace
@@ -116,16 +167,48 @@ void ran(Guarded call) {
 // OpenGL refuses a Begin inside a Begin; the one open goes on.
 void beginPrimitive(GLenum mode) {
   if (refused(Guarded::kBegin, nullptr, mode)) return;
+  OpenWatch watch;
   bool opens = !gPhase.in_begin;
   if (opens && gPhase.list_mode == 0) gPhase.begin_vertices = heldVertexLimit();
+  if (opens && gPhase.list_mode != 0)
+    gPhase.vertex_array = enabledVertexArray(&gPhase.vertex_offset);
   glBegin(mode);
-  if (opens) gPhase.in_begin = true;
+  if (!opens) return;
+  gPhase.in_begin = true;
+  gPhase.begin_mode = mode;
+  gPhase.vertices = 0;
 }
 
 void endPrimitive() {
   if (refused(Guarded::kEnd)) return;
+  OpenWatch watch;
+  if (beginsInList(gPhase)) padOneVertexBegin();
   glEnd();
   gPhase.in_begin = false;
+}
+
+void madeVertex(const GLdouble* v, int size) {
+  if (!beginsInList(gPhase)) return;
+  gPhase.vertices++;
+  gPhase.last_size = size;
+  for (int i = 0; i < size; i++) gPhase.last[i] = v[i];
+}
+
+// The vertex the element gave, read from the array the binding holds; none when the vertex
+// array is off.
+void madeArrayElement(GLint i) {
+  if (!beginsInList(gPhase)) return;
+  size_t offset = gPhase.vertex_offset;
+  const HeldArray* a = gPhase.vertex_array;
+  if (gPhase.list_mode == GL_COMPILE) a = enabledVertexArray(&offset);
+  if (a == nullptr) return;
+  int size = a->components < 4 ? a->components : 4;
+  madeVertex(static_cast<const GLdouble*>(a->data) + offset + size_t(i) * a->components, size);
+}
+
+bool oneVertexDraw(GLenum mode, long long count) {
+  return gPhase.list_mode != 0 && !gPhase.in_begin && mode <= GL_POLYGON && count == 1 &&
+         kMinimumVertices[mode] > 1;
 }
 
 // OpenGL refuses a NewList while a list is made (that list goes on) and inside an executed
@@ -133,14 +216,17 @@ void endPrimitive() {
 void newList(GLuint list, GLenum mode) {
   glNewList(list, mode);
   if (gPhase.list_mode != 0 || gPhase.in_begin) return;
+  OpenWatch watch;
   GLint index = 0, made = 0;
   glGetIntegerv(GL_LIST_INDEX, &index);
   if (index != 0) glGetIntegerv(GL_LIST_MODE, &made);
   gPhase = Phase{};
   gPhase.list_mode = static_cast<GLenum>(made);
+  gPhase.list = static_cast<GLuint>(index);
 }
 
 void endList() {
+  OpenWatch watch;
   if (gPhase.list_mode != 0 && gPhase.in_begin) endPrimitive();
   glEndList();
   if (gPhase.list_mode != 0) gPhase = Phase{};
@@ -155,4 +241,24 @@ void endScriptGlCalls() {
     endList();
   else if (gPhase.in_begin)
     endPrimitive();
+}
+
+void watchScriptGlCalls(void (*changed)(bool is_open)) { gWatcher = changed; }
+
+namespace {
+
+const char* const kPrimitives[] = {"POINTS",     "LINES",          "LINE_LOOP",    "LINE_STRIP",
+                                   "TRIANGLES",  "TRIANGLE_STRIP", "TRIANGLE_FAN", "QUADS",
+                                   "QUAD_STRIP", "POLYGON"};
+
+}  // namespace
+
+bool openScriptGlCalls(std::string* opened, std::string* ending) {
+  if (!isOpen(gPhase)) return false;
+  std::string list = "gl.NewList(" + std::to_string(gPhase.list) + ")";
+  std::string begin = std::string("gl.Begin('") + kPrimitives[gPhase.begin_mode] + "')";
+  bool both = gPhase.list_mode != 0 && gPhase.in_begin;
+  if (opened) *opened = both ? list + " and " + begin : gPhase.in_begin ? begin : list;
+  if (ending) *ending = both ? "gl.End and gl.EndList" : gPhase.in_begin ? "gl.End" : "gl.EndList";
+  return true;
 }

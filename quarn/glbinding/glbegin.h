@@ -15,13 +15,22 @@ void endPrimitive();
 void newList(GLuint list, GLenum mode);
 void endList();
 
+// Call after gl.Vertex hands OpenGL a vertex of size values, and after ArrayElement: in a list,
+// a Begin that ends with one vertex, of a primitive that takes more, is padded with copies.
+void madeVertex(const GLdouble* v, int size);
+void madeArrayElement(GLint i);
+
+// True for a draw from the arrays, in a list outside its Begin, of one vertex of a primitive
+// that takes more, which draws nothing: the caller leaves it out.
+bool oneVertexDraw(GLenum mode, long long count);
+
 // The vertices a draw may read from the arrays: inside a Begin that OpenGL executes, where it
 // takes no change of the arrays and answers no queries, the count taken at the Begin;
 // elsewhere the count the arrays serve now (heldVertexLimit, glheld.h).
 long long drawVertexLimit();
 
 // The calls a refusal applies to.
-enum class Guarded { kBegin, kEnd, kCallList, kEvaluate, kEvalMesh };
+enum class Guarded { kBegin, kEnd, kCallList, kEvaluate, kEvalMesh, kDraw };
 
 // The lists a CallList or CallLists runs: one list (values null), or count values that OpenGL
 // offsets by the list base.

@@ -73,6 +73,7 @@ int luaGlVertex(lua_State* L) {
     glVertex3dv(v);
   else if (n >= 4)
     glVertex4dv(v);
+  if (n >= 2) madeVertex(v, n < 4 ? int(n) : 4);
   return 0;
 }
 

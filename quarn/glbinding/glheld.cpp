@@ -136,6 +136,12 @@ void settleVertexSlots() {
   for (int s = kColorSlot; s <= kVertexSlot; s++) settle(static_cast<HeldSlot>(s));
 }
 
+const HeldArray* enabledVertexArray(size_t* offset) {
+  bool enabled;
+  if (!queryEnabled(GL_VERTEX_ARRAY, &enabled) || !enabled) return nullptr;
+  return pointedArray(kVertexSlot, offset);
+}
+
 const HeldArray* findHeld(const void* p, size_t* offset) {
   if (p == nullptr) return nullptr;
   for (int s = 0; s < kNumHeldSlots; s++)

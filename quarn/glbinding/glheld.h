@@ -46,6 +46,10 @@ void settleVertexSlots();
 // The held array containing p and the index of p's element in it, or null.
 const HeldArray* findHeld(const void* p, size_t* offset);
 
+// The held array the enabled vertex array points into, and the pointer's element in it; null
+// when the vertex array is off or OpenGL does not answer (inside a Begin it executes).
+const HeldArray* enabledVertexArray(size_t* offset);
+
 // The number of vertices every enabled array can serve now: 0 when one is enabled whose
 // pointer is not into an array the binding holds (OpenGL would read memory that is not the
 // script's), or when OpenGL does not answer (inside a Begin it executes); kNoArrayEnabled

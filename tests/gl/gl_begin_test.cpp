@@ -1,6 +1,7 @@
 // The binding's record of Begin/End and of the list being made follows what OpenGL took,
-// whichever call changed it: a draw reads only arrays the binding holds, and what the scripts
-// left open is ended once Lua has closed. Each case starts with every array off.
+// whichever call changed it: a draw reads only arrays the binding holds, what the scripts
+// left open is named, watched and ended, and new scripts start without the old ones' errors.
+// Each case starts with every array off.
 #include "gl_fixture.h"
 #include "glbinding.h"
 #include "lauxlib.h"
@@ -29,8 +30,11 @@ class GlBeginTest : public GlTest {
       EXPECT_EQ(want, error(c.calls)) << c.calls;
       EXPECT_EQ(c.error, text("return gl.GetError()")) << c.calls;
       endScriptGlCalls();
-      while (text("return gl.GetError()") != "NO_ERROR") {
+      // OpenGL keeps a flag for each kind of error at most: one that never clears is a fault.
+      int reads = 0;
+      while (text("return gl.GetError()") != "NO_ERROR" && ++reads < 16) {
       }
+      ASSERT_LT(reads, 16) << c.calls;
     }
   }
 };
@@ -147,5 +151,78 @@ TEST_F(GlBeginTest, WhatTheScriptsLeftOpenEndsOnceLuaHasClosed) {
     L = luaL_newstate();
     luaL_openlibs(L);
     registerGlTable(L);
+  }
+}
+
+namespace {
+
+std::vector<bool> gWatched;  // what the watcher was told, in order
+void noteWatched(bool is_open) { gWatched.push_back(is_open); }
+
+}  // namespace
+
+// The engine names what a call into the scripts left open in its error, and makes no OpenGL
+// objects from the first Begin or list opened until the last one ends.
+TEST_F(GlBeginTest, WhatTheScriptsHaveOpenIsNamedAndWatched) {
+  const struct {
+    const char* calls;
+    const char* opened;  // nullptr: nothing is open after the calls
+    const char* ending;
+    std::vector<bool> watched;
+  } cases[] = {
+      {"gl.NewList(7, 'COMPILE')", "gl.NewList(7)", "gl.EndList", {true}},
+      {"gl.Begin('QUADS') gl.Vertex(1, 2)", "gl.Begin('QUADS')", "gl.End", {true}},
+      {"gl.NewList(7, 'COMPILE_AND_EXECUTE') gl.Begin('LINE_LOOP')",
+       "gl.NewList(7) and gl.Begin('LINE_LOOP')",
+       "gl.End and gl.EndList",
+       {true}},
+      {"gl.NewList(7, 'COMPILE') gl.Begin('POINTS') gl.End() gl.Begin('POLYGON')",
+       "gl.NewList(7) and gl.Begin('POLYGON')",
+       "gl.End and gl.EndList",
+       {true}},
+      {"gl.Begin('POINTS') gl.End() gl.Begin('TRIANGLES') gl.End()",
+       nullptr,
+       nullptr,
+       {true, false, true, false}},
+      {"gl.NewList(7, 'COMPILE') gl.Begin('POINTS') gl.EndList()", nullptr, nullptr, {true, false}},
+      // What OpenGL refuses opens nothing: a Begin in a Begin, a list in a list or a Begin.
+      {"gl.Begin('POINTS') gl.Begin('LINES') gl.NewList(3, 'COMPILE')",
+       "gl.Begin('POINTS')",
+       "gl.End",
+       {true}},
+      {"gl.NewList(7, 'COMPILE') gl.NewList(3, 'COMPILE')", "gl.NewList(7)", "gl.EndList", {true}},
+      {"gl.Begin('TEXTURE_2D') gl.NewList(0, 'COMPILE') gl.NewList(3, 'RENDER') gl.End()"
+       " gl.EndList()",
+       nullptr,
+       nullptr,
+       {}},
+  };
+  watchScriptGlCalls(noteWatched);
+  for (const auto& c : cases) {
+    gWatched.clear();
+    ASSERT_EQ("", run(c.calls)) << c.calls;
+    std::string opened = "unchanged", ending = "unchanged";
+    EXPECT_EQ(c.opened != nullptr, openScriptGlCalls(&opened, &ending)) << c.calls;
+    if (c.opened != nullptr) {
+      EXPECT_EQ(c.opened, opened) << c.calls;
+      EXPECT_EQ(c.ending, ending) << c.calls;
+    }
+    endScriptGlCalls();
+    EXPECT_FALSE(openScriptGlCalls(nullptr, nullptr)) << c.calls;
+    std::vector<bool> watched = c.watched;
+    if (c.opened != nullptr) watched.push_back(false);  // ended
+    EXPECT_EQ(watched, gWatched) << c.calls;
+    clearGlErrors();
+  }
+  watchScriptGlCalls(nullptr);
+}
+
+// Both OpenGL's error and the one the binding records for a call it keeps from OpenGL.
+TEST_F(GlBeginTest, NewScriptsStartWithoutTheOldOnesErrors) {
+  for (const char* calls : {"gl.PopMatrix()", "gl.NewList(1, 'COMPILE') gl.End() gl.EndList()",
+                            "gl.PopMatrix() gl.NewList(1, 'COMPILE') gl.End() gl.EndList()"}) {
+    ASSERT_EQ("", run(calls));
+    clearGlErrors();
+    EXPECT_EQ("NO_ERROR", text("return gl.GetError()")) << calls;
   }
 }

@@ -1,5 +1,6 @@
 // Drawing through the table, read back from the back buffer.
 #include "gl_fixture.h"
+#include "support/sanitizers.h"
 
 namespace {
 
@@ -337,6 +338,85 @@ TEST_F(GlTest, DisplayLists) {
   ASSERT_EQ("", run("gl.DeleteLists(first, 2) assert(not gl.IsList(first))"));
   // A long table is read whole.
   ASSERT_EQ("", run("local t = {} for i = 1, 10000 do t[i] = 0 end gl.CallLists(t)"));
+}
+
+// A list hands OpenGL a Begin's calls as they come, and draws what they draw without a list.
+// Mesa 22.3 reads past a heap block of its own when two attributes are first given after a
+// Begin's first vertex in a list, and past several ways more in a list replayed that way
+// (where the first vertex takes its colour when the list runs); no call of the binding's can
+// avoid that without changing what the list draws, so the guide tells authors to give a
+// Begin's attributes before its first vertex. That form, and the one with an attribute first
+// given later, draw the same in a list and out of it; the form that trips Mesa runs only where
+// no sanitizer stops it.
+TEST_F(GlTest, ABeginInAListDrawsWhatItDrawsWithoutOne) {
+  std::vector<std::string> forms = {
+      "gl.Color(0, 1, 0, 1) gl.TexCoord(0, 0) gl.Vertex(-0.5, -0.5) gl.Vertex(0.5, -0.5)"
+      " gl.Color(0, 0, 1) gl.Vertex(0.5, 0.5) gl.Vertex(-0.5, 0.5)",
+      "gl.Vertex(-0.5, -0.5) gl.Color(0, 1, 0, 1) gl.Vertex(0.5, -0.5) gl.Vertex(0.5, 0.5)"
+      " gl.Vertex(-0.5, 0.5)",
+  };
+#ifndef QUARN_TEST_SANITIZED
+  forms.push_back(
+      "gl.Vertex(-0.5, -0.5) gl.Color(0, 1, 0, 1) gl.TexCoord(0, 0) gl.Vertex(0.5, -0.5)"
+      " gl.Vertex(0.5, 0.5) gl.Vertex(-0.5, 0.5)");
+#endif
+  const int points[][2] = {{18, 18}, {45, 18}, {45, 45}, {18, 45}, {32, 32}};
+  for (const std::string& form : forms) {
+    std::string quad = "gl.Begin('QUADS') " + form + " gl.End()";
+    std::vector<std::vector<int>> drawn;
+    ASSERT_EQ("", run(std::string(kClearBlack) + "gl.Color(1, 0, 0) " + quad));
+    for (const auto& p : points) drawn.push_back(pixel(p[0], p[1]));
+    // Compiled under another colour: the first vertex takes the one of the call.
+    ASSERT_EQ("", run("gl.Color(0, 0, 1) gl.NewList(5, 'COMPILE') " + quad + " gl.EndList()"));
+    ASSERT_EQ("", run(std::string(kClearBlack) + "gl.Color(1, 0, 0) gl.CallList(5)"));
+    for (size_t i = 0; i < drawn.size(); i++)
+      EXPECT_TRUE(near(drawn[i], pixel(points[i][0], points[i][1]))) << form << " at " << i;
+    EXPECT_EQ("NO_ERROR", text("return gl.GetError()")) << form;
+  }
+}
+
+// In a list Mesa pads a primitive short of its vertices to them, and wrote past its index
+// buffer doing so for one vertex of QUADS or QUAD_STRIP after another primitive: the binding
+// pads a one-vertex Begin itself, and leaves out a one-vertex draw from the arrays, which
+// draws nothing either way.
+TEST_F(GlTest, APrimitiveOfOneVertexInAListDrawsNothing) {
+  ASSERT_EQ("", run("gl.VertexPointer({{-0.9, -0.9}, {0.9, -0.9}, {0.9, 0.9}, {-0.9, 0.9}})"
+                    " gl.EnableClientState('VERTEX_ARRAY')"));
+  for (const char* shortOne :
+       {"gl.Begin('QUADS') gl.Vertex(0.5, 0.5) gl.End()",
+        "gl.Begin('QUAD_STRIP') gl.Vertex({0.5, 0.5})",
+        "gl.Begin('QUADS') gl.ArrayElement(1) gl.End()", "gl.DrawArrays('QUADS', 0, 1)",
+        "gl.DrawArrays('TRIANGLES', 0, 1)", "gl.DrawElements('QUAD_STRIP', {2})"}) {
+    std::string code = std::string(kClearBlack) +
+                       "gl.Color(1, 1, 1) gl.NewList(1, 'COMPILE') gl.Begin('POINTS')"
+                       " gl.Vertex(0, 0) gl.End() " +
+                       shortOne + " gl.EndList() gl.CallList(1)";
+    ASSERT_EQ("", run(code)) << code;
+    EXPECT_EQ("NO_ERROR", text("return gl.GetError()")) << code;
+    EXPECT_TRUE(near({0, 0, 0, 255}, pixel(16, 48))) << code;  // inside the quad it would be
+  }
+  ASSERT_EQ("", run("gl.DisableClientState('VERTEX_ARRAY')"));
+}
+
+// OpenGL refuses a draw from the arrays between a Begin and its End; Mesa compiled one in a
+// list as a primitive inside the Begin, and wrote past its index buffer for a one-vertex
+// QUAD_STRIP after another primitive. There the draw is refused with OpenGL's error.
+TEST_F(GlTest, DrawsFromTheArraysInsideABeginInAListAreRefused) {
+  ASSERT_EQ("", run("gl.VertexPointer({{-0.9, -0.9}, {0.9, -0.9}, {0.9, 0.9}, {-0.9, 0.9}})"
+                    " gl.EnableClientState('VERTEX_ARRAY')"));
+  for (const char* mode : {"COMPILE", "COMPILE_AND_EXECUTE"}) {
+    for (const char* draw : {"gl.DrawArrays('QUAD_STRIP', 0, 1)", "gl.DrawElements('QUADS', {2})",
+                             "gl.DrawArrays('QUADS', 0, 4)"}) {
+      std::string code = std::string(kClearBlack) + "gl.Color(1, 1, 1) gl.NewList(1, '" + mode +
+                         "') gl.Begin('POINTS') gl.Vertex(0, 0) gl.End() gl.Begin('QUADS') " +
+                         draw + " gl.End() gl.EndList() gl.CallList(1)";
+      ASSERT_EQ("", run(code)) << code;
+      EXPECT_EQ("INVALID_OPERATION", text("return gl.GetError()")) << code;
+      EXPECT_EQ("NO_ERROR", text("return gl.GetError()")) << code;
+      EXPECT_TRUE(near({0, 0, 0, 255}, pixel(16, 48))) << code;  // inside the quad it would be
+    }
+  }
+  ASSERT_EQ("", run("gl.DisableClientState('VERTEX_ARRAY')"));
 }
 
 // Mesa faults in glEndList when a call list was compiled between Begin and End: there

@@ -3,6 +3,11 @@
 // deletes every object from OpenGL before it destroys one, and each object keeps what
 // it needs to come back (a texture its Image; a display list recompiles on next use).
 // Also the 2D drawing helpers, in window pixels with the origin at the top left.
+//
+// While a caller has a display list of its own being made, or a Begin open, objects are held:
+// an upload or a list compiled then would land in the caller's list, or be refused in its
+// Begin. A texture made while held waits with its upload until the hold ends, and a display
+// list not compiled yet draws its commands instead.
 #ifndef KEST_OPENGL_H
 #define KEST_OPENGL_H
 
@@ -17,7 +22,8 @@ class InputStream;
 
 class Texture {
  public:
-  // Does not own the image, which must outlive it. Uploads at once when a context exists.
+  // Does not own the image, which must outlive it. Uploads at once when a context exists,
+  // unless objects are held.
   Texture(const Image* image, int mag_filter, int min_filter);
   ~Texture();
   Texture(const Texture&) = delete;
@@ -42,6 +48,10 @@ class Texture {
 
  private:
   friend void EnableTexture(const Texture* texture);
+  friend void EnableWaitingTexture(const Texture* texture);
+  friend void ReleaseGlObjects();
+
+  void Define();  // the image into the texture named gl_id_
 
   GLuint gl_id_;  // 0 while not uploaded
   const Image* image_;
@@ -49,6 +59,7 @@ class Texture {
   int mag_filter_;
   int min_filter_;
   ListId registry_id_;
+  bool waits_;  // made while held: its upload waits for the release
 };
 
 // One display list, compiled by its first Call.
@@ -102,9 +113,22 @@ void UnregisterDisplayLists(ListId id);
 void UploadAllTextures();
 void UnloadAllGlObjects();
 
+// From HoldGlObjects, while the caller has a list being made or a Begin open, to
+// ReleaseGlObjects, which uploads the textures that wait, leaving the texture binding and
+// TEXTURE_2D as they were.
+void HoldGlObjects();
+void ReleaseGlObjects();
+
 // 2D drawing. Rectangles are given by two corner pixels and include both.
 void SetDrawColor(const Color& color);
+// A texture that waits is given its name, so that the caller's list binds the texture its
+// upload will fill; inside a Begin it gets none, and nothing is bound.
+void EnableWaitingTexture(const Texture* texture);
 inline void EnableTexture(const Texture* texture) {
+  if (texture->waits_) {
+    EnableWaitingTexture(texture);
+    return;
+  }
   ASSERT(texture->gl_id_);
   glEnable(GL_TEXTURE_2D);
   glBindTexture(GL_TEXTURE_2D, texture->gl_id_);
