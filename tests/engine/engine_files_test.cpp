@@ -122,13 +122,6 @@ void PrintTo(const DamagedPngCase& c, std::ostream* out) { *out << c.name; }
 
 class EngineDamagedPng : public testing::TestWithParam<DamagedPngCase> {};
 
-// Answers the library's "Fatal Error" box as a window manager's close button would.
-bool dismissFatalErrorBox() {
-  unsigned long box = WaitForViewableWindow("Fatal Error");
-  if (box != 0) SendCloseRequest(box);
-  return box != 0;
-}
-
 // The library's PNG reader ends the program itself, with its box: the file is named
 // first, as a missing one is.
 TEST_P(EngineDamagedPng, IsNamedBeforeTheLibrarysBox) {
@@ -136,7 +129,7 @@ TEST_P(EngineDamagedPng, IsNamedBeforeTheLibrarysBox) {
                {"data/broken.png", GetParam().content}});
   run.Start();
   ASSERT_TRUE(run.WaitForLog("Fatal Error: ")) << run.Log();
-  ASSERT_TRUE(dismissFatalErrorBox());
+  ASSERT_TRUE(DismissFatalErrorBox());
   ASSERT_EQ(run.Wait(), 255) << run.Log();
   expectInOrder(run.Log(), {"] Cannot load the picture data/broken.png\n",
                             "Fatal Error: Assertion failed on line #"});

@@ -529,13 +529,6 @@ TEST(Engine, TerminateInterruptAndHangUpKeepTheirMeaning) {
   }
 }
 
-// Answers the library's "Fatal Error" box as a window manager's close button would.
-bool dismissFatalErrorBox() {
-  unsigned long box = WaitForViewableWindow("Fatal Error");
-  if (box != 0) SendCloseRequest(box);
-  return box != 0;
-}
-
 // A fatal error of the library while scripts hold sprites, texts, a fader and a render
 // layer: the library's message, then its own exit code, not a crash on the way out.
 TEST(Engine, LibraryFatalErrorWithScriptObjectsAliveEndsWithItsExitCode) {
@@ -561,7 +554,7 @@ TEST(Engine, LibraryFatalErrorWithScriptObjectsAliveEndsWithItsExitCode) {
                       {"data/damaged.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIH", 14)}}));
     run.Start();
     ASSERT_TRUE(run.WaitForLog("Fatal Error: ")) << place << "\n" << run.Log();
-    ASSERT_TRUE(dismissFatalErrorBox()) << place;
+    ASSERT_TRUE(DismissFatalErrorBox()) << place;
     EXPECT_EQ(run.Wait(), 255) << place << "\n" << run.Log();
     EXPECT_NE(run.Log().find("ready"), std::string::npos) << place;
   }

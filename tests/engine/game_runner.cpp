@@ -267,3 +267,9 @@ void exhaustMemoryBy(GameRun& run, const char* way, int headroom_mb) {
   ASSERT_EQ(prlimit(run.Pid(), RLIMIT_AS, &limit, nullptr), 0);
   WriteFile(run.Dir() + "/" + way, "now");
 }
+
+bool DismissFatalErrorBox() {
+  unsigned long box = WaitForViewableWindow("Fatal Error");
+  if (box != 0) SendCloseRequest(box);
+  return box != 0;
+}

@@ -62,6 +62,10 @@ class GameRun {
   Process process_;  // declared after dir_: it ends before the directory goes
 };
 
+// Answers the library's "Fatal Error" box of the game as a window manager's close button
+// would; false when no box came.
+bool DismissFatalErrorBox();
+
 // Pictures for test games, of width x height pixels given as 0xRRGGBB, rows top down,
 // or as a colour for each (x, y); the engine reads a picture's format from its content,
 // whatever its name. TGAs are 32-bit with opaque alpha, or 24-bit without alpha.
