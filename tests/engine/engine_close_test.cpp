@@ -41,6 +41,16 @@ std::string closingGame(const std::string& finaliser) {
   )lua";
 }
 
+// The game through an F12 reload to its end, once it has drawn its first frame.
+void reloadThenClose(GameRun& run) {
+  run.Start();
+  ASSERT_TRUE(run.WaitForLog("ready")) << run.Log();
+  run.TapKey("F12");
+  ASSERT_TRUE(run.WaitForLog("reloaded")) << run.Log();
+  run.CloseWindowAsWindowManager();
+  ASSERT_EQ(run.Wait(), 0) << run.Log();
+}
+
 class EngineClosing : public testing::TestWithParam<ClosingCase> {};
 
 TEST_P(EngineClosing, RefusesWhatAFinaliserAsksAtAReloadAndAtExit) {
@@ -48,12 +58,7 @@ TEST_P(EngineClosing, RefusesWhatAFinaliserAsksAtAReloadAndAtExit) {
   GameRun run({{"data/main.lua", closingGame(c.finaliser)},
                {"data/pic.png", bmp24(2, 2, {0x0000FF, 0x00FF00, 0x0000FF, 0x00FF00})},
                {"data/blip.wav", ReadFile(QUARN_SOURCE_DIR "/data/blip.wav")}});
-  run.Start();
-  ASSERT_TRUE(run.WaitForLog("ready")) << run.Log();
-  run.TapKey("F12");
-  ASSERT_TRUE(run.WaitForLog("reloaded")) << run.Log();
-  run.CloseWindowAsWindowManager();
-  ASSERT_EQ(run.Wait(), 0) << run.Log();
+  ASSERT_NO_FATAL_FAILURE(reloadThenClose(run));
 
   std::string log = run.Log();
   std::string refusal = std::string(c.refused) + " is refused while the scripts close";
@@ -162,12 +167,7 @@ class EngineClosingMidSweep : public testing::TestWithParam<CollectionCase> {};
 TEST_P(EngineClosingMidSweep, EndsWhenAFinaliserCollectsAtAReloadAndAtExit) {
   const CollectionCase& c = GetParam();
   GameRun run({{"data/main.lua", midSweepGame(c)}});
-  run.Start();
-  ASSERT_TRUE(run.WaitForLog("ready")) << run.Log();
-  run.TapKey("F12");
-  ASSERT_TRUE(run.WaitForLog("reloaded")) << run.Log();
-  run.CloseWindowAsWindowManager();
-  ASSERT_EQ(run.Wait(), 0) << run.Log();
+  ASSERT_NO_FATAL_FAILURE(reloadThenClose(run));
 
   std::vector<const char*> close = {"collector mid-sweep", "lua closing"};
   close.insert(close.end(), c.closing.begin(), c.closing.end());
@@ -177,12 +177,7 @@ TEST_P(EngineClosingMidSweep, EndsWhenAFinaliserCollectsAtAReloadAndAtExit) {
   lines.insert(lines.end(), close.begin(), close.end());
   lines.push_back("exiting");
   std::string log = run.Log();
-  size_t at = 0;
-  for (const char* line : lines) {
-    at = log.find(line, at);
-    ASSERT_NE(at, std::string::npos) << "missing or out of order: " << line << "\n" << log;
-    at++;
-  }
+  ASSERT_NO_FATAL_FAILURE(expectInOrder(log, lines));
 }
 
 INSTANTIATE_TEST_SUITE_P(

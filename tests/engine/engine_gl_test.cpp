@@ -32,6 +32,13 @@ constexpr bool kSanitized = false;
 const char* const kHeld =
     "gl.VertexPointer({{0, 0}, {10, 0}, {10, 10}}) gl.EnableClientState('VERTEX_ARRAY') ";
 
+// The game's window as 0xRRGGBB pixels, 1024 to a row.
+void captureWindow(GameRun& run, std::vector<uint32_t>* pixels) {
+  int width = 0, height = 0;
+  ASSERT_TRUE(run.Capture(pixels, &width, &height));
+  ASSERT_EQ(width, 1024);
+}
+
 // The draw ends the game through the crash path with the message given.
 void expectScriptError(const std::string& draw, const std::string& message) {
   GameRun run(drawingGame(draw));
@@ -191,9 +198,7 @@ TEST(EngineGl, WhatAFinaliserLeavesOpenEndsWithLua) {
     run.TapKey("F12");
     ASSERT_TRUE(run.WaitForLog("drawn")) << left << "\n" << run.Log();
     std::vector<uint32_t> pixels;
-    int width = 0, height = 0;
-    ASSERT_TRUE(run.Capture(&pixels, &width, &height));
-    ASSERT_EQ(width, 1024);
+    ASSERT_NO_FATAL_FAILURE(captureWindow(run, &pixels));
     EXPECT_EQ(pixels[40 * 1024 + 40], 0xFF0000u) << left;
     run.CloseWindowAsWindowManager();
     EXPECT_EQ(run.Wait(), 0) << left << "\n" << run.Log();
@@ -310,9 +315,7 @@ TEST(EngineGl, WhatTheEngineMakesInsideAListOrBeginIsMadeWhenItEnds) {
       continue;
     }
     std::vector<uint32_t> pixels;
-    int width = 0, height = 0;
-    ASSERT_TRUE(run.Capture(&pixels, &width, &height));
-    ASSERT_EQ(width, 1024);
+    ASSERT_NO_FATAL_FAILURE(captureWindow(run, &pixels));
     if (c.x >= 0) {
       EXPECT_EQ(pixels[size_t(c.y) * 1024 + size_t(c.x)], 0xFF0000u) << c.made;
     } else {  // yellow glyphs where the list drew the text
@@ -373,9 +376,7 @@ TEST(EngineGl, APictureUploadsWhateverUnpackingTheScriptsSet) {
   run.Start();
   ASSERT_TRUE(run.WaitForLog("drawn")) << run.Log();
   std::vector<uint32_t> pixels;
-  int width = 0, height = 0;
-  ASSERT_TRUE(run.Capture(&pixels, &width, &height));
-  ASSERT_EQ(width, 1024);
+  ASSERT_NO_FATAL_FAILURE(captureWindow(run, &pixels));
   EXPECT_EQ(pixels[40 * 1024 + 40], 0xFF0000u);
   run.CloseWindowAsWindowManager();
   EXPECT_EQ(run.Wait(), 0) << run.Log();

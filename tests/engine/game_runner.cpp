@@ -249,7 +249,7 @@ std::vector<std::string> linesWith(const std::string& log, const std::string& te
   return result;
 }
 
-void expectInOrder(const std::string& log, std::initializer_list<const char*> texts) {
+void expectInOrder(const std::string& log, const std::vector<const char*>& texts) {
   size_t at = 0;
   for (const char* text : texts) {
     size_t found = log.find(text, at);

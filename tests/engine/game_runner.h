@@ -104,7 +104,7 @@ std::vector<std::string> reporterArgs(GameRun& run);
 std::vector<std::string> linesWith(const std::string& log, const std::string& text);
 
 // Each text occurs in the log, after the one before it.
-void expectInOrder(const std::string& log, std::initializer_list<const char*> texts);
+void expectInOrder(const std::string& log, const std::vector<const char*>& texts);
 
 // The game's address space may grow by headroom_mb MB from now on; then its script is
 // asked to fill it, in the way named (a file of that name appears in its directory).
