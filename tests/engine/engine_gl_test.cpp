@@ -32,6 +32,16 @@ constexpr bool kSanitized = false;
 const char* const kHeld =
     "gl.VertexPointer({{0, 0}, {10, 0}, {10, 10}}) gl.EnableClientState('VERTEX_ARRAY') ";
 
+// A UI_Loop that counts frames, shows the sprite hero (once made) over the top left quarter
+// of the window in the third, and logs "drawn" in the fifth, once it is on the window.
+const std::string kShowHeroThenSayDrawn = R"lua(
+  function UI_Loop(ms)
+    frames = frames + 1
+    if hero and frames == 3 then hero:SetLayer(5) hero:Move(0, 0, 320, 240) end
+    if frames == 5 then print("drawn") end
+  end
+)lua";
+
 // The game's window as 0xRRGGBB pixels, 1024 to a row.
 void captureWindow(GameRun& run, std::vector<uint32_t>* pixels) {
   int width = 0, height = 0;
@@ -302,12 +312,7 @@ TEST(EngineGl, WhatTheEngineMakesInsideAListOrBeginIsMadeWhenItEnds) {
                       end
                       if frames > 2 then gl.CallList(8) end
                     end
-                    function UI_Loop(ms)
-                      frames = frames + 1
-                      if hero and frames == 3 then hero:SetLayer(5) hero:Move(0, 0, 320, 240) end
-                      if frames == 5 then print("drawn") end
-                    end
-                  )lua"},
+                  )lua" + kShowHeroThenSayDrawn},
                  {"data/red.png", tga(4, 4, std::vector<uint32_t>(16, 0xFF0000))}});
     run.Start();
     if (!run.WaitForLog("drawn")) {
@@ -366,12 +371,7 @@ TEST(EngineGl, APictureUploadsWhateverUnpackingTheScriptsSet) {
            gl.PixelStore('UNPACK_ROW_LENGTH', 0) gl.PixelStore('UNPACK_SKIP_ROWS', 0)
            gl.PixelStore('UNPACK_ALIGNMENT', 4)
          end
-         function UI_Loop(ms)
-           frames = frames + 1
-           if hero and frames == 3 then hero:SetLayer(5) hero:Move(0, 0, 320, 240) end
-           if frames == 5 then print("drawn") end
-         end
-       )lua"},
+       )lua" + kShowHeroThenSayDrawn},
       {"data/red.png", tga(4, 4, std::vector<uint32_t>(16, 0xFF0000), 24)}});
   run.Start();
   ASSERT_TRUE(run.WaitForLog("drawn")) << run.Log();
