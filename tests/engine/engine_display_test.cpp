@@ -151,6 +151,33 @@ TEST(EngineDisplay, ProgramsAScriptStartsEndWhenTheirReaderHas) {
   }
 }
 
+// An engine started with SIGPIPE ignored, as some launchers start their programs, keeps
+// it ignored, and so do the programs its scripts start: the engine catches it only when
+// it finds it at its default.
+TEST(EngineDisplay, ASigpipeIgnoredAtTheStartStaysIgnoredForTheGameAndItsPrograms) {
+  GameRun run(Files{{"data/main.lua", R"(
+    os.execute("grep SigIgn /proc/self/status > executed.txt")
+    function UI_Loop(ms)
+      if not said then io.open("running", "w"):close() said = true end
+      if io.open("may_end") then TriggerExit() end
+    end
+  )"}});
+  struct sigaction ignore = {}, before;
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  ASSERT_EQ(sigaction(SIGPIPE, &ignore, &before), 0);
+  run.Start();
+  sigaction(SIGPIPE, &before, nullptr);
+  ASSERT_TRUE(run.WaitForFile("running")) << run.Log();
+  std::string status = ReadFile("/proc/" + std::to_string(run.Pid()) + "/status");
+  EXPECT_TRUE(hasSignalIn(status, "SigIgn", SIGPIPE)) << status;
+  EXPECT_FALSE(hasSignalIn(status, "SigCgt", SIGPIPE)) << status;
+  WriteFile(run.Dir() + "/may_end", "");
+  ASSERT_EQ(run.Wait(), 0) << run.Log();
+  std::string executed = ReadFile(run.Dir() + "/executed.txt");
+  EXPECT_TRUE(hasSignalIn(executed, "SigIgn", SIGPIPE)) << executed;
+}
+
 // A display number with no server on it, below those of xvfb-run and of the tests'
 // private servers.
 std::string displayWithNoServer() {

@@ -517,15 +517,22 @@ TEST(Engine, FatalSignalsWhileTheGameAllocatesEndInTheCrashPathEveryTime) {
   }
 }
 
-// Requests to stop are no failures: they end the game as they would any program.
-TEST(Engine, TerminateInterruptAndHangUpKeepTheirMeaning) {
-  for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
-    GameRun run(game("function UI_Loop(ms) if not said then print('ready') said = true end end"));
+// Requests to stop are no failures: they end the game at once, as they would any program,
+// with no state saved, no closing and no report. SIGQUIT dumps no core here.
+TEST(Engine, TerminateInterruptHangUpAndQuitKeepTheirMeaning) {
+  rlimit no_core = {0, 0};
+  ASSERT_EQ(setrlimit(RLIMIT_CORE, &no_core), 0);
+  for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
+    GameRun run(game(R"(
+      function UI_Loop(ms) if not said then print('ready') said = true end end
+      function fuckshit() print('saving the state') return 'state' end
+    )"));
     run.Start();
     ASSERT_TRUE(run.WaitForLog("ready")) << run.Log();
     ASSERT_EQ(kill(run.Pid(), signal), 0);
     EXPECT_EQ(run.Wait(), 128 + signal) << signal << "\n" << run.Log();
-    EXPECT_EQ(run.Log().find("Error at "), std::string::npos) << run.Log();
+    for (const char* unsaid : {"Error at ", "saving the state", "lua closing", "exiting"})
+      EXPECT_EQ(run.Log().find(unsaid), std::string::npos) << signal << "\n" << run.Log();
   }
 }
 
