@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <optional>
 #include <regex>
 
 #include "game_runner.h"
@@ -191,26 +192,33 @@ std::string displayWithNoServer() {
 }
 
 // Started with no X server to reach, over ssh or in a container: before the window's
-// check fails, the log says which display could not be opened. No box can show, and
-// the library's message still reaches standard error.
+// check fails, the log says which display could not be opened. An empty DISPLAY is as
+// good as none. No box can show, and the library's message still reaches standard error.
 TEST(EngineDisplay, WithNoXServerTheDisplayIsNamedBeforeTheFailure) {
   std::string no_server = displayWithNoServer();
   ASSERT_FALSE(no_server.empty());
   // The private server, once started, points DISPLAY at itself: first, then away.
   ASSERT_TRUE(StartPrivateXServer());
-  for (const std::string& display : {std::string(), no_server}) {
-    SCOPED_TRACE(display.empty() ? "DISPLAY unset" : "DISPLAY=" + display);
+  const std::string unset = "] Cannot open the X display: DISPLAY is not set\n";
+  const struct {
+    std::optional<std::string> display;  // none: unset
+    std::string named;
+  } cases[] = {
+      {std::nullopt, unset},
+      {"", unset},
+      {no_server, "] Cannot open the X display " + no_server + "\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.display ? "DISPLAY='" + *c.display + "'" : "DISPLAY unset");
     GameRun run(Files{{"data/main.lua", "TriggerExit()"}});
     ScopedEnv env;
-    if (display.empty())
-      env.Unset("DISPLAY");
+    if (c.display)
+      env.Set("DISPLAY", *c.display);
     else
-      run.UseDisplay(display);
+      env.Unset("DISPLAY");
     run.Start();
     ASSERT_EQ(run.Wait(), 255) << run.Log();
-    std::string named = display.empty() ? "] Cannot open the X display: DISPLAY is not set\n"
-                                        : "] Cannot open the X display " + display + "\n";
-    expectInOrder(run.Log(), {named.c_str(), "Fatal Error: Assertion failed on line #",
+    expectInOrder(run.Log(), {c.named.c_str(), "Fatal Error: Assertion failed on line #",
                               " of file quarn/core.cpp:\n\nwindow()->Create(width, height, false, "
                               "kws).\n"});
   }

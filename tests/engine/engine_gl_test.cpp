@@ -335,6 +335,29 @@ TEST(EngineGl, WhatTheEngineMakesInsideAListOrBeginIsMadeWhenItEnds) {
   }
 }
 
+// The upload of a picture that waited for the script's list binds the picture and turns
+// TEXTURE_2D off: the script's own texture and TEXTURE_2D are as it left them when the
+// list ends.
+TEST(EngineGl, AListThatMadeAPictureEndsWithTheScriptsTextureState) {
+  for (const char* enabled : {"true", "false"}) {
+    std::map<std::string, std::string> files = drawingGame(
+        std::string("local own = gl.GenTextures(1)[1] gl.BindTexture('TEXTURE_2D', own)"
+                    " if ") +
+        enabled +
+        " then gl.Enable('TEXTURE_2D') else gl.Disable('TEXTURE_2D') end"
+        " gl.NewList(7, 'COMPILE') hero = Sprite_Make('red') gl.EndList()"
+        " local bound = gl.Get('TEXTURE_BINDING_2D')"
+        " print('after the list', bound == own, gl.IsEnabled('TEXTURE_2D'), bound, own)");
+    files["data/red.png"] = tga(4, 4, std::vector<uint32_t>(16, 0xFF0000));
+    GameRun run(files);
+    run.Start();
+    ASSERT_EQ(run.Wait(), 0) << run.Log();
+    EXPECT_NE(run.Log().find(std::string("after the list\ttrue\t") + enabled + "\t"),
+              std::string::npos)
+        << run.Log();
+  }
+}
+
 // An F12 reload starts the new scripts with no gl error: the old scripts' error, made long
 // before, was what the reloaded game's first gl.GetError gave.
 TEST(EngineGl, AReloadStartsWithNoGlError) {

@@ -186,6 +186,36 @@ TEST(DisplayLists, CompiledOnFirstUseAndAgainAfterTheWindowIsMadeAgain) {
   EXPECT_EQ(unused.compiles, 3);  // n = 0 still compiles the block
 }
 
+// Held, as while a caller makes a list of its own, a list not compiled yet must not open
+// a list inside the caller's: its commands go into the caller's list, and it compiles at
+// its first Call after the release.
+TEST(DisplayLists, HeldAListDrawsIntoTheCallersAndCompilesAfterTheRelease) {
+  StartTestSystem();
+  CountingList list;
+  int frames = 0;
+  ProbeFrame* probe = Draw([&] {
+    if (frames++ > 0) {
+      list.Call();
+      return;
+    }
+    GLuint callers = glGenLists(1);
+    glNewList(callers, GL_COMPILE);
+    HoldGlObjects();
+    list.Call();
+    glEndList();
+    ReleaseGlObjects();
+    glCallList(callers);
+    glDeleteLists(callers, 1);
+  });
+  EXPECT_EQ(list.compiles, 1);
+  EXPECT_FALSE(list.IsCompiled());
+  EXPECT_EQ(probe->Pixel(15, 15), 0xFF0000u);  // drawn by the caller's list
+  ThinkFrames(2);
+  EXPECT_EQ(list.compiles, 2);
+  EXPECT_TRUE(list.IsCompiled());
+  EXPECT_EQ(probe->Pixel(15, 15), 0xFF0000u);
+}
+
 TEST(Drawing, RectanglesLinesAndCorners) {
   ProbeFrame* probe = Draw([] {
     DrawFilledRectangle(5, 5, 5, 5, kRed);
