@@ -1,11 +1,12 @@
 // The mouse as the scripts see it, on the real engine: GetMouseX and GetMouseY in the
-// window's pixels, and a button's UI_Key at the place where the button went down.
+// window's pixels, and a button's UI_Key at the place the polling thread read with it.
 #include <gtest/gtest.h>
 
 #include <signal.h>
 
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "game_runner.h"
@@ -45,20 +46,42 @@ std::string awaitLine(GameRun& run, const std::string& text) {
   return line.substr(line.find("] ") + 2);
 }
 
-// The game stops right after its polling thread has read the pointer (pointer_stops.cpp);
-// there the pointer moves and the button goes down, both in the server's queue before
-// the game goes on. The poll that reads them must not give the press the place before
-// the move.
-TEST(EngineMouse, AClickHasThePlaceOfItsPressInWindowPixels) {
-  GameRun run(std::map<std::string, std::string>{{"data/main.lua", kClicks}});
+// Starts the game so that it stops right after its polling thread has read the pointer,
+// each time the returned file exists (pointer_stops.cpp).
+std::string startStoppingAtPointer(GameRun& run, ScopedEnv& env) {
   std::string stop_file = run.Dir() + "/stop-at-pointer";
-  ScopedEnv env;
   env.Set("LD_PRELOAD", QUARN_POINTER_STOPS);
   env.Set("QUARN_POINTER_STOP", stop_file);
   // A sanitizer's runtime would refuse to come after the preloaded library.
   const char* asan = getenv("ASAN_OPTIONS");
   env.Set("ASAN_OPTIONS", std::string(asan ? asan : "") + ":verify_asan_link_order=0");
   run.Start();
+  return stop_file;
+}
+
+// Lets a stopped game go on until its next poll has read the pointer, and stops it
+// there: the input given before has been drained by that poll.
+bool goOnToTheNextPoll(GameRun& run, const std::string& stop_file) {
+  WriteFile(stop_file, "");
+  XSync(TestDisplay(), False);
+  kill(run.Pid(), SIGCONT);
+  return run.WaitForStop();
+}
+
+struct Point {
+  int x, y;
+};
+std::string placeOf(const Point& p) { return std::to_string(p.x) + "\t" + std::to_string(p.y); }
+
+// The game stops right after its polling thread has read the pointer (pointer_stops.cpp);
+// there the pointer moves and the button goes down, both in the server's queue before
+// the game goes on; the poll that drains them reads the pointer after them. So a move
+// just before the press is seen, a move right after it within the same poll gives the
+// moved-to place, and a move after a poll has read the press does not change it.
+TEST(EngineMouse, AClickHasThePlaceThePollReadWithItInWindowPixels) {
+  GameRun run(std::map<std::string, std::string>{{"data/main.lua", kClicks}});
+  ScopedEnv env;
+  std::string stop_file = startStoppingAtPointer(run, env);
   unsigned long window = WaitForViewableWindow("Plimsade");
   ASSERT_NE(window, 0u) << run.Log();
   Display* d = TestDisplay();
@@ -68,23 +91,41 @@ TEST(EngineMouse, AClickHasThePlaceOfItsPressInWindowPixels) {
   ASSERT_TRUE(run.WaitForLog("] moved")) << run.Log();
 
   const struct {
-    int x, y;
-  } kPoints[] = {{100, 100}, {900, 700}, {100, 100}, {900, 700}, {0, 0}, {1023, 767}};
+    Point press;                // the pointer moves here, then the button goes down
+    std::optional<Point> then;  // where the pointer moves on after the press
+    bool poll_between;          // a poll has read the press before that move
+    Point reported;
+  } kCases[] = {
+      {{100, 100}, {}, false, {100, 100}},
+      {{900, 700}, {}, false, {900, 700}},
+      {{100, 100}, {}, false, {100, 100}},
+      {{900, 700}, {}, false, {900, 700}},
+      {{0, 0}, {}, false, {0, 0}},
+      {{1023, 767}, {}, false, {1023, 767}},
+      {{300, 200}, Point{500, 400}, false, {500, 400}},
+      {{300, 200}, Point{500, 400}, true, {300, 200}},
+  };
   int clicks = 0;
-  for (const auto& point : kPoints) {
-    SCOPED_TRACE(std::to_string(point.x) + ", " + std::to_string(point.y));
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(placeOf(c.press) + (c.then ? " then " + placeOf(*c.then) : "") +
+                 (c.poll_between ? " after a poll" : ""));
     WriteFile(stop_file, "");
     ASSERT_TRUE(run.WaitForStop()) << run.Log();
-    MovePointer(kWindowX + point.x, kWindowY + point.y);
+    MovePointer(kWindowX + c.press.x, kWindowY + c.press.y);
     PressButton(1);
+    if (c.then) {
+      if (c.poll_between) {
+        ASSERT_TRUE(goOnToTheNextPoll(run, stop_file)) << run.Log();
+      }
+      MovePointer(kWindowX + c.then->x, kWindowY + c.then->y);
+    }
+    // The release waits for a poll of its own.
+    ASSERT_TRUE(goOnToTheNextPoll(run, stop_file)) << run.Log();
+    ReleaseButton(1);
     XSync(d, False);
     kill(run.Pid(), SIGCONT);
     std::string count = "click\t" + std::to_string(++clicks) + "\t";
-    EXPECT_EQ(awaitLine(run, count),
-              count + std::to_string(point.x) + "\t" + std::to_string(point.y))
-        << run.Log();
-    ReleaseButton(1);
-    XSync(d, False);
+    EXPECT_EQ(awaitLine(run, count), count + placeOf(c.reported)) << run.Log();
   }
   run.CloseWindowAsWindowManager();
   EXPECT_EQ(run.Wait(), 0) << run.Log();
