@@ -1,5 +1,6 @@
 // The mouse as the scripts see it, on the real engine: GetMouseX and GetMouseY in the
-// window's pixels, and a button's UI_Key at the place the polling thread read with it.
+// window's pixels, a button's UI_Key at the place the polling thread read with it, and
+// the wheel's notches as UI_Key, IsKeyDownFrame and WasKeyPressed_Frame give them.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -7,7 +8,9 @@
 #include <cstdlib>
 #include <map>
 #include <optional>
+#include <regex>
 #include <string>
+#include <vector>
 
 #include "game_runner.h"
 #include "support/x_input.h"
@@ -126,6 +129,96 @@ TEST(EngineMouse, AClickHasThePlaceThePollReadWithItInWindowPixels) {
     kill(run.Pid(), SIGCONT);
     std::string count = "click\t" + std::to_string(++clicks) + "\t";
     EXPECT_EQ(awaitLine(run, count), count + placeOf(c.reported)) << run.Log();
+  }
+  run.CloseWindowAsWindowManager();
+  EXPECT_EQ(run.Wait(), 0) << run.Log();
+}
+
+// Counts the notches of each turn of the wheel as the guide shows, and logs every wheel
+// key of UI_Key. From the frame of the first notch to the one of the release it notes
+// what the frame's queries said: P pressed (and down), d down, - neither; the release's
+// frame logs the turn. The game takes input from the frame after its first UI_Loop.
+const char* kWheel = R"(
+  local notches = {}
+  local frames = {}
+  local released = {}
+  local names = {"mouse_wheel_up", "mouse_wheel_down"}
+  function UI_Key(name, char, kind)
+    if name == "mouse_wheel_up" or name == "mouse_wheel_down" then
+      print("wheel", name, char, kind)
+      if kind == "release" then released[name] = true
+      else notches[name] = (notches[name] or 0) + 1 end
+    end
+  end
+  function UI_Loop(ms)
+    if not ready then print("ready") ready = true end
+    for _, name in ipairs(names) do
+      local pressed = WasKeyPressed_Frame(name)
+      if pressed or frames[name] then
+        local down = IsKeyDownFrame(name)
+        frames[name] = (frames[name] or "") .. (pressed and "P" or down and "d" or "-")
+      end
+      if released[name] then
+        print("turned", name, notches[name], frames[name])
+        notches[name], frames[name], released[name] = nil, nil, nil
+      end
+    end
+  end
+)";
+
+// The wheel's notches, each given to the game where a poll has just read the pointer,
+// so that the next poll drains them together and the one after it sees none: the
+// notches come as fast as polls can take them, well within the wheel's release delay.
+TEST(EngineMouse, EveryPollWithANotchIsAPressOrARepeatOfTheWheelInUIKey) {
+  GameRun run(std::map<std::string, std::string>{{"data/main.lua", kWheel}});
+  ScopedEnv env;
+  std::string stop_file = startStoppingAtPointer(run, env);
+  ASSERT_TRUE(run.WaitForLog("] ready")) << run.Log();
+
+  const struct {
+    const char* name;
+    int button;
+    std::vector<int> notches_per_poll;
+    const char* kinds;  // of UI_Key, in order
+    int counted;
+  } kTurns[] = {
+      {"mouse_wheel_up",
+       4,
+       {1, 1, 1, 1, 1},
+       "press press_repeat press_repeat press_repeat press_repeat release",
+       5},
+      {"mouse_wheel_down", 5, {3}, "press release", 1},
+  };
+  for (const auto& turn : kTurns) {
+    SCOPED_TRACE(turn.name);
+    std::string before = run.Log();
+    WriteFile(stop_file, "");
+    ASSERT_TRUE(run.WaitForStop()) << run.Log();
+    for (int notches : turn.notches_per_poll) {
+      for (int i = 0; i < notches; i++) {
+        PressButton(turn.button);
+        ReleaseButton(turn.button);
+      }
+      ASSERT_TRUE(goOnToTheNextPoll(run, stop_file)) << run.Log();
+    }
+    kill(run.Pid(), SIGCONT);
+    std::string turned = "turned\t" + std::string(turn.name) + "\t";
+    ASSERT_TRUE(run.WaitForLog("] " + turned)) << run.Log();
+    std::string log = run.Log().substr(before.size());
+
+    std::string kinds;
+    for (const std::string& line : linesWith(log, "] wheel\t")) {
+      std::string wheel = "wheel\t" + std::string(turn.name) + "\tnil\t";
+      ASSERT_NE(line.find(wheel), std::string::npos) << log;
+      kinds += (kinds.empty() ? "" : " ") + line.substr(line.find(wheel) + wheel.size());
+    }
+    EXPECT_EQ(kinds, turn.kinds) << log;
+    std::string line = linesWith(log, "] " + turned).front();
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(line, m, std::regex(turned + "(\\d+)\t(\\S+)$"))) << log;
+    EXPECT_EQ(std::stoi(m[1]), turn.counted) << log;
+    // Pressed in the frame of the first notch only; down in every frame to the release.
+    EXPECT_TRUE(std::regex_match(m[2].str(), std::regex("Pd*"))) << m[2];
   }
   run.CloseWindowAsWindowManager();
   EXPECT_EQ(run.Wait(), 0) << run.Log();
