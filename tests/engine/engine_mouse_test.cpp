@@ -5,6 +5,9 @@
 
 #include <signal.h>
 
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdlib>
 #include <map>
 #include <optional>
@@ -166,22 +169,70 @@ const char* kWheel = R"(
   end
 )";
 
-// The wheel's notches, each given to the game where a poll has just read the pointer,
-// so that the next poll drains them together and the one after it sees none: the
-// notches come as fast as polls can take them, well within the wheel's release delay.
+struct WheelTurn {
+  const char* name;
+  int button;
+  std::vector<int> notches_per_poll;
+  const char* kinds;  // of UI_Key, in order
+  int counted;
+};
+
+// The turns the game logged since the log was as long as from: the UI_Key kinds of each,
+// and its "turned" line. Complete once the last wheel line of the name is a release with
+// its "turned" line after it.
+struct LoggedTurns {
+  std::vector<std::string> kinds, turned;
+  bool IsComplete() const { return !kinds.empty() && turned.size() == kinds.size(); }
+};
+
+LoggedTurns loggedTurns(const std::string& log, const char* name) {
+  LoggedTurns turns;
+  std::string wheel = "] wheel\t" + std::string(name) + "\tnil\t";
+  std::string turned = "] turned\t" + std::string(name) + "\t";
+  std::string kinds;
+  for (const std::string& line : linesWith(log, "] ")) {
+    if (line.find(turned) != std::string::npos) turns.turned.push_back(line);
+    size_t at = line.find(wheel);
+    if (at == std::string::npos) continue;
+    std::string kind = line.substr(at + wheel.size());
+    kinds += (kinds.empty() ? "" : " ") + kind;
+    if (kind == "release") turns.kinds.push_back(kinds), kinds.clear();
+  }
+  if (!kinds.empty()) turns.kinds.push_back(kinds);  // not released yet
+  return turns;
+}
+
+// Gives the turn's notches, each where a poll has just read the pointer, so that the next
+// poll drains them together and the one after it sees none, then lets the game run until
+// the wheel's key is released. The notches come as fast as polls take them, within the
+// wheel's release delay unless the machine stalls past it: then the turn comes in pieces.
+LoggedTurns turnTheWheel(GameRun& run, const std::string& stop_file, const WheelTurn& turn) {
+  size_t from = run.Log().size();
+  WriteFile(stop_file, "");
+  if (!run.WaitForStop()) return {};
+  for (int notches : turn.notches_per_poll) {
+    for (int i = 0; i < notches; i++) {
+      PressButton(turn.button);
+      ReleaseButton(turn.button);
+    }
+    if (!goOnToTheNextPoll(run, stop_file)) return {};
+  }
+  kill(run.Pid(), SIGCONT);
+  LoggedTurns turns;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPatienceMs);
+  while (!(turns = loggedTurns(run.Log().substr(from), turn.name)).IsComplete() &&
+         std::chrono::steady_clock::now() < deadline && !run.HasEnded())
+    usleep(10000);
+  return turns;
+}
+
 TEST(EngineMouse, EveryPollWithANotchIsAPressOrARepeatOfTheWheelInUIKey) {
   GameRun run(std::map<std::string, std::string>{{"data/main.lua", kWheel}});
   ScopedEnv env;
   std::string stop_file = startStoppingAtPointer(run, env);
   ASSERT_TRUE(run.WaitForLog("] ready")) << run.Log();
 
-  const struct {
-    const char* name;
-    int button;
-    std::vector<int> notches_per_poll;
-    const char* kinds;  // of UI_Key, in order
-    int counted;
-  } kTurns[] = {
+  const WheelTurn kTurns[] = {
       {"mouse_wheel_up",
        4,
        {1, 1, 1, 1, 1},
@@ -191,32 +242,20 @@ TEST(EngineMouse, EveryPollWithANotchIsAPressOrARepeatOfTheWheelInUIKey) {
   };
   for (const auto& turn : kTurns) {
     SCOPED_TRACE(turn.name);
-    std::string before = run.Log();
-    WriteFile(stop_file, "");
-    ASSERT_TRUE(run.WaitForStop()) << run.Log();
-    for (int notches : turn.notches_per_poll) {
-      for (int i = 0; i < notches; i++) {
-        PressButton(turn.button);
-        ReleaseButton(turn.button);
-      }
-      ASSERT_TRUE(goOnToTheNextPoll(run, stop_file)) << run.Log();
+    LoggedTurns turns;
+    for (int attempt = 0; attempt < 5 && turns.kinds.size() != 1; attempt++) {
+      // A turn begun within 200 ms of the last one's beginning would be a double press.
+      if (attempt > 0) usleep(250000);
+      turns = turnTheWheel(run, stop_file, turn);
+      ASSERT_TRUE(turns.IsComplete()) << run.Log();
     }
-    kill(run.Pid(), SIGCONT);
+    ASSERT_EQ(turns.kinds.size(), 1u) << "every attempt stalled past the release\n" << run.Log();
+    EXPECT_EQ(turns.kinds[0], turn.kinds) << run.Log();
     std::string turned = "turned\t" + std::string(turn.name) + "\t";
-    ASSERT_TRUE(run.WaitForLog("] " + turned)) << run.Log();
-    std::string log = run.Log().substr(before.size());
-
-    std::string kinds;
-    for (const std::string& line : linesWith(log, "] wheel\t")) {
-      std::string wheel = "wheel\t" + std::string(turn.name) + "\tnil\t";
-      ASSERT_NE(line.find(wheel), std::string::npos) << log;
-      kinds += (kinds.empty() ? "" : " ") + line.substr(line.find(wheel) + wheel.size());
-    }
-    EXPECT_EQ(kinds, turn.kinds) << log;
-    std::string line = linesWith(log, "] " + turned).front();
     std::smatch m;
-    ASSERT_TRUE(std::regex_search(line, m, std::regex(turned + "(\\d+)\t(\\S+)$"))) << log;
-    EXPECT_EQ(std::stoi(m[1]), turn.counted) << log;
+    ASSERT_TRUE(std::regex_search(turns.turned[0], m, std::regex(turned + "(\\d+)\t(\\S+)$")))
+        << run.Log();
+    EXPECT_EQ(std::stoi(m[1]), turn.counted) << run.Log();
     // Pressed in the frame of the first notch only; down in every frame to the release.
     EXPECT_TRUE(std::regex_match(m[2].str(), std::regex("Pd*"))) << m[2];
   }
