@@ -1,8 +1,10 @@
 // The Lua host: start, script loading, calls into the scripts and the hot reload.
 #include "lua_host.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <ctime>
@@ -145,11 +147,16 @@ bool loadWrapped(const std::string& path) {
                                       "\"); if not file_temp then error(file_err, 0) end");
 }
 
-bool fileExists(const std::string& path) { return IsRegularFile(path.c_str()); }
+// A name that is there, whatever it is: a FIFO, a device, a link that loops (itself or a
+// folder on the way). A link to nothing is missing.
+bool fileExists(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 || errno == ELOOP;
+}
 
 // Tries the file in each directory in turn until an attempt succeeds. When all fail,
-// the error left on the stack is that of the first file that exists (a syntax error,
-// say), not the last directory's "cannot open".
+// the error left on the stack is that of the first file that exists (a syntax error, or
+// why it cannot be read), not the last directory's "cannot open".
 bool attemptInTurn(std::initializer_list<const char*> directories, const std::string& name,
                    bool (*attempt)(const std::string& path)) {
   std::string shown;
