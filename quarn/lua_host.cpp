@@ -233,6 +233,9 @@ void runScriptWrapped(const std::string& name) {
 namespace {
 
 bool is_saving = false;
+// From the first script file to the end of main.lua or editor.lua: the scripts cannot yet
+// be asked for their state, whatever they have defined by then.
+bool is_loading = false;
 
 // Calls fuckshit; false with the error on top of the stack when it fails. Every byte of
 // the state is kept, zero bytes included.
@@ -258,10 +261,14 @@ void saveScriptState() {
   if (!callStateSaver()) ENGINE_FAIL("0", "%s", scriptError());
 }
 
-// The scripts may fail before they define fuckshit (a picture missing at the top of
-// main.lua), or inside it: the save is then left out, and said so.
+// The scripts may fail while they load (a picture missing at the top of main.lua), before
+// they define fuckshit, or inside it: the save is then left out, and said so.
 void saveScriptStateBeforeFailure() {
   if (lua_state == nullptr) return;
+  if (is_loading) {
+    LOG("No game state saved: the scripts had not finished loading");
+    return;
+  }
   if (is_saving) {
     LOG("No game state saved: the failure came while the state was being saved");
     return;
@@ -303,10 +310,12 @@ void initLua() {
   luabind::open(lua_state);
   registerLuaInterface(lua_state);
 
+  is_loading = true;
   runScriptRaw("wrap.lua");
   runScriptWrapped("util.lua");
   runScriptWrapped("ui.lua");
   runScriptWrapped(editor ? "editor.lua" : "main.lua");
+  is_loading = false;
 
   if (!saved_state.empty()) {
     beginScriptCall("de_fuckshit");
