@@ -1,8 +1,10 @@
 // The Lua host: start, script loading, calls into the scripts and the hot reload.
 #include "lua_host.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <ctime>
@@ -145,11 +147,16 @@ bool loadWrapped(const std::string& path) {
                                       "\"); if not file_temp then error(file_err, 0) end");
 }
 
-bool fileExists(const std::string& path) { return IsRegularFile(path.c_str()); }
+// A name that is there, whatever it is: a FIFO, a device, a link that loops (itself or a
+// folder on the way). A link to nothing is missing.
+bool fileExists(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 || errno == ELOOP;
+}
 
 // Tries the file in each directory in turn until an attempt succeeds. When all fail,
-// the error left on the stack is that of the first file that exists (a syntax error,
-// say), not the last directory's "cannot open".
+// the error left on the stack is that of the first file that exists (a syntax error, or
+// why it cannot be read), not the last directory's "cannot open".
 bool attemptInTurn(std::initializer_list<const char*> directories, const std::string& name,
                    bool (*attempt)(const std::string& path)) {
   std::string shown;
@@ -226,6 +233,9 @@ void runScriptWrapped(const std::string& name) {
 namespace {
 
 bool is_saving = false;
+// From the first script file to the end of main.lua or editor.lua: the scripts cannot yet
+// be asked for their state, whatever they have defined by then.
+bool is_loading = false;
 
 // Calls fuckshit; false with the error on top of the stack when it fails. Every byte of
 // the state is kept, zero bytes included.
@@ -251,10 +261,14 @@ void saveScriptState() {
   if (!callStateSaver()) ENGINE_FAIL("0", "%s", scriptError());
 }
 
-// The scripts may fail before they define fuckshit (a picture missing at the top of
-// main.lua), or inside it: the save is then left out, and said so.
+// The scripts may fail while they load (a picture missing at the top of main.lua), before
+// they define fuckshit, or inside it: the save is then left out, and said so.
 void saveScriptStateBeforeFailure() {
   if (lua_state == nullptr) return;
+  if (is_loading) {
+    LOG("No game state saved: the scripts had not finished loading");
+    return;
+  }
   if (is_saving) {
     LOG("No game state saved: the failure came while the state was being saved");
     return;
@@ -296,10 +310,12 @@ void initLua() {
   luabind::open(lua_state);
   registerLuaInterface(lua_state);
 
+  is_loading = true;
   runScriptRaw("wrap.lua");
   runScriptWrapped("util.lua");
   runScriptWrapped("ui.lua");
   runScriptWrapped(editor ? "editor.lua" : "main.lua");
+  is_loading = false;
 
   if (!saved_state.empty()) {
     beginScriptCall("de_fuckshit");

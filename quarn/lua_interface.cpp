@@ -1,6 +1,7 @@
 // The scripts' module: free functions and classes, registered through luabind.
 #include "lua_interface.h"
 
+#include <cstring>
 #include <initializer_list>
 #include <stdexcept>
 #include <string>
@@ -94,61 +95,106 @@ void pushScriptPlace(lua_State* L) {
   lua_pushliteral(L, "");
 }
 
-// The name it was offered by, else the name Lua knows the call by.
-const char* refusedName(lua_State* L) {
-  if (const char* name = lua_tostring(L, lua_upvalueindex(2))) return name;
-  lua_Debug ar;
-  if (lua_getstack(L, 0, &ar) && lua_getinfo(L, "n", &ar) && ar.name) return ar.name;
-  return "an engine class";
+// The calling script's error, at its line, naming what was refused.
+int refuse(lua_State* L, const char* name) {
+  pushScriptPlace(L);
+  lua_pushfstring(L, "%s is refused while the scripts close", name);
+  lua_concat(L, 2);
+  LOG("%s", lua_tostring(L, -1));
+  return lua_error(L);
 }
 
-// A way into the binding (upvalue 1, named by upvalue 2 or by the call). While the scripts
-// close it is refused, as the calling script's error: Lua's close finalises the binding's
-// own records (its classes, functions and registries are userdata like the scripts'
-// objects) in an order of its own, and what a finaliser made then would outlive Lua.
-int callUnlessClosing(lua_State* L) {
-  if (scriptsAreClosing()) {
-    pushScriptPlace(L);
-    lua_pushfstring(L, "%s is refused while the scripts close", refusedName(L));
-    lua_concat(L, 2);
-    LOG("%s", lua_tostring(L, -1));
-    return lua_error(L);
-  }
+// Calls upvalue 1 with the arguments, for all its results.
+int callGuarded(lua_State* L) {
   lua_pushvalue(L, lua_upvalueindex(1));
   lua_insert(L, 1);
   lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
   return lua_gettop(L);
 }
 
-// Pushes the value at index guarded, under name (null: named by the call).
-void pushGuarded(lua_State* L, int value, const char* name,
-                 lua_CFunction guard = callUnlessClosing) {
-  lua_pushvalue(L, value);
-  if (name)
-    lua_pushstring(L, name);
-  else
-    lua_pushnil(L);
-  lua_pushcclosure(L, guard, 2);
+// A way into the binding (upvalue 1, named by upvalue 2). While the scripts close it is
+// refused, as the calling script's error: Lua's close finalises the binding's own records
+// (its classes, functions and registries are userdata like the scripts' objects) in an
+// order of its own, and what a finaliser made then would outlive Lua. The name is the
+// guard's own, as Lua's name for the call is none through pcall.
+int callUnlessClosing(lua_State* L) {
+  if (scriptsAreClosing()) return refuse(L, lua_tostring(L, lua_upvalueindex(2)));
+  return callGuarded(L);
 }
 
-// "class": its second stage, which takes the base class, is a way in too.
+// The class that an entry of the classes' metatable is called on (argument 1), by its name
+// in the table of upvalue 3. Found by its address alone: the class's own record may be
+// finalised by now.
+const char* calledClass(lua_State* L) {
+  lua_pushlightuserdata(L, lua_touserdata(L, 1));
+  lua_rawget(L, lua_upvalueindex(3));
+  const char* name = lua_tostring(L, -1);
+  return name ? name : "an engine class";
+}
+
+// An entry of the classes' metatable (upvalue 1, its key upvalue 2): shared by every class,
+// it is named after the class it is called on, as "Sprite_Make" (making an object),
+// "Sprite_Make.Move" (a field) or "tostring(Sprite_Make)".
+int callClassEntryUnlessClosing(lua_State* L) {
+  if (!scriptsAreClosing()) return callGuarded(L);
+  const char* entry = lua_tostring(L, lua_upvalueindex(2));
+  const char* name = calledClass(L);
+  if (strcmp(entry, "__call") == 0) return refuse(L, name);
+  if (strcmp(entry, "__tostring") == 0)
+    lua_pushfstring(L, "tostring(%s)", name);
+  else if (lua_type(L, 2) == LUA_TSTRING)
+    lua_pushfstring(L, "%s.%s", name, lua_tostring(L, 2));
+  else
+    lua_pushfstring(L, "a field of %s", name);
+  return refuse(L, lua_tostring(L, -1));
+}
+
+// Pushes the value at index guarded, under name; with the table of class names at the
+// absolute index class_names, when not 0.
+void pushGuarded(lua_State* L, int value, const char* name, lua_CFunction guard = callUnlessClosing,
+                 int class_names = 0) {
+  lua_pushvalue(L, value);
+  lua_pushstring(L, name);
+  if (class_names != 0) lua_pushvalue(L, class_names);
+  lua_pushcclosure(L, guard, class_names != 0 ? 3 : 2);
+}
+
+// "class": its second stage, which takes the base class, is a way in too. The class it
+// makes (the second stage's upvalue) goes by its name into the table of class names
+// (upvalue 3).
 int declareClass(lua_State* L) {
-  int results = callUnlessClosing(L);
+  if (scriptsAreClosing()) return refuse(L, "class");
+  lua_pushvalue(L, 1);  // the name, kept below the call
+  lua_insert(L, 1);
+  int args = lua_gettop(L) - 1;
+  lua_pushvalue(L, lua_upvalueindex(1));
+  lua_insert(L, 2);
+  lua_call(L, args, LUA_MULTRET);
+  int results = lua_gettop(L) - 1;
   if (results == 1 && lua_isfunction(L, -1)) {
+    if (lua_getupvalue(L, -1, 1) != nullptr) {
+      if (lua_type(L, -1) == LUA_TUSERDATA && lua_type(L, 1) == LUA_TSTRING) {
+        lua_pushlightuserdata(L, lua_touserdata(L, -1));
+        lua_pushvalue(L, 1);
+        lua_rawset(L, lua_upvalueindex(3));
+      }
+      lua_pop(L, 1);
+    }
     pushGuarded(L, -1, "class");
     lua_replace(L, -2);
   }
+  lua_remove(L, 1);
   return results;
 }
 
-// The table's entries of these keys, guarded, each named by the call.
+// The table's entries of these keys, guarded, each named by its key.
 void guardEntries(lua_State* L, int table, std::initializer_list<const char*> keys,
-                  lua_CFunction guard = callUnlessClosing) {
+                  lua_CFunction guard, int class_names) {
   for (const char* key : keys) {
     lua_pushstring(L, key);
     lua_pushvalue(L, -1);
     lua_rawget(L, table);
-    pushGuarded(L, -1, nullptr, guard);
+    pushGuarded(L, -1, key, guard, class_names);
     lua_remove(L, -2);
     lua_rawset(L, table);
   }
@@ -174,13 +220,21 @@ void guardFunctionsIn(lua_State* L, int table, const std::string& owner) {
 // classes. What an object answers by itself (its fields, its operators, its finaliser)
 // stays open: it needs only Lua's tables, or records that outlast the object.
 void guardBinding(lua_State* L) {
+  lua_newtable(L);  // each class's name, by its address
+  int class_names = lua_gettop(L);
+  luabind::detail::class_registry* registry = luabind::detail::class_registry::get_registry(L);
+  for (const auto& entry : registry->get_classes()) {
+    lua_pushlightuserdata(L, entry.second);
+    lua_pushstring(L, entry.second->name());
+    lua_rawset(L, class_names);
+  }
+
   lua_pushvalue(L, LUA_GLOBALSINDEX);
   int globals = lua_gettop(L);
   guardFunctionsIn(L, globals, "");
-  guardEntries(L, globals, {"class"}, declareClass);
+  guardEntries(L, globals, {"class"}, declareClass, class_names);
   lua_pop(L, 1);
 
-  luabind::detail::class_registry* registry = luabind::detail::class_registry::get_registry(L);
   for (const auto& entry : registry->get_classes()) {
     for (bool is_default : {false, true}) {
       is_default ? entry.second->get_default_table(L) : entry.second->get_table(L);
@@ -190,9 +244,11 @@ void guardBinding(lua_State* L) {
   }
   for (int metatable : {registry->cpp_class(), registry->lua_class()}) {
     lua_rawgeti(L, LUA_REGISTRYINDEX, metatable);
-    guardEntries(L, lua_gettop(L), {"__call", "__index", "__newindex", "__tostring"});
+    guardEntries(L, lua_gettop(L), {"__call", "__index", "__newindex", "__tostring"},
+                 callClassEntryUnlessClosing, class_names);
     lua_pop(L, 1);
   }
+  lua_pop(L, 1);
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 // OpenGL 1.1, no Begin open already), executed when no list is made, else compiled into the
 // list; an End or the list's end closes it. Inside an executed Begin OpenGL refuses every
 // change of the arrays (a call, or a list called there, that would make one), so the count of
-// vertices taken at the Begin holds until its End.
+// vertices taken at the Begin holds until its End. With no context, which answers nothing, a
+// NewList is noted as asked.
 //
 // What the binding keeps from OpenGL, and where, is the table kRefusals below; besides it:
 // - ArrayElement, DrawArrays and DrawElements beyond what every enabled array holds, or with an
@@ -20,6 +21,8 @@
 //   ended (endScriptGlCalls): else the engine's own drawing goes on inside it. While either is
 //   open the engine is told (watchScriptGlCalls), so that it makes no OpenGL objects there.
 #include "glbegin.h"
+
+#include <GL/glx.h>
 
 #include <string>
 
@@ -212,14 +215,21 @@ bool oneVertexDraw(GLenum mode, long long count) {
 }
 
 // OpenGL refuses a NewList while a list is made (that list goes on) and inside an executed
-// Begin; otherwise it is asked whether it took the list.
+// Begin; otherwise it is asked whether it took the list. With no context current (the
+// window has gone, at the end) it takes nothing and answers nothing: the list is noted as
+// one would have taken it, so that what the scripts leave open there is named all the same.
 void newList(GLuint list, GLenum mode) {
   glNewList(list, mode);
   if (gPhase.list_mode != 0 || gPhase.in_begin) return;
   OpenWatch watch;
   GLint index = 0, made = 0;
-  glGetIntegerv(GL_LIST_INDEX, &index);
-  if (index != 0) glGetIntegerv(GL_LIST_MODE, &made);
+  if (glXGetCurrentContext() != nullptr) {
+    glGetIntegerv(GL_LIST_INDEX, &index);
+    if (index != 0) glGetIntegerv(GL_LIST_MODE, &made);
+  } else if (list != 0 && (mode == GL_COMPILE || mode == GL_COMPILE_AND_EXECUTE)) {
+    index = static_cast<GLint>(list);
+    made = static_cast<GLint>(mode);
+  }
   gPhase = Phase{};
   gPhase.list_mode = static_cast<GLenum>(made);
   gPhase.list = static_cast<GLuint>(index);

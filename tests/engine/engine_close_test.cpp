@@ -23,11 +23,12 @@ struct ClosingCase {
 void PrintTo(const ClosingCase& c, std::ostream* out) { *out << c.name; }
 
 // While the scripts run they take a sprite and copies of one of its methods and of a
-// free function; the finaliser is the last thing they make.
+// free function, and declare a class; the finaliser is the last thing they make.
 std::string closingGame(const std::string& finaliser) {
   return R"lua(
     held = Sprite_Make("pic")
     move, mouse_x = held.Move, GetMouseX
+    class 'Hero'
     function fuckshit() return "state" end
     function de_fuckshit(s) print("reloaded") end
     function UI_Loop(ms) if not said then said = true print("ready") end end
@@ -96,8 +97,18 @@ INSTANTIATE_TEST_SUITE_P(
         ClosingCase{"MethodOfAnObjectNotYetCollected", "held:Move(1, 2, 3, 4)", "Sprite_Make:Move"},
         ClosingCase{"CopyOfAMethod", "collectgarbage() move(held, 1, 2, 3, 4)", "Sprite_Make:Move"},
         ClosingCase{"FieldOfAClass", "collectgarbage() local f = Sprite_Make.Move",
-                    "an engine class"},
-        ClosingCase{"ScriptClass", "collectgarbage() class 'Hero'", "class"},
+                    "Sprite_Make.Move"},
+        ClosingCase{"ScriptClass", "collectgarbage() class 'Villain'", "class"},
+        // Through pcall, which hides the name of the call from Lua; its error is raised again.
+        ClosingCase{"FunctionThroughPcall", "collectgarbage() assert(pcall(mouse_x))", "GetMouseX"},
+        ClosingCase{"ConstructorThroughPcall", "collectgarbage() assert(pcall(Sprite_Make, 'pic'))",
+                    "Sprite_Make"},
+        ClosingCase{"MethodThroughPcall", "collectgarbage() assert(pcall(move, held, 1, 2, 3, 4))",
+                    "Sprite_Make:Move"},
+        ClosingCase{"ScriptClassObjectThroughPcall", "collectgarbage() assert(pcall(Hero))",
+                    "Hero"},
+        ClosingCase{"ScriptClassThroughPcall", "collectgarbage() assert(pcall(class, 'Villain'))",
+                    "class"},
         // A finaliser's own new finaliser, which Lua runs when the first one collects.
         ClosingCase{"FinaliserMadeWhileClosing",
                     "local p = newproxy(true) "

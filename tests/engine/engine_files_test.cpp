@@ -1,14 +1,18 @@
 // The real engine on files of 2 GiB and more where a game reads one whole: each is
 // refused at once as that file's own failure, and never read in part as if whole. A
 // sound that cannot be loaded is named by the files looked for; a damaged picture and a
-// font that cannot be loaded are named too.
+// font that cannot be loaded are named too, and so is a script that is there but cannot
+// be read.
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "game_runner.h"
@@ -164,5 +168,55 @@ TEST(EngineFontFile, ThatCannotBeLoadedIsNamedWithItsFolder) {
     expectInOrder(run.Log(), {named.c_str(), "] Error at quarn/core.cpp:", " - font\n"});
   }
 }
+
+struct UnreadableScriptCase {
+  const char* name;
+  const char* path;    // replaced: by a FIFO, else by a link to target
+  const char* target;  // nullptr: a FIFO
+  std::string expected;
+};
+
+void PrintTo(const UnreadableScriptCase& c, std::ostream* out) { *out << c.name; }
+
+class EngineUnreadableScript : public testing::TestWithParam<UnreadableScriptCase> {};
+
+// A script that is there in data/ but is no file Lua can read is the one named, with why,
+// although the later places have no copy: not the last place's "No such file".
+TEST_P(EngineUnreadableScript, IsNamedWithWhy) {
+  const UnreadableScriptCase& c = GetParam();
+  GameRun run(game("TriggerExit()"));
+  std::string path = run.Dir() + "/" + c.path;
+  std::filesystem::remove_all(path);
+  if (c.target == nullptr)
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);  // no writer: a read would wait for ever
+  else
+    ASSERT_EQ(symlink(c.target, path.c_str()), 0);
+  run.Start();
+  ASSERT_EQ(run.Wait(), 1) << run.Log();
+  std::string named = "] " + c.expected + "\n";
+  expectInOrder(run.Log(), {"] Error at quarn/lua_host.cpp:", " - 0\n", named.c_str()});
+}
+
+const std::string kLoop = std::string(": ") + strerror(ELOOP);
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EngineUnreadableScript,
+    testing::Values(UnreadableScriptCase{"Fifo", "data/main.lua", nullptr,
+                                         "cannot open data/main.lua: not a regular file"},
+                    UnreadableScriptCase{"LinkLoop", "data/main.lua", "main.lua",
+                                         "cannot open data/main.lua" + kLoop},
+                    UnreadableScriptCase{"LinkToADevice", "data/main.lua", "/dev/zero",
+                                         "cannot open data/main.lua: not a regular file"},
+                    UnreadableScriptCase{"WrapFifo", "data/wrap.lua", nullptr,
+                                         "cannot open data/wrap.lua: not a regular file"},
+                    // A link to nothing is no copy: the last place tried is named.
+                    UnreadableScriptCase{"LinkToNothing", "data/main.lua", "gone.lua",
+                                         "cannot open main.lua: No such file or directory"},
+                    // wrap.lua is the first script looked for.
+                    UnreadableScriptCase{"FolderLoop", "data", "data",
+                                         "cannot open data/wrap.lua" + kLoop}),
+    [](const testing::TestParamInfo<UnreadableScriptCase>& info) {
+      return std::string(info.param.name);
+    });
 
 }  // namespace

@@ -259,6 +259,11 @@ TEST(EngineGl, AListOrBeginLeftOpenByACallIntoTheScriptsIsItsError) {
        "fuckshit returned with gl.Begin('POINTS') open", "quarn/lua_host.cpp"},
       {"awaits_key = true function de_fuckshit(s) reloaded = true gl.NewList(2, 'COMPILE') end",
        "F12", "de_fuckshit returned with gl.NewList(2) open", "quarn/lua_host.cpp"},
+      // At the end, after the window and its OpenGL context went: the list was not seen.
+      {"function fuckshit() gl.NewList(3, 'COMPILE') gl.Begin('QUADS') return 'x' end", nullptr,
+       "fuckshit returned with gl.NewList(3) and gl.Begin('QUADS') open: end them with gl.End "
+       "and gl.EndList before fuckshit returns",
+       "quarn/lua_host.cpp"},
   };
   for (const auto& c : cases) {
     GameRun run({{"data/main.lua", game + c.script},

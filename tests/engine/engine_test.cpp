@@ -210,16 +210,23 @@ INSTANTIATE_TEST_SUITE_P(
                          "[...] Error at quarn/objects.cpp:[0-9]+ - 0\n\n"},
         FailureLinesCase{"MissingPicture", game("Sprite_Make('nothing_here')"),
                          "\n[...] Error at quarn/caches.cpp:[0-9]+ - img\n\n[...] nothing_here\n"},
-        // Failures before the scripts define fuckshit, or while it fails too: the save
-        // is left out, said so, and the failure that asked for it is the one reported.
+        // Failures while the scripts load, before fuckshit is asked for (whether it is
+        // defined yet or not), or while it fails too: the save is left out, said so, and
+        // the failure that asked for it is the one reported.
         FailureLinesCase{"MissingPictureBeforeTheStateSaver",
                          game("Sprite_Make('hero')\nfunction fuckshit() return 'x' end",
                               {{"data/ui.lua", "function gcstep() end"}}),
                          "\n[...] Cannot load the picture data/hero.png\n"
-                         "[...] No game state saved: fuckshit is not defined\n"
+                         "[...] No game state saved: the scripts had not finished loading\n"
+                         "[...] Error at quarn/caches.cpp:[0-9]+ - img\n\n[...] hero\n"},
+        FailureLinesCase{"MissingPictureAfterTheStateSaverWhileLoading",
+                         game("function fuckshit() error('no state') end Sprite_Make('hero')"),
+                         "\n[...] Cannot load the picture data/hero.png\n"
+                         "[...] No game state saved: the scripts had not finished loading\n"
                          "[...] Error at quarn/caches.cpp:[0-9]+ - img\n\n[...] hero\n"},
         FailureLinesCase{"MissingPictureWhileTheStateSaverFails",
-                         game("function fuckshit() error('no state') end Sprite_Make('hero')"),
+                         game("function fuckshit() error('no state') end "
+                              "function UI_Loop(ms) Sprite_Make('hero') end"),
                          "\n[...] Cannot load the picture data/hero.png\n"
                          "[...] No game state saved: data/main.lua:1: no state\n"
                          "[...] Error at quarn/caches.cpp:[0-9]+ - img\n\n[...] hero\n"},
