@@ -22,8 +22,6 @@
 //   open the engine is told (watchScriptGlCalls), so that it makes no OpenGL objects there.
 #include "glbegin.h"
 
-#include <GL/glx.h>
-
 #include <string>
 
 #include "glbinding.h"
@@ -214,6 +212,13 @@ bool oneVertexDraw(GLenum mode, long long count) {
          kMinimumVertices[mode] > 1;
 }
 
+// With no context current, OpenGL writes no answer.
+bool contextAnswers() {
+  GLint nesting = 0;
+  glGetIntegerv(GL_MAX_LIST_NESTING, &nesting);
+  return nesting > 0;
+}
+
 // OpenGL refuses a NewList while a list is made (that list goes on) and inside an executed
 // Begin; otherwise it is asked whether it took the list. With no context current (the
 // window has gone, at the end) it takes nothing and answers nothing: the list is noted as
@@ -223,7 +228,7 @@ void newList(GLuint list, GLenum mode) {
   if (gPhase.list_mode != 0 || gPhase.in_begin) return;
   OpenWatch watch;
   GLint index = 0, made = 0;
-  if (glXGetCurrentContext() != nullptr) {
+  if (contextAnswers()) {
     glGetIntegerv(GL_LIST_INDEX, &index);
     if (index != 0) glGetIntegerv(GL_LIST_MODE, &made);
   } else if (list != 0 && (mode == GL_COMPILE || mode == GL_COMPILE_AND_EXECUTE)) {
