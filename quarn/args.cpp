@@ -47,6 +47,10 @@ std::vector<std::function<void()>>& flagSetters() {
 string settings_path;
 int positional_arg_count = 0;
 
+// A settings file is a few lines: anything larger is no settings file, and is refused
+// before it is read.
+const int kMaxSettingsFileBytes = 1 << 20;
+
 InitCallbackRegistration flags_registration(flagsInitCallback, 0);
 
 void declare(const string& name, int type, int* set_by, const string& description, LinkData ld) {
@@ -145,22 +149,22 @@ void applyEntry(string s, int source) {
 }
 
 // The whole settings file; empty when there is none or it is no regular file (a link
-// to a device or a FIFO would block or never end). One too large to be read whole is
-// an invalid file, refused before it is read. An editor's byte order mark is no part
-// of the first line.
+// to a device or a FIFO would block or never end). One larger than a settings file can
+// sensibly be is an invalid file, refused by its length before a byte of it is read.
+// An editor's byte order mark is no part of the first line.
 string readSettingsFile(const string& path) {
   if (path.empty()) return "";
   InputStream input(path);
   if (!input.IsValid()) return "";
-  void* data = nullptr;
-  int size = input.ReadAllData(&data);
-  if (data == nullptr) {
-    LOG("Invalid settings file %s: %lld bytes, too large to read\n", path.c_str(),
-        (long long)input.GetLength());
+  int64_t length = input.GetLength();
+  if (length > kMaxSettingsFileBytes) {
+    LOG("Invalid settings file %s: %lld bytes, too large to read (the limit is %d bytes)\n",
+        path.c_str(), (long long)length, kMaxSettingsFileBytes);
     ENGINE_ASSERT(0);
   }
-  string text(static_cast<const char*>(data), size);
-  free(data);
+  // No more than the length just checked, should the file grow meanwhile.
+  string text(length > 0 ? size_t(length) : 0, '\0');
+  text.resize(size_t(input.ReadData(int(text.size()), &text[0])));
   if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
   return text;
 }
