@@ -233,9 +233,9 @@ TEST_F(FlagsTest, BadEntriesAreFatal) {
       {nullptr, {"--count"}, "!isBoolNo && eq"},
       {nullptr, {"--noscale=1"}, "!isBoolNo && eq"},
       {nullptr, {"--unlinked"}, "ld.bool_link"},
-      {"--noalpha\n", {}, "Invalid commandline argument --noalpha\n"},
+      {"--noalpha\n", {}, "Invalid commandline argument --noalpha \\(.*/settings, line 1\\)\n"},
       {"alpha = false\n", {}, bad_bool},
-      {"unknown\n", {}, "Invalid commandline argument unknown\n"},
+      {"\n#\nunknown\n", {}, "Invalid commandline argument unknown \\(.*/settings, line 3\\)\n"},
   };
   for (const auto& c : cases) {
     EXPECT_EXIT(Parse(c.settings, c.args), kEngineFatal,
