@@ -2,6 +2,7 @@
 #include "args.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <sstream>
@@ -46,6 +47,18 @@ std::vector<std::function<void()>>& flagSetters() {
 
 string settings_path;
 int positional_arg_count = 0;
+
+// A settings file is a few lines: anything larger is no settings file, and is refused
+// before it is read.
+const int kMaxSettingsFileBytes = 1 << 20;
+
+// One entry and where it came from: the settings file's line, or none (line 0) for the
+// command line.
+struct Entry {
+  string text;
+  int source;
+  int line;
+};
 
 InitCallbackRegistration flags_registration(flagsInitCallback, 0);
 
@@ -101,8 +114,38 @@ bool startsWithNo(const string& s) {
          tolower((unsigned char)s[1]) == 'o';
 }
 
+// For the log: printable ASCII as it is, every other byte as \xNN and a backslash
+// doubled, so that a line of binary bytes shows whole (a zero byte would end it) and
+// reads back as it was.
+string printable(const string& text) {
+  string shown;
+  for (unsigned char c : text) {
+    if (c == '\\') {
+      shown += "\\\\";
+    } else if (c >= 0x20 && c < 0x7f) {
+      shown += char(c);
+    } else {
+      char hex[8];
+      snprintf(hex, sizeof hex, "\\x%02x", c);
+      shown += hex;
+    }
+  }
+  return shown;
+}
+
+// In applyEntry: a settings line that fails a check is named, with its place, just
+// before the failure line, which names only the check. An argument of the command line
+// needs no place: the user typed it.
+#define ENTRY_ASSERT(expression)                                                                  \
+  do {                                                                                            \
+    if (!(expression) && entry.line > 0)                                                          \
+      LOG("%s, line %d: %s\n", settings_file.c_str(), entry.line, printable(entry.text).c_str()); \
+    ENGINE_ASSERT(expression);                                                                    \
+  } while (0)
+
 // One entry: an optional "no", the name, optionally "=" and the value (taken whole).
-void applyEntry(string s, int source) {
+void applyEntry(const Entry& entry, const string& settings_file) {
+  string s = entry.text;
   bool isBoolNo = startsWithNo(s);
   if (isBoolNo) s = s.substr(2);
   size_t split = s.find('=');
@@ -112,55 +155,61 @@ void applyEntry(string s, int source) {
 
   auto found = flagRegistry().find(normalizeFlagName(name));
   if (found == flagRegistry().end()) {
-    LOG("Invalid commandline argument %s\n", s.c_str());
+    if (entry.line > 0)
+      LOG("Invalid commandline argument %s (%s, line %d)\n", printable(s).c_str(),
+          settings_file.c_str(), entry.line);
+    else
+      LOG("Invalid commandline argument %s\n", printable(s).c_str());
     ENGINE_ASSERT(0);
   }
   const LinkData& ld = found->second;
   switch (ld.type) {
     case kFlagBool:
-      ENGINE_ASSERT(!eq || string(eq) == "true" || string(eq) == "false");
-      ENGINE_ASSERT(!eq || !isBoolNo);
-      ENGINE_ASSERT(ld.bool_link);
+      ENTRY_ASSERT(!eq || string(eq) == "true" || string(eq) == "false");
+      ENTRY_ASSERT(!eq || !isBoolNo);
+      ENTRY_ASSERT(ld.bool_link);
       *ld.bool_link = isBoolNo ? false : !eq || string(eq) == "true";
       break;
     case kFlagString:
-      ENGINE_ASSERT(!isBoolNo && eq);
-      ENGINE_ASSERT(ld.str_link);
+      ENTRY_ASSERT(!isBoolNo && eq);
+      ENTRY_ASSERT(ld.str_link);
       *ld.str_link = value;
       break;
     case kFlagInt:
-      ENGINE_ASSERT(!isBoolNo && eq);
-      ENGINE_ASSERT(ld.int_link);
+      ENTRY_ASSERT(!isBoolNo && eq);
+      ENTRY_ASSERT(ld.int_link);
       *ld.int_link = atoi(eq);
       break;
     case kFlagFloat:
-      ENGINE_ASSERT(!isBoolNo && eq);
-      ENGINE_ASSERT(ld.float_link);
+      ENTRY_ASSERT(!isBoolNo && eq);
+      ENTRY_ASSERT(ld.float_link);
       *ld.float_link = (float)atof(eq);
       break;
     default:
-      ENGINE_ASSERT(0);
+      ENTRY_ASSERT(0);
   }
-  setBy(ld, source);
+  setBy(ld, entry.source);
 }
 
+#undef ENTRY_ASSERT
+
 // The whole settings file; empty when there is none or it is no regular file (a link
-// to a device or a FIFO would block or never end). One too large to be read whole is
-// an invalid file, refused before it is read. An editor's byte order mark is no part
-// of the first line.
+// to a device or a FIFO would block or never end). One larger than a settings file can
+// sensibly be is an invalid file, refused by its length before a byte of it is read.
+// An editor's byte order mark is no part of the first line.
 string readSettingsFile(const string& path) {
   if (path.empty()) return "";
   InputStream input(path);
   if (!input.IsValid()) return "";
-  void* data = nullptr;
-  int size = input.ReadAllData(&data);
-  if (data == nullptr) {
-    LOG("Invalid settings file %s: %lld bytes, too large to read\n", path.c_str(),
-        (long long)input.GetLength());
+  int64_t length = input.GetLength();
+  if (length > kMaxSettingsFileBytes) {
+    LOG("Invalid settings file %s: %lld bytes, too large to read (the limit is %d bytes)\n",
+        path.c_str(), (long long)length, kMaxSettingsFileBytes);
     ENGINE_ASSERT(0);
   }
-  string text(static_cast<const char*>(data), size);
-  free(data);
+  // No more than the length just checked, should the file grow meanwhile.
+  string text(length > 0 ? size_t(length) : 0, '\0');
+  text.resize(size_t(input.ReadData(int(text.size()), &text[0])));
   if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
   return text;
 }
@@ -216,16 +265,17 @@ void parseFlags(int* argc, const char** argv, int positional_arg_count,
   applyDefaults();
   checkTypes();
 
-  std::vector<std::pair<string, int>> entries;
+  std::vector<Entry> entries;
   std::istringstream settings(readSettingsFile(settings_path));
   string line;
-  while (readCleanLine(settings, line, nullptr)) entries.push_back(std::make_pair(line, 1));
+  int linenum = 0;  // of the file: blank and comment lines count
+  while (readCleanLine(settings, line, &linenum)) entries.push_back(Entry{line, 1, linenum});
   // Every argument is checked before any is applied.
   for (int i = positional_arg_count + 1; i < count; i++) {
     ENGINE_ASSERT(argv[i][0] == '-' && argv[i][1] == '-');
-    entries.push_back(std::make_pair(string(argv[i] + 2), 2));
+    entries.push_back(Entry{string(argv[i] + 2), 2, 0});
   }
-  for (const auto& entry : entries) applyEntry(entry.first, entry.second);
+  for (const Entry& entry : entries) applyEntry(entry, settings_path);
 
   for (const auto& setter : flagSetters()) setter();
   checkTypes();

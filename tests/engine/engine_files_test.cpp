@@ -46,6 +46,10 @@ TEST_P(EngineLargeFile, IsRefusedAsThatFilesFailure) {
   for (off_t gigabytes : {2, 4}) {
     SCOPED_TRACE(testing::Message() << gigabytes << " GiB");
     GameRun run(c.files);
+    // A settings file fails before --noreport is applied: its dump stays in the game's
+    // folder.
+    ScopedEnv env;
+    reportInto(run, &env);
     std::string path = run.Dir() + "/" + c.path;
     if (!c.content.empty()) WriteFile(path, c.content);
     off_t size = (gigabytes << 30) + off_t(ReadFile(path).size());

@@ -152,11 +152,12 @@ void limitAddressSpace() {
 #endif
 }
 
-// A settings file too large to be held whole is an invalid file, refused before it is
-// read: never read in part (4 GiB + n bytes would read as the first n). Sparse files,
+// A settings file beyond 1 MiB is an invalid file, refused before it is read: never
+// read whole, nor in part (4 GiB + n bytes would read as the first n). Sparse files,
 // which take no disk.
 TEST_F(FlagsTest, SettingsFileTooLargeToReadIsRefusedAtOnce) {
-  for (off_t size : {(off_t(2) << 30) + 6, (off_t(4) << 30) + 6}) {
+  for (off_t size :
+       {(off_t(1) << 20) + 1, off_t(1) << 30, (off_t(2) << 30) + 6, (off_t(4) << 30) + 6}) {
     WriteFile(settings_, "alpha\n");
     ASSERT_EQ(truncate(settings_.c_str(), size), 0);
     EXPECT_EXIT(
@@ -166,8 +167,14 @@ TEST_F(FlagsTest, SettingsFileTooLargeToReadIsRefusedAtOnce) {
         },
         kEngineFatal,
         "Invalid settings file .*/settings: " + std::to_string(size) +
-            " bytes, too large to read\n.*Error at quarn/args.cpp:[0-9]+ - 0\n");
+            " bytes, too large to read \\(the limit is 1048576 bytes\\)\n"
+            ".*Error at quarn/args.cpp:[0-9]+ - 0\n");
   }
+  // The limit itself is read.
+  WriteFile(settings_, "alpha\n" + std::string((1 << 20) - 6, '\n'));
+  alpha = false;
+  Parse(nullptr, {}, 0, settings_);
+  EXPECT_TRUE(alpha);
 }
 
 TEST_F(FlagsTest, PositionalArgumentsAndCount) {
@@ -226,9 +233,9 @@ TEST_F(FlagsTest, BadEntriesAreFatal) {
       {nullptr, {"--count"}, "!isBoolNo && eq"},
       {nullptr, {"--noscale=1"}, "!isBoolNo && eq"},
       {nullptr, {"--unlinked"}, "ld.bool_link"},
-      {"--noalpha\n", {}, "Invalid commandline argument --noalpha\n"},
+      {"--noalpha\n", {}, "Invalid commandline argument --noalpha \\(.*/settings, line 1\\)\n"},
       {"alpha = false\n", {}, bad_bool},
-      {"unknown\n", {}, "Invalid commandline argument unknown\n"},
+      {"\n#\nunknown\n", {}, "Invalid commandline argument unknown \\(.*/settings, line 3\\)\n"},
   };
   for (const auto& c : cases) {
     EXPECT_EXIT(Parse(c.settings, c.args), kEngineFatal,
