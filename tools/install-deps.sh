@@ -22,6 +22,9 @@ packages=(
   # PulseAudio's client library, which OpenAL recommends and nearly every desktop has: its
   # backend then starts threads of its own, and the tests must pass beside them.
   libopenal-dev libvorbis-dev libboost-dev libpulse0
+  # Window managers, for the tests of the window on a desktop: its frame, focus, menus,
+  # full screen and its end.
+  openbox icewm
   # X servers for the tests and for the demo without a display; xwd and ImageMagick take the
   # demo's screenshot, and ImageMagick makes and decodes the picture tests' files.
   xvfb xauth x11-apps imagemagick

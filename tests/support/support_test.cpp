@@ -16,6 +16,7 @@
 #include "support/files.h"
 #include "support/process.h"
 #include "support/window.h"
+#include "support/window_manager.h"
 
 // X11 last: its macros (None, Bool) clash with other headers.
 #include <X11/Xlib.h>
@@ -180,5 +181,38 @@ TEST(Gui, ClicksLandAtWindowCoordinates) {
   EXPECT_EQ(input()->GetMouseX(), 200);
   EXPECT_EQ(input()->GetMouseY(), 230);
 }
+
+// A window of the test's own, titled, mapped, under whatever manages the screen.
+Window MapTitledWindow(Display* d, const char* title) {
+  Window window = XCreateSimpleWindow(d, DefaultRootWindow(d), 100, 100, 200, 150, 0, 0, 0);
+  XStoreName(d, window, title);
+  XMapWindow(d, window);
+  XSync(d, False);
+  return window;
+}
+
+class WindowManagers : public testing::TestWithParam<WindowManagerKind> {};
+
+TEST_P(WindowManagers, ManageAWindowInAFrameAndLetItGoWhenKilled) {
+  ASSERT_TRUE(StartPrivateXServer());
+  Display* d = TestDisplay();
+  WindowManager manager(GetParam());
+  ASSERT_TRUE(manager.Start());
+  Window window = MapTitledWindow(d, "managed");
+  ASSERT_TRUE(WaitForManaged(window));
+  EXPECT_NE(FrameOf(window), window);
+  EXPECT_EQ(WaitForViewableWindow("managed"), window);  // found inside the frame
+  manager.Kill();
+  EXPECT_EQ(FrameOf(window), window);  // back on the root
+  EXPECT_EQ(FindTopLevelWindow("managed"), window);
+  XDestroyWindow(d, window);
+  XSync(d, False);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, WindowManagers,
+                         testing::Values(WindowManagerKind::kOpenbox, WindowManagerKind::kIcewm),
+                         [](const testing::TestParamInfo<WindowManagerKind>& info) {
+                           return std::string(NameOf(info.param));
+                         });
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -49,20 +50,41 @@ KeyCode MainKeyFor(Display* d, KeySym key, bool* is_shifted) {
   throw std::invalid_argument("no key types " + std::string(XKeysymToString(key)));
 }
 
-// The first top-level window that has the title and passes the test.
+int IgnoreError(Display*, XErrorEvent*) { return 0; }
+
+// The root's children first, then theirs, a level at a time, three levels down.
+Window FindByTitle(Display* d, const std::string& title, const std::function<bool(Window)>& test) {
+  std::vector<Window> level = {DefaultRootWindow(d)};
+  for (int depth = 0; depth < 3 && !level.empty(); depth++) {
+    std::vector<Window> next;
+    for (Window window : level) {
+      Window root, parent, *children = nullptr;
+      unsigned count = 0;
+      if (!XQueryTree(d, window, &root, &parent, &children, &count)) continue;
+      next.insert(next.end(), children, children + count);
+      if (children) XFree(children);
+    }
+    for (Window window : next) {
+      char* name = nullptr;
+      bool found = XFetchName(d, window, &name) && name && title == name && test(window);
+      if (name) XFree(name);
+      if (found) return window;
+    }
+    level.swap(next);
+  }
+  return 0;
+}
+
+// The first top-level window that has the title and passes the test. Under a window
+// manager the client's window is inside the manager's frame, so frames are looked
+// into. A window that goes while it is looked at is passed over.
 Window FindTopLevel(const std::string& title, const std::function<bool(Window)>& test) {
   Display* d = Connection(TestDisplay());
-  Window root, parent, *children = nullptr;
-  unsigned count = 0;
-  XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count);
-  Window found = 0;
-  for (unsigned i = 0; i < count && !found; i++) {
-    char* name = nullptr;
-    if (XFetchName(d, children[i], &name) && name && title == name && test(children[i]))
-      found = children[i];
-    if (name) XFree(name);
-  }
-  if (children) XFree(children);
+  XSync(d, False);
+  auto previous = XSetErrorHandler(IgnoreError);
+  Window found = FindByTitle(d, title, test);
+  XSync(d, False);
+  XSetErrorHandler(previous);
   return found;
 }
 
