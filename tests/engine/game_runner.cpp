@@ -83,26 +83,11 @@ bool GameRun::WaitForStop(int timeout_ms) {
       process_, [&] { return IsStopped(Pid()); }, timeout_ms);
 }
 
-// The game's window: the first large one mapped on the private server.
+// The game's window, by the engine's title: under a window manager it is inside the
+// manager's frame, which FindTopLevelWindow looks into.
 unsigned long GameRun::FindWindow() {
-  Display* d = TestDisplay();
-  if (d == nullptr) throw std::runtime_error("no X display");
-  for (int waited = 0; waited < kPatienceMs; waited += 10) {
-    Window root_return, parent, *children = nullptr;
-    unsigned count = 0;
-    XQueryTree(d, DefaultRootWindow(d), &root_return, &parent, &children, &count);
-    Window found = 0;
-    for (unsigned i = 0; i < count && !found; i++) {
-      XWindowAttributes attributes;
-      if (XGetWindowAttributes(d, children[i], &attributes) && attributes.map_state == IsViewable &&
-          attributes.c_class == InputOutput && attributes.width > 200)
-        found = children[i];
-    }
-    if (children) XFree(children);
-    if (found) return found;
-    usleep(10000);
-  }
-  return 0;
+  if (TestDisplay() == nullptr) throw std::runtime_error("no X display");
+  return WaitForViewableWindow("Plimsade");
 }
 
 void GameRun::PressKey(const char* keysym_name) { ::PressKey(KeySymNamed(keysym_name)); }
