@@ -2,7 +2,6 @@
 #include "args.h"
 
 #include <cctype>
-#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <sstream>
@@ -12,6 +11,7 @@
 #include "debug.h"
 #include "init.h"
 #include "parse.h"
+#include "util.h"
 
 using std::string;
 
@@ -114,33 +114,15 @@ bool startsWithNo(const string& s) {
          tolower((unsigned char)s[1]) == 'o';
 }
 
-// For the log: printable ASCII as it is, every other byte as \xNN and a backslash
-// doubled, so that a line of binary bytes shows whole (a zero byte would end it) and
-// reads back as it was.
-string printable(const string& text) {
-  string shown;
-  for (unsigned char c : text) {
-    if (c == '\\') {
-      shown += "\\\\";
-    } else if (c >= 0x20 && c < 0x7f) {
-      shown += char(c);
-    } else {
-      char hex[8];
-      snprintf(hex, sizeof hex, "\\x%02x", c);
-      shown += hex;
-    }
-  }
-  return shown;
-}
-
 // In applyEntry: a settings line that fails a check is named, with its place, just
 // before the failure line, which names only the check. An argument of the command line
 // needs no place: the user typed it.
-#define ENTRY_ASSERT(expression)                                                                  \
-  do {                                                                                            \
-    if (!(expression) && entry.line > 0)                                                          \
-      LOG("%s, line %d: %s\n", settings_file.c_str(), entry.line, printable(entry.text).c_str()); \
-    ENGINE_ASSERT(expression);                                                                    \
+#define ENTRY_ASSERT(expression)                                  \
+  do {                                                            \
+    if (!(expression) && entry.line > 0)                          \
+      LOG("%s, line %d: %s\n", settings_file.c_str(), entry.line, \
+          escapedText(entry.text).c_str());                       \
+    ENGINE_ASSERT(expression);                                    \
   } while (0)
 
 // One entry: an optional "no", the name, optionally "=" and the value (taken whole).
@@ -156,10 +138,10 @@ void applyEntry(const Entry& entry, const string& settings_file) {
   auto found = flagRegistry().find(normalizeFlagName(name));
   if (found == flagRegistry().end()) {
     if (entry.line > 0)
-      LOG("Invalid commandline argument %s (%s, line %d)\n", printable(s).c_str(),
+      LOG("Invalid commandline argument %s (%s, line %d)\n", escapedText(s).c_str(),
           settings_file.c_str(), entry.line);
     else
-      LOG("Invalid commandline argument %s\n", printable(s).c_str());
+      LOG("Invalid commandline argument %s\n", escapedText(s).c_str());
     ENGINE_ASSERT(0);
   }
   const LinkData& ld = found->second;
