@@ -136,12 +136,13 @@ void applyEntry(const Entry& entry, const string& settings_file) {
   const char* eq = split == string::npos ? nullptr : value.c_str();
 
   auto found = flagRegistry().find(normalizeFlagName(name));
+  // Named as written, its "no" too: without it the name would be one the user never typed.
   if (found == flagRegistry().end()) {
     if (entry.line > 0)
-      LOG("Invalid commandline argument %s (%s, line %d)\n", escapedText(s).c_str(),
+      LOG("Invalid commandline argument %s (%s, line %d)\n", escapedText(entry.text).c_str(),
           settings_file.c_str(), entry.line);
     else
-      LOG("Invalid commandline argument %s\n", escapedText(s).c_str());
+      LOG("Invalid commandline argument %s\n", escapedText(entry.text).c_str());
     ENGINE_ASSERT(0);
   }
   const LinkData& ld = found->second;

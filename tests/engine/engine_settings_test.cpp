@@ -96,6 +96,19 @@ TEST(EngineSettings, BadEntryIsNamedWhereItIsAndReportedUnlessNoreportCameFirst)
        "Invalid commandline argument bo\\x01gus",
        "0",
        false},
+      // Named as written: the "no" that was taken for the prefix is kept.
+      {"unknown name that begins with no",
+       "# no such flag\nnosuchflag=1\n",
+       {"--noreport"},
+       "Invalid commandline argument nosuchflag=1 (quarn/settings, line 2)",
+       "0",
+       true},
+      {"unknown argument that begins with no",
+       "",
+       {"--noreport", "--nosuchflag"},
+       "Invalid commandline argument nosuchflag",
+       "0",
+       false},
   };
   for (const BadEntryCase& c : cases) {
     SCOPED_TRACE(c.name);
