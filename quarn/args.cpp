@@ -1,6 +1,8 @@
 // Flags from the settings file and the command line.
 #include "args.h"
 
+#include <sys/stat.h>
+
 #include <cctype>
 #include <cstdlib>
 #include <map>
@@ -176,6 +178,23 @@ void applyEntry(const Entry& entry, const string& settings_file) {
 
 #undef ENTRY_ASSERT
 
+// What a path that is there, but no regular file, is.
+const char* fileKind(mode_t mode) {
+  if (S_ISDIR(mode)) return "a directory";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "something else";
+}
+
+// The file was there, but the user might never learn that it was not read.
+void noteSkippedSettingsPath(const string& path) {
+  struct stat info;
+  if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+    LOG("No settings read from %s: it is %s, not a regular file", path.c_str(),
+        fileKind(info.st_mode));
+}
+
 // The whole settings file; empty when there is none or it is no regular file (a link
 // to a device or a FIFO would block or never end). One larger than a settings file can
 // sensibly be is an invalid file, refused by its length before a byte of it is read.
@@ -183,7 +202,10 @@ void applyEntry(const Entry& entry, const string& settings_file) {
 string readSettingsFile(const string& path) {
   if (path.empty()) return "";
   InputStream input(path);
-  if (!input.IsValid()) return "";
+  if (!input.IsValid()) {
+    noteSkippedSettingsPath(path);
+    return "";
+  }
   int64_t length = input.GetLength();
   if (length > kMaxSettingsFileBytes) {
     LOG("Invalid settings file %s: %lld bytes, too large to read (the limit is %d bytes)\n",
