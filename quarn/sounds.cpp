@@ -24,10 +24,12 @@ bool soundFileExists(const std::string& name) {
   return false;
 }
 
-// Named first, as a missing picture is: the failure line carries only the name.
+// As a missing picture: named first (the failure line carries only the name, and the
+// save may fail too), then the scripts save their state if they can.
 [[noreturn]] void failToLoadSound(const std::string& name) {
   LOG("Cannot load the sound data/%s%s or data/%s%s", name.c_str(), kSoundExtensions[0],
       name.c_str(), kSoundExtensions[1]);
+  saveScriptStateBeforeFailure();
   ENGINE_FAIL("0", "%s", name.c_str());
 }
 
