@@ -7,6 +7,7 @@
 #include "Kest/InputStream.h"
 #include "debug.h"
 #include "lua_host.h"
+#include "lua_interface.h"
 
 std::map<std::pair<std::string, float>, SoundSample*> sounds;
 std::vector<SoundSource> active_sounds;
@@ -56,6 +57,7 @@ SoundSample* loadSound(const std::string& name, float volume) {
 }
 
 SoundSource playSound(const std::string& name, float volume) {
+  checkFileName("sound", name);
   // A NaN would break the map's ordering: it counts as silence.
   float vol = std::isnan(volume) ? 0.0f : ceilf(volume * 16) / 16;
   purgeActiveSounds();
