@@ -1,8 +1,9 @@
 // Flags from the settings file and the command line.
 #include "args.h"
 
+#include <sys/stat.h>
+
 #include <cctype>
-#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <sstream>
@@ -12,6 +13,7 @@
 #include "debug.h"
 #include "init.h"
 #include "parse.h"
+#include "util.h"
 
 using std::string;
 
@@ -114,33 +116,15 @@ bool startsWithNo(const string& s) {
          tolower((unsigned char)s[1]) == 'o';
 }
 
-// For the log: printable ASCII as it is, every other byte as \xNN and a backslash
-// doubled, so that a line of binary bytes shows whole (a zero byte would end it) and
-// reads back as it was.
-string printable(const string& text) {
-  string shown;
-  for (unsigned char c : text) {
-    if (c == '\\') {
-      shown += "\\\\";
-    } else if (c >= 0x20 && c < 0x7f) {
-      shown += char(c);
-    } else {
-      char hex[8];
-      snprintf(hex, sizeof hex, "\\x%02x", c);
-      shown += hex;
-    }
-  }
-  return shown;
-}
-
 // In applyEntry: a settings line that fails a check is named, with its place, just
 // before the failure line, which names only the check. An argument of the command line
 // needs no place: the user typed it.
-#define ENTRY_ASSERT(expression)                                                                  \
-  do {                                                                                            \
-    if (!(expression) && entry.line > 0)                                                          \
-      LOG("%s, line %d: %s\n", settings_file.c_str(), entry.line, printable(entry.text).c_str()); \
-    ENGINE_ASSERT(expression);                                                                    \
+#define ENTRY_ASSERT(expression)                                  \
+  do {                                                            \
+    if (!(expression) && entry.line > 0)                          \
+      LOG("%s, line %d: %s\n", settings_file.c_str(), entry.line, \
+          escapedText(entry.text).c_str());                       \
+    ENGINE_ASSERT(expression);                                    \
   } while (0)
 
 // One entry: an optional "no", the name, optionally "=" and the value (taken whole).
@@ -154,12 +138,13 @@ void applyEntry(const Entry& entry, const string& settings_file) {
   const char* eq = split == string::npos ? nullptr : value.c_str();
 
   auto found = flagRegistry().find(normalizeFlagName(name));
+  // Named as written, its "no" too: without it the name would be one the user never typed.
   if (found == flagRegistry().end()) {
     if (entry.line > 0)
-      LOG("Invalid commandline argument %s (%s, line %d)\n", printable(s).c_str(),
+      LOG("Invalid commandline argument %s (%s, line %d)\n", escapedText(entry.text).c_str(),
           settings_file.c_str(), entry.line);
     else
-      LOG("Invalid commandline argument %s\n", printable(s).c_str());
+      LOG("Invalid commandline argument %s\n", escapedText(entry.text).c_str());
     ENGINE_ASSERT(0);
   }
   const LinkData& ld = found->second;
@@ -193,6 +178,23 @@ void applyEntry(const Entry& entry, const string& settings_file) {
 
 #undef ENTRY_ASSERT
 
+// What a path that is there, but no regular file, is.
+const char* fileKind(mode_t mode) {
+  if (S_ISDIR(mode)) return "a directory";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "something else";
+}
+
+// The file was there, but the user might never learn that it was not read.
+void noteSkippedSettingsPath(const string& path) {
+  struct stat info;
+  if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+    LOG("No settings read from %s: it is %s, not a regular file", path.c_str(),
+        fileKind(info.st_mode));
+}
+
 // The whole settings file; empty when there is none or it is no regular file (a link
 // to a device or a FIFO would block or never end). One larger than a settings file can
 // sensibly be is an invalid file, refused by its length before a byte of it is read.
@@ -200,7 +202,10 @@ void applyEntry(const Entry& entry, const string& settings_file) {
 string readSettingsFile(const string& path) {
   if (path.empty()) return "";
   InputStream input(path);
-  if (!input.IsValid()) return "";
+  if (!input.IsValid()) {
+    noteSkippedSettingsPath(path);
+    return "";
+  }
   int64_t length = input.GetLength();
   if (length > kMaxSettingsFileBytes) {
     LOG("Invalid settings file %s: %lld bytes, too large to read (the limit is %d bytes)\n",

@@ -11,6 +11,7 @@
 #include "Kest/OpenGl.h"
 #include "debug.h"
 #include "lua_host.h"
+#include "lua_interface.h"
 
 namespace {
 
@@ -76,6 +77,7 @@ Image* applyColorKey(Image* image) {
 }
 
 Texture* getTexture(const std::string& name) {
+  checkFileName("picture", name);
   auto found = texture_cache.find(name);
   if (found != texture_cache.end()) return found->second.get();
 

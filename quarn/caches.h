@@ -12,6 +12,7 @@ class Texture;
 // transparent, a 24-bit picture holding it being given an alpha channel first.
 constexpr unsigned kColorKey = 0x7E7ED7;
 
+// A name with a zero byte is the calling script's error (checkFileName).
 Texture* getTexture(const std::string& name);
 // Returns the keyed picture: the same one, or a 32-bit one in place of a 24-bit image,
 // which is deleted.

@@ -8,6 +8,7 @@
 
 #include <luabind/detail/class_registry.hpp>
 #include <luabind/detail/class_rep.hpp>
+#include <luabind/exception_handler.hpp>
 #include <luabind/luabind.hpp>
 
 #include "Kest/Input.h"
@@ -23,6 +24,13 @@
 #include "perfbar.h"
 #include "script_memory.h"
 #include "sounds.h"
+#include "util.h"
+
+void checkFileName(const char* kind, const std::string& name) {
+  if (name.find('\0') == std::string::npos) return;
+  throw ScriptError(std::string("the ") + kind + " name \"" + escapedText(name) +
+                    "\" holds a zero byte, which no file name can");
+}
 
 WrappedTex::WrappedTex(const std::string& name) : tex(getTexture(name)) {
   if (tex == nullptr) ENGINE_FAIL("tex", "%s", name.c_str());
@@ -93,6 +101,13 @@ void pushScriptPlace(lua_State* L) {
     }
   }
   lua_pushliteral(L, "");
+}
+
+// What ScriptError becomes, once the binding has caught it.
+void pushScriptError(lua_State* L, const ScriptError& error) {
+  pushScriptPlace(L);
+  lua_pushstring(L, error.what());
+  lua_concat(L, 2);
 }
 
 // The calling script's error, at its line, naming what was refused.
@@ -255,6 +270,10 @@ void guardBinding(lua_State* L) {
 
 void registerLuaInterface(lua_State* L) {
   watchScriptMemory(L);
+  // The binding's handlers serve every state, for the whole process.
+  static bool is_handled =
+      (luabind::register_exception_handler<ScriptError>(&pushScriptError), true);
+  (void)is_handled;
   using luabind::class_;
   using luabind::constructor;
   using luabind::def;

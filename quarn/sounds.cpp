@@ -7,6 +7,7 @@
 #include "Kest/InputStream.h"
 #include "debug.h"
 #include "lua_host.h"
+#include "lua_interface.h"
 
 std::map<std::pair<std::string, float>, SoundSample*> sounds;
 std::vector<SoundSource> active_sounds;
@@ -24,10 +25,12 @@ bool soundFileExists(const std::string& name) {
   return false;
 }
 
-// Named first, as a missing picture is: the failure line carries only the name.
+// As a missing picture: named first (the failure line carries only the name, and the
+// save may fail too), then the scripts save their state if they can.
 [[noreturn]] void failToLoadSound(const std::string& name) {
   LOG("Cannot load the sound data/%s%s or data/%s%s", name.c_str(), kSoundExtensions[0],
       name.c_str(), kSoundExtensions[1]);
+  saveScriptStateBeforeFailure();
   ENGINE_FAIL("0", "%s", name.c_str());
 }
 
@@ -54,6 +57,7 @@ SoundSample* loadSound(const std::string& name, float volume) {
 }
 
 SoundSource playSound(const std::string& name, float volume) {
+  checkFileName("sound", name);
   // A NaN would break the map's ordering: it counts as silence.
   float vol = std::isnan(volume) ? 0.0f : ceilf(volume * 16) / 16;
   purgeActiveSounds();

@@ -16,7 +16,8 @@ extern std::map<std::pair<std::string, float>, SoundSample*> sounds;
 extern std::vector<SoundSource> active_sounds;
 
 // Plays the sound once at the volume raised to the next 1/16; a sound that cannot be
-// loaded ends the process.
+// loaded ends the process. A name with a zero byte is the calling script's error
+// (checkFileName).
 SoundSource playSound(const std::string& name, float volume);
 // "data/" + name + ".ogg", else ".wav"; never null (a failure ends the process).
 SoundSample* loadSound(const std::string& name, float volume);

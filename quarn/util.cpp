@@ -74,6 +74,22 @@ int positiveMod(int a, int b) {
   return (int)(value % b);
 }
 
+std::string escapedText(const std::string& text) {
+  std::string shown;
+  for (unsigned char c : text) {
+    if (c == '\\') {
+      shown += "\\\\";
+    } else if (c >= 0x20 && c < 0x7f) {
+      shown += char(c);
+    } else {
+      char hex[8];
+      snprintf(hex, sizeof hex, "\\x%02x", c);
+      shown += hex;
+    }
+  }
+  return shown;
+}
+
 bool isLittleEndian() {
   float j = 12.0f;
   ENGINE_ASSERT(reinterpret_cast<unsigned char*>(&j)[3] == 65);

@@ -14,6 +14,11 @@ std::string stringFromReal(long double x);  // as an output stream writes it
 std::string formatNumber(float x);          // a short display form: 1,234 or 12.3
 int positiveMod(int a, int b);              // 0..b-1, for b > 0
 
+// For the log: printable ASCII as it is, every other byte as \xNN and a backslash
+// doubled, so that a text of any bytes shows whole (a zero byte would end it) and reads
+// back as it was.
+std::string escapedText(const std::string& text);
+
 // A float's exact text: its four bytes in memory order as eight lower-case hex
 // digits (1.0 is 0000803f), and back; any other text is fatal.
 bool isLittleEndian();

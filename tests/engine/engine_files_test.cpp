@@ -2,7 +2,7 @@
 // refused at once as that file's own failure, and never read in part as if whole. A
 // sound that cannot be loaded is named by the files looked for; a damaged picture and a
 // font that cannot be loaded are named too, and so is a script that is there but cannot
-// be read.
+// be read. A name with a zero byte opens no file.
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
@@ -96,6 +96,40 @@ TEST(EngineSoundFile, ThatCannotBeLoadedIsNamedByTheFilesLookedFor) {
     ASSERT_EQ(run.Wait(), 1) << run.Log();
     expectInOrder(run.Log(), {"] Cannot load the sound data/nope.ogg or data/nope.wav\n",
                               "] Error at quarn/sounds.cpp:", " - 0\n", "] nope\n"});
+  }
+}
+
+// A name is a Lua string and may hold any byte, but a file's name cannot hold a zero byte:
+// the system would take the name up to it, here a picture or a sound that is there. Such
+// a name is the calling script's error, at its line, the name shown escaped; nothing is
+// made and the game goes on.
+TEST(EngineFileName, WithAZeroByteIsTheScriptsErrorAndOpensNothing) {
+  const struct {
+    const char* call;
+    const char* args;  // in Lua
+    const char* kind;
+    const char* shown;
+  } cases[] = {
+      {"Sprite_Make", R"('pic\0x')", "picture", R"(pic\x00x)"},
+      {"Texture", R"('pic\0')", "picture", R"(pic\x00)"},
+      {"PlaySound_Core", R"('snd\0x', 1)", "sound", R"(snd\x00x)"},
+      {"ControlSound_Core", R"('\0snd\\\195\169', 1)", "sound", R"(\x00snd\\\xc3\xa9)"},
+  };
+  std::string script;
+  for (const auto& c : cases)
+    script += std::string("print('") + c.call + "', pcall(" + c.call + ", " + c.args + "))\n";
+  Files files = game(script + "TriggerExit()");
+  files["data/pic"] = tga(2, 2, {0xFF0000, 0xFF0000, 0xFF0000, 0xFF0000});
+  files["data/snd"] = demoFile("data/blip.wav");
+  GameRun run(files);
+  run.Start();
+  ASSERT_EQ(run.Wait(), 0) << run.Log();
+  int line = 0;
+  for (const auto& c : cases) {
+    std::string expected = std::string("] ") + c.call +
+                           "\tfalse\tdata/main.lua:" + std::to_string(++line) + ": the " + c.kind +
+                           " name \"" + c.shown + "\" holds a zero byte, which no file name can\n";
+    EXPECT_NE(run.Log().find(expected), std::string::npos) << expected << run.Log();
   }
 }
 

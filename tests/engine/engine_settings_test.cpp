@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <functional>
 #include <sstream>
 
 #include "game_runner.h"
@@ -96,6 +99,19 @@ TEST(EngineSettings, BadEntryIsNamedWhereItIsAndReportedUnlessNoreportCameFirst)
        "Invalid commandline argument bo\\x01gus",
        "0",
        false},
+      // Named as written: the "no" that was taken for the prefix is kept.
+      {"unknown name that begins with no",
+       "# no such flag\nnosuchflag=1\n",
+       {"--noreport"},
+       "Invalid commandline argument nosuchflag=1 (quarn/settings, line 2)",
+       "0",
+       true},
+      {"unknown argument that begins with no",
+       "",
+       {"--noreport", "--nosuchflag"},
+       "Invalid commandline argument nosuchflag",
+       "0",
+       false},
   };
   for (const BadEntryCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -112,6 +128,32 @@ TEST(EngineSettings, BadEntryIsNamedWhereItIsAndReportedUnlessNoreportCameFirst)
     ASSERT_EQ(failure.rfind(at, 0), 0u) << run.Log();
     EXPECT_EQ(failure.substr(failure.find(" - ") + 3), c.check) << run.Log();
     EXPECT_EQ(dumpsIn(tmp).size(), c.dumped ? 1u : 0u) << run.Log();
+  }
+}
+
+// A settings path that is there but no regular file is skipped, and said so: the game
+// starts all the same (a FIFO without a writer must not hold the start).
+TEST(EngineSettings, PathThatIsNoFileIsNamedAndSkipped) {
+  const struct {
+    const char* kind;
+    std::function<void(const std::string& path)> make;
+  } cases[] = {
+      {"a directory", [](const std::string& path) { std::filesystem::create_directory(path); }},
+      {"a FIFO", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }},
+      {"a device",
+       [](const std::string& path) { std::filesystem::create_symlink("/dev/zero", path); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    GameRun run(kQuits);
+    std::filesystem::create_directory(run.Dir() + "/quarn");
+    c.make(run.Dir() + "/quarn/settings");
+    run.Start();
+    ASSERT_EQ(run.Wait(), 0) << run.Log();
+    std::vector<std::string> lines = linesWith(run.Log(), "No settings read");
+    ASSERT_EQ(lines.size(), 1u) << run.Log();
+    EXPECT_EQ(text(lines[0]),
+              "No settings read from quarn/settings: it is "s + c.kind + ", not a regular file");
   }
 }
 

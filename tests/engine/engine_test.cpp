@@ -230,6 +230,19 @@ INSTANTIATE_TEST_SUITE_P(
                          "\n[...] Cannot load the picture data/hero.png\n"
                          "[...] No game state saved: data/main.lua:1: no state\n"
                          "[...] Error at quarn/caches.cpp:[0-9]+ - img\n\n[...] hero\n"},
+        // A missing sound takes the picture's way.
+        FailureLinesCase{"MissingSoundWhileLoading",
+                         game("function fuckshit() print('state asked for') return 'x' end "
+                              "ControlSound_Core('nope', 1)"),
+                         "\n[...] Cannot load the sound data/nope.ogg or data/nope.wav\n"
+                         "[...] No game state saved: the scripts had not finished loading\n"
+                         "[...] Error at quarn/sounds.cpp:[0-9]+ - 0\n\n[...] nope\n"},
+        FailureLinesCase{"MissingSoundInACallback",
+                         game("function fuckshit() print('state asked for') return 'x' end "
+                              "function UI_Loop(ms) PlaySound_Core('nope', 1) end"),
+                         "\n[...] Cannot load the sound data/nope.ogg or data/nope.wav\n"
+                         "[...] state asked for\n"
+                         "[...] Error at quarn/sounds.cpp:[0-9]+ - 0\n\n[...] nope\n"},
         FailureLinesCase{"ScriptErrorBeforeTheStateSaver",
                          game("function UI_Loop(ms) error('boom') end",
                               {{"data/ui.lua", "function gcstep() end"}}),

@@ -225,9 +225,10 @@ TEST_F(FlagsTest, BadEntriesAreFatal) {
       {nullptr, {"--alpha", "-alpha"}, "argv\\[i\\]\\[0\\] == '-' && argv\\[i\\]\\[1\\] == '-'"},
       {nullptr, {"alpha"}, "argv\\[i\\]\\[0\\] == '-'"},
       {nullptr, {""}, "argv\\[i\\]\\[0\\] == '-'"},
-      {nullptr, {"--no"}, "Invalid commandline argument \n.*" + at + "0\n"},
-      {nullptr, {"--nothing=5"}, "Invalid commandline argument thing=5\n.*" + at + "0\n"},
-      {nullptr, {"--nocturnal"}, "Invalid commandline argument cturnal\n"},
+      // An unknown name is shown as written, its "no" too.
+      {nullptr, {"--no"}, "Invalid commandline argument no\n.*" + at + "0\n"},
+      {nullptr, {"--nothing=5"}, "Invalid commandline argument nothing=5\n.*" + at + "0\n"},
+      {nullptr, {"--NOcturnal"}, "Invalid commandline argument NOcturnal\n"},
       {nullptr, {"--notitle=x"}, "!isBoolNo && eq"},
       {nullptr, {"--title"}, "!isBoolNo && eq"},
       {nullptr, {"--count"}, "!isBoolNo && eq"},
@@ -236,6 +237,9 @@ TEST_F(FlagsTest, BadEntriesAreFatal) {
       {"--noalpha\n", {}, "Invalid commandline argument --noalpha \\(.*/settings, line 1\\)\n"},
       {"alpha = false\n", {}, bad_bool},
       {"\n#\nunknown\n", {}, "Invalid commandline argument unknown \\(.*/settings, line 3\\)\n"},
+      {"# c\nNoSuchFlag=1\n",
+       {},
+       "Invalid commandline argument NoSuchFlag=1 \\(.*/settings, line 2\\)\n"},
   };
   for (const auto& c : cases) {
     EXPECT_EXIT(Parse(c.settings, c.args), kEngineFatal,
