@@ -321,7 +321,8 @@ TEST(Engine, F12ReloadsAndHandsTheStateOver) {
 
 TEST(Engine, WithoutASoundDeviceOnlyOurNoticeIsPrinted) {
   // OpenAL is sent to ALSA alone and ALSA to a device that is nowhere, whatever this
-  // machine has: the libraries have their say, and the log must not show it.
+  // machine has: the libraries have their say, and the log must not show it. Our
+  // notice comes while the system is being made, and is a log line as every other.
   GameRun run(game("function UI_Loop(ms) TriggerExit() end",
                    {{"alsoft.conf", "[alsa]\ndevice = quarn-no-such-device\n"}}));
   setenv("ALSOFT_CONF", (run.Dir() + "/alsoft.conf").c_str(), 1);
@@ -333,6 +334,10 @@ TEST(Engine, WithoutASoundDeviceOnlyOurNoticeIsPrinted) {
   EXPECT_EQ(linesWith(log, "No sound device: sounds play to no output").size(), 1u) << log;
   EXPECT_EQ(linesWith(log, "ALSA").size(), 0u) << log;
   EXPECT_EQ(linesWith(log, "AL lib").size(), 0u) << log;
+  std::regex timed(R"(\[ *[0-9]+f +[0-9]+\.[0-9]{3}s +[^ :\]]+: *[0-9]+\] .*)");
+  std::istringstream lines(log);
+  for (std::string line; std::getline(lines, line);)
+    EXPECT_TRUE(std::regex_match(line, timed)) << line;
 }
 
 TEST(Engine, SyntaxErrorAfterAnEditShowsAtTheReload) {
