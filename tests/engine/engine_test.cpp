@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <regex>
@@ -186,7 +187,7 @@ void PrintTo(const FailureLinesCase& c, std::ostream* out) { *out << c.name; }
 class EngineFailureLines : public testing::TestWithParam<FailureLinesCase> {};
 
 // The failure line, and what the failure was about, byte for byte: a message's own
-// newline comes on top of the one every log line ends in.
+// newline ends its line, as every log line ends, once.
 TEST_P(EngineFailureLines, AreExact) {
   GameRun run(GetParam().files);
   run.Start();
@@ -201,15 +202,15 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, EngineFailureLines,
     testing::Values(
         FailureLinesCase{"ScriptErrorInTheLoop", game("function UI_Loop(ms) error('boom') end"),
-                         "\n[...] Crash\n\n[...] data/main.lua:1: boom\n"
-                         "[...] Error at quarn/core.cpp:[0-9]+ - 0\n\n"},
+                         "\n[...] Crash\n[...] data/main.lua:1: boom\n"
+                         "[...] Error at quarn/core.cpp:[0-9]+ - 0\n"},
         FailureLinesCase{"ScriptErrorInRender",
                          game("RegisterRenderLayer(2) function render(id) error('boom') end "
                               "function UI_Loop(ms) end"),
                          "\n[...] data/main.lua:1: boom\n"
-                         "[...] Error at quarn/objects.cpp:[0-9]+ - 0\n\n"},
+                         "[...] Error at quarn/objects.cpp:[0-9]+ - 0\n"},
         FailureLinesCase{"MissingPicture", game("Sprite_Make('nothing_here')"),
-                         "\n[...] Error at quarn/caches.cpp:[0-9]+ - img\n\n[...] nothing_here\n"},
+                         "\n[...] Error at quarn/caches.cpp:[0-9]+ - img\n[...] nothing_here\n"},
         // Failures while the scripts load, before fuckshit is asked for (whether it is
         // defined yet or not), or while it fails too: the save is left out, said so, and
         // the failure that asked for it is the one reported.
@@ -218,38 +219,38 @@ INSTANTIATE_TEST_SUITE_P(
                               {{"data/ui.lua", "function gcstep() end"}}),
                          "\n[...] Cannot load the picture data/hero.png\n"
                          "[...] No game state saved: the scripts had not finished loading\n"
-                         "[...] Error at quarn/caches.cpp:[0-9]+ - img\n\n[...] hero\n"},
+                         "[...] Error at quarn/caches.cpp:[0-9]+ - img\n[...] hero\n"},
         FailureLinesCase{"MissingPictureAfterTheStateSaverWhileLoading",
                          game("function fuckshit() error('no state') end Sprite_Make('hero')"),
                          "\n[...] Cannot load the picture data/hero.png\n"
                          "[...] No game state saved: the scripts had not finished loading\n"
-                         "[...] Error at quarn/caches.cpp:[0-9]+ - img\n\n[...] hero\n"},
+                         "[...] Error at quarn/caches.cpp:[0-9]+ - img\n[...] hero\n"},
         FailureLinesCase{"MissingPictureWhileTheStateSaverFails",
                          game("function fuckshit() error('no state') end "
                               "function UI_Loop(ms) Sprite_Make('hero') end"),
                          "\n[...] Cannot load the picture data/hero.png\n"
                          "[...] No game state saved: data/main.lua:1: no state\n"
-                         "[...] Error at quarn/caches.cpp:[0-9]+ - img\n\n[...] hero\n"},
+                         "[...] Error at quarn/caches.cpp:[0-9]+ - img\n[...] hero\n"},
         FailureLinesCase{"ScriptErrorBeforeTheStateSaver",
                          game("function UI_Loop(ms) error('boom') end",
                               {{"data/ui.lua", "function gcstep() end"}}),
                          "\n[...] data/main.lua:1: boom\n"
                          "[...] No game state saved: fuckshit is not defined\n"
-                         "[...] Error at quarn/core.cpp:[0-9]+ - 0\n\n"},
+                         "[...] Error at quarn/core.cpp:[0-9]+ - 0\n"},
         FailureLinesCase{"MissingScript",
                          {},
-                         "\n[...] Error at quarn/lua_host.cpp:[0-9]+ - 0\n\n[...] [^\n]*"
-                         "cannot open main.lua[^\n]*\n[...] End of stack\n\n"},
+                         "\n[...] Error at quarn/lua_host.cpp:[0-9]+ - 0\n[...] [^\n]*"
+                         "cannot open main.lua[^\n]*\n[...] End of stack\n"},
         // Key names the engine has no key for: fatal as the engine's own check, never
         // the library's box, which waits for a click.
         FailureLinesCase{"EmptyKeyName", game("IsKeyDownFrame('')"),
-                         "\n[...] Error at quarn/keys.cpp:[0-9]+ - id.size\\(\\) > 0\n\n"},
+                         "\n[...] Error at quarn/keys.cpp:[0-9]+ - id.size\\(\\) > 0\n"},
         FailureLinesCase{"KeyNameBeyondAscii", game("WasKeyPressed_Frame('\\195\\169t\xC3\xA9')"),
-                         "\n[...] Error at quarn/keys.cpp:[0-9]+ - key\n\n"
+                         "\n[...] Error at quarn/keys.cpp:[0-9]+ - key\n"
                          "[...] No key is named \xC3\xA9t\xC3\xA9\n"},
         // The loader's own message, with no position of the engine's loading code.
         FailureLinesCase{"SyntaxErrorInMain", game("x = 1\nx = = 1"),
-                         "Error at quarn/lua_host.cpp:[0-9]+ - 0\n\n"
+                         "Error at quarn/lua_host.cpp:[0-9]+ - 0\n"
                          "[...] data/main.lua:2: unexpected symbol near '='\n"}),
     [](const testing::TestParamInfo<FailureLinesCase>& info) {
       return std::string(info.param.name);
@@ -466,13 +467,47 @@ struct CrashCase {
 
 void PrintTo(const CrashCase& c, std::ostream* out) { *out << c.name; }
 
+std::vector<std::string> splitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// Standard error reads as the dump does: each dumped line whole and in its order, and
+// no empty line, however many newlines a message ends in.
+void expectLogHoldsTheDump(const std::string& log, const std::string& dump) {
+  std::vector<std::string> logged = splitLines(log), dumped = splitLines(dump);
+  EXPECT_EQ(std::count(logged.begin(), logged.end(), ""), 0) << log;
+  auto at = logged.begin();
+  for (const std::string& line : dumped) {
+    at = std::find(at, logged.end(), line);
+    ASSERT_NE(at, logged.end()) << "not on standard error as dumped: " << line << "\n" << log;
+    ++at;
+  }
+}
+
 // The crash path's lines in their order, one dump, and the failure in it.
 void expectReportedCrash(GameRun& run, const std::string& dump_dir) {
   std::string log = run.Log();
   expectInOrder(log, {"Error at ", "End of stack", "Wrote debug dump to ", "reporter-release"});
   std::vector<std::string> dumps = dumpsIn(dump_dir);
   ASSERT_EQ(dumps.size(), 1u) << log;
-  expectInOrder(ReadFile(dumps[0]), {"Error at ", "End of stack"});
+  std::string dump = ReadFile(dumps[0]);
+  expectInOrder(dump, {"Error at ", "End of stack"});
+  expectLogHoldsTheDump(log, dump);
+}
+
+// A script error's lines, "Crash\n" among them, each end their line once on standard
+// error, as in the dump and in the guide's sample log.
+TEST(Engine, AScriptErrorsLogHasTheDumpsLinesAndNoEmptyOne) {
+  GameRun run(game("function UI_Loop(ms) error('boom') end"));
+  ScopedEnv env;
+  std::string tmp = reportInto(run, &env);
+  run.Start({});
+  ASSERT_EQ(run.Wait(), 1) << run.Log();
+  expectInOrder(run.Log(), {"] Crash\n", "boom", "Stacktracing", "Wrote debug dump to "});
+  expectReportedCrash(run, tmp);
 }
 
 class EngineCrash : public testing::TestWithParam<CrashCase> {};
