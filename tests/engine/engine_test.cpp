@@ -284,6 +284,11 @@ TEST(Engine, KeysReachUiKeyWithNamesCharactersAndKinds) {
   run.TapKey("a");
   run.ReleaseKey("Shift_L");
   ASSERT_TRUE(run.WaitForLog("key\ta\tA\tpress")) << run.Log();
+  // A release types with the modifiers held at its moment: Shift let go before H.
+  run.PressKey("Shift_L");
+  run.PressKey("h");
+  run.ReleaseKey("Shift_L");
+  run.ReleaseKey("h");
   run.TapKey("space");
   ASSERT_TRUE(run.WaitForLog("key\tnil\t \tpress")) << run.Log();
   run.TapKey("q");
@@ -291,7 +296,8 @@ TEST(Engine, KeysReachUiKeyWithNamesCharactersAndKinds) {
   run.TapKey("Escape");
   ASSERT_TRUE(run.WaitForLog("key\tescape\t")) << run.Log();
   std::string log = run.Log();
-  expectInOrder(log, {"key\ta\ta\tpress", "key\ta\ta\trelease", "key\ta\tA\tpress"});
+  expectInOrder(log, {"key\ta\ta\tpress", "key\ta\ta\trelease", "key\ta\tA\tpress",
+                      "key\th\tH\tpress", "key\th\th\trelease", "key\tnil\t \tpress"});
   EXPECT_NE(log.find("q down this frame"), std::string::npos);
   run.CloseWindowAsWindowManager();
   EXPECT_EQ(run.Wait(), 0);
@@ -581,6 +587,21 @@ TEST(Engine, TerminateInterruptHangUpAndQuitKeepTheirMeaning) {
     for (const char* unsaid : {"Error at ", "saving the state", "lua closing", "exiting"})
       EXPECT_EQ(run.Log().find(unsaid), std::string::npos) << signal << "\n" << run.Log();
   }
+}
+
+// os.exit ends the engine at once with the script's status, as the C library's exit: no
+// state saved, no closing lines, and the text the scripts hold goes quietly.
+TEST(Engine, OsExitEndsAtOnceWithItsStatus) {
+  GameRun run(game(R"(
+    text = Text_Make("hello")
+    function UI_Loop(ms) print("leaving") os.exit(3) end
+    function fuckshit() print("saving the state") return "state" end
+  )"));
+  run.Start();
+  EXPECT_EQ(run.Wait(), 3) << run.Log();
+  ASSERT_TRUE(run.WaitForLog("leaving")) << run.Log();
+  for (const char* unsaid : {"Error at ", "saving the state", "lua closing", "exiting"})
+    EXPECT_EQ(run.Log().find(unsaid), std::string::npos) << run.Log();
 }
 
 // A fatal error of the library while scripts hold sprites, texts, a fader and a render
