@@ -105,7 +105,7 @@ void crashLogV(const char* file, int line, const char* fmt, va_list args) {
     length = sizeof(text) - 1;
     text[length - 1] = '\n';
   }
-  writeAll(STDERR_FILENO, text, length);  // the debug-output channel, as debugOutput
+  debugOutput(text, length);
   addLine(text, length);
 }
 

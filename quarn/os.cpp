@@ -83,7 +83,13 @@ int exeFileSize() {
   return int(std::min<off_t>(status.st_size, INT_MAX));
 }
 
-void debugOutput(const std::string& line) { writeAll(STDERR_FILENO, line.data(), line.size()); }
+// A message's own trailing newline and the formatter's end the line once, as in the dump.
+void debugOutput(const char* line, size_t length) {
+  while (length > 1 && line[length - 1] == '\n' && line[length - 2] == '\n') length--;
+  writeAll(STDERR_FILENO, line, length);
+}
+
+void debugOutput(const std::string& line) { debugOutput(line.data(), line.size()); }
 
 bool writeAll(int fd, const char* data, size_t size) {
   while (size > 0) {

@@ -16,8 +16,11 @@ void locateExecutableFrom(const std::string& self_link, int* argc, const char***
 std::string exeName();
 int exeFileSize();
 
-void debugOutput(const std::string& line);  // the debug-output channel: standard error
-[[noreturn]] void terminateNow();           // exit code 1; no at-exit work runs
+// The debug-output channel: standard error, each line ending in one newline. The first
+// form takes no heap, for the crash path.
+void debugOutput(const char* line, size_t length);
+void debugOutput(const std::string& line);
+[[noreturn]] void terminateNow();  // exit code 1; no at-exit work runs
 // All of data to the file, resuming after signals; false when a write fails.
 bool writeAll(int fd, const char* data, size_t size);
 

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Builds the engine and runs the demo game in build/game/, the game folder the build lays
-# out (data/ links to the tree's own). Without a display it runs under Xvfb for a few
-# seconds and saves a screenshot.
+# out (data/ links to the tree's own). The guide's games are laid out beside it, in
+# build/examples/, for the README's next commands. Without a display it runs under Xvfb
+# for a few seconds and saves a screenshot.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./tools/install-deps.sh
 mkdir -p build
 cmake -S . -B build -G Ninja > build.configure.log 2>&1 || { cat build.configure.log; exit 1; }
-cmake --build build -j "$(nproc)" --target demo_game
+cmake --build build -j "$(nproc)" --target demo_game minimal_game_folder dodge_folder
 exe=$PWD/build/bin/quarn
 shot=$PWD/build/demo-screenshot.png
 # The engine runs the game of its working directory.

@@ -56,7 +56,9 @@ TEST_F(LogHistory, KeepsWhatFitsItsBytes) {
   EXPECT_EQ(history[0], longest.substr(0, kLogHistoryBytes));
 }
 
-// One line each, without the newlines at its end; a newline inside stays.
+// One line each, without the newlines at its end; a newline inside stays. Standard
+// error has the lines as the history keeps them, a message's own newline at the end
+// not doubled.
 TEST_F(LogHistory, WritesOneDumpLineAnEntry) {
   for (const char* line : {"first\n", "Crash\n\n", "two\nlines\n", "no newline", "\n"})
     debugLogSink(line);
@@ -66,10 +68,13 @@ TEST_F(LogHistory, WritesOneDumpLineAnEntry) {
   close(fd);
   EXPECT_EQ(ReadFile(dump), "first\nCrash\ntwo\nlines\nno newline\n\n");
   EXPECT_FALSE(writeLogHistory(-1));
+  EXPECT_EQ(ReadFile(errors_), "first\nCrash\ntwo\nlines\nno newline\n");
+  EXPECT_EQ(logHistory()[1], "Crash\n\n");
 }
 
 // The crash path's lines take the formatter's layout and reach both places the sink's
-// do; one too long for its buffer is cut and still ends its line.
+// do, on standard error ending their line once; one too long for its buffer is cut and
+// still ends its line.
 TEST_F(LogHistory, CrashLogLinesJoinTheOthers) {
   debugLogSink("from the sink\n");
   crashLog("quarn/debug.cpp", 25, "Error at %s:%d - %s\n", "x.cpp", 7, "a == b");
@@ -81,7 +86,8 @@ TEST_F(LogHistory, CrashLogLinesJoinTheOthers) {
   EXPECT_EQ(history[2].substr(0, 15), "[os.cpp:3] zzzz");
   EXPECT_LT(history[2].size(), long_text.size());
   EXPECT_EQ(history[2].back(), '\n');
-  EXPECT_EQ(ReadFile(errors_), history[0] + history[1] + history[2]);
+  EXPECT_EQ(ReadFile(errors_),
+            history[0] + "[debug.cpp:25] Error at x.cpp:7 - a == b\n" + history[2]);
 }
 
 }  // namespace

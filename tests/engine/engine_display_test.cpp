@@ -42,7 +42,7 @@ void expectEndedByTheLostDisplay(GameRun& run, const std::string& tmp, const XSe
   std::smatch failure;
   ASSERT_TRUE(std::regex_search(log, failure,
                                 std::regex("Error at (quarn/(" + files +
-                                           ")\\.cpp):([0-9]+) - display\n\n\\[[^\\]\n]+\\] "
+                                           ")\\.cpp):([0-9]+) - display\n\\[[^\\]\n]+\\] "
                                            "lost the X display " +
                                            server.Name() + "\n")))
       << log;

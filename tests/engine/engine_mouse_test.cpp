@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <map>
 #include <optional>
 #include <regex>
@@ -16,6 +15,7 @@
 #include <vector>
 
 #include "game_runner.h"
+#include "poll_stops.h"
 #include "support/x_input.h"
 
 // X11 last: its macros (None, Bool) clash with other headers.
@@ -50,28 +50,6 @@ std::string awaitLine(GameRun& run, const std::string& text) {
   if (!run.WaitForLog("] " + text)) return "";
   std::string line = linesWith(run.Log(), "] " + text).front();
   return line.substr(line.find("] ") + 2);
-}
-
-// Starts the game so that it stops right after its polling thread has read the pointer,
-// each time the returned file exists (pointer_stops.cpp).
-std::string startStoppingAtPointer(GameRun& run, ScopedEnv& env) {
-  std::string stop_file = run.Dir() + "/stop-at-pointer";
-  env.Set("LD_PRELOAD", QUARN_POINTER_STOPS);
-  env.Set("QUARN_POINTER_STOP", stop_file);
-  // A sanitizer's runtime would refuse to come after the preloaded library.
-  const char* asan = getenv("ASAN_OPTIONS");
-  env.Set("ASAN_OPTIONS", std::string(asan ? asan : "") + ":verify_asan_link_order=0");
-  run.Start();
-  return stop_file;
-}
-
-// Lets a stopped game go on until its next poll has read the pointer, and stops it
-// there: the input given before has been drained by that poll.
-bool goOnToTheNextPoll(GameRun& run, const std::string& stop_file) {
-  WriteFile(stop_file, "");
-  XSync(TestDisplay(), False);
-  kill(run.Pid(), SIGCONT);
-  return run.WaitForStop();
 }
 
 struct Point {

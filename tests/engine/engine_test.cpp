@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <regex>
@@ -186,7 +187,7 @@ void PrintTo(const FailureLinesCase& c, std::ostream* out) { *out << c.name; }
 class EngineFailureLines : public testing::TestWithParam<FailureLinesCase> {};
 
 // The failure line, and what the failure was about, byte for byte: a message's own
-// newline comes on top of the one every log line ends in.
+// newline ends its line, as every log line ends, once.
 TEST_P(EngineFailureLines, AreExact) {
   GameRun run(GetParam().files);
   run.Start();
@@ -201,15 +202,15 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, EngineFailureLines,
     testing::Values(
         FailureLinesCase{"ScriptErrorInTheLoop", game("function UI_Loop(ms) error('boom') end"),
-                         "\n[...] Crash\n\n[...] data/main.lua:1: boom\n"
-                         "[...] Error at quarn/core.cpp:[0-9]+ - 0\n\n"},
+                         "\n[...] Crash\n[...] data/main.lua:1: boom\n"
+                         "[...] Error at quarn/core.cpp:[0-9]+ - 0\n"},
         FailureLinesCase{"ScriptErrorInRender",
                          game("RegisterRenderLayer(2) function render(id) error('boom') end "
                               "function UI_Loop(ms) end"),
                          "\n[...] data/main.lua:1: boom\n"
-                         "[...] Error at quarn/objects.cpp:[0-9]+ - 0\n\n"},
+                         "[...] Error at quarn/objects.cpp:[0-9]+ - 0\n"},
         FailureLinesCase{"MissingPicture", game("Sprite_Make('nothing_here')"),
-                         "\n[...] Error at quarn/caches.cpp:[0-9]+ - img\n\n[...] nothing_here\n"},
+                         "\n[...] Error at quarn/caches.cpp:[0-9]+ - img\n[...] nothing_here\n"},
         // Failures while the scripts load, before fuckshit is asked for (whether it is
         // defined yet or not), or while it fails too: the save is left out, said so, and
         // the failure that asked for it is the one reported.
@@ -218,51 +219,51 @@ INSTANTIATE_TEST_SUITE_P(
                               {{"data/ui.lua", "function gcstep() end"}}),
                          "\n[...] Cannot load the picture data/hero.png\n"
                          "[...] No game state saved: the scripts had not finished loading\n"
-                         "[...] Error at quarn/caches.cpp:[0-9]+ - img\n\n[...] hero\n"},
+                         "[...] Error at quarn/caches.cpp:[0-9]+ - img\n[...] hero\n"},
         FailureLinesCase{"MissingPictureAfterTheStateSaverWhileLoading",
                          game("function fuckshit() error('no state') end Sprite_Make('hero')"),
                          "\n[...] Cannot load the picture data/hero.png\n"
                          "[...] No game state saved: the scripts had not finished loading\n"
-                         "[...] Error at quarn/caches.cpp:[0-9]+ - img\n\n[...] hero\n"},
+                         "[...] Error at quarn/caches.cpp:[0-9]+ - img\n[...] hero\n"},
         FailureLinesCase{"MissingPictureWhileTheStateSaverFails",
                          game("function fuckshit() error('no state') end "
                               "function UI_Loop(ms) Sprite_Make('hero') end"),
                          "\n[...] Cannot load the picture data/hero.png\n"
                          "[...] No game state saved: data/main.lua:1: no state\n"
-                         "[...] Error at quarn/caches.cpp:[0-9]+ - img\n\n[...] hero\n"},
+                         "[...] Error at quarn/caches.cpp:[0-9]+ - img\n[...] hero\n"},
         // A missing sound takes the picture's way.
         FailureLinesCase{"MissingSoundWhileLoading",
                          game("function fuckshit() print('state asked for') return 'x' end "
                               "ControlSound_Core('nope', 1)"),
                          "\n[...] Cannot load the sound data/nope.ogg or data/nope.wav\n"
                          "[...] No game state saved: the scripts had not finished loading\n"
-                         "[...] Error at quarn/sounds.cpp:[0-9]+ - 0\n\n[...] nope\n"},
+                         "[...] Error at quarn/sounds.cpp:[0-9]+ - 0\n[...] nope\n"},
         FailureLinesCase{"MissingSoundInACallback",
                          game("function fuckshit() print('state asked for') return 'x' end "
                               "function UI_Loop(ms) PlaySound_Core('nope', 1) end"),
                          "\n[...] Cannot load the sound data/nope.ogg or data/nope.wav\n"
                          "[...] state asked for\n"
-                         "[...] Error at quarn/sounds.cpp:[0-9]+ - 0\n\n[...] nope\n"},
+                         "[...] Error at quarn/sounds.cpp:[0-9]+ - 0\n[...] nope\n"},
         FailureLinesCase{"ScriptErrorBeforeTheStateSaver",
                          game("function UI_Loop(ms) error('boom') end",
                               {{"data/ui.lua", "function gcstep() end"}}),
                          "\n[...] data/main.lua:1: boom\n"
                          "[...] No game state saved: fuckshit is not defined\n"
-                         "[...] Error at quarn/core.cpp:[0-9]+ - 0\n\n"},
+                         "[...] Error at quarn/core.cpp:[0-9]+ - 0\n"},
         FailureLinesCase{"MissingScript",
                          {},
-                         "\n[...] Error at quarn/lua_host.cpp:[0-9]+ - 0\n\n[...] [^\n]*"
-                         "cannot open main.lua[^\n]*\n[...] End of stack\n\n"},
+                         "\n[...] Error at quarn/lua_host.cpp:[0-9]+ - 0\n[...] [^\n]*"
+                         "cannot open main.lua[^\n]*\n[...] End of stack\n"},
         // Key names the engine has no key for: fatal as the engine's own check, never
         // the library's box, which waits for a click.
         FailureLinesCase{"EmptyKeyName", game("IsKeyDownFrame('')"),
-                         "\n[...] Error at quarn/keys.cpp:[0-9]+ - id.size\\(\\) > 0\n\n"},
+                         "\n[...] Error at quarn/keys.cpp:[0-9]+ - id.size\\(\\) > 0\n"},
         FailureLinesCase{"KeyNameBeyondAscii", game("WasKeyPressed_Frame('\\195\\169t\xC3\xA9')"),
-                         "\n[...] Error at quarn/keys.cpp:[0-9]+ - key\n\n"
+                         "\n[...] Error at quarn/keys.cpp:[0-9]+ - key\n"
                          "[...] No key is named \xC3\xA9t\xC3\xA9\n"},
         // The loader's own message, with no position of the engine's loading code.
         FailureLinesCase{"SyntaxErrorInMain", game("x = 1\nx = = 1"),
-                         "Error at quarn/lua_host.cpp:[0-9]+ - 0\n\n"
+                         "Error at quarn/lua_host.cpp:[0-9]+ - 0\n"
                          "[...] data/main.lua:2: unexpected symbol near '='\n"}),
     [](const testing::TestParamInfo<FailureLinesCase>& info) {
       return std::string(info.param.name);
@@ -296,6 +297,11 @@ TEST(Engine, KeysReachUiKeyWithNamesCharactersAndKinds) {
   run.TapKey("a");
   run.ReleaseKey("Shift_L");
   ASSERT_TRUE(run.WaitForLog("key\ta\tA\tpress")) << run.Log();
+  // A release types with the modifiers held at its moment: Shift let go before H.
+  run.PressKey("Shift_L");
+  run.PressKey("h");
+  run.ReleaseKey("Shift_L");
+  run.ReleaseKey("h");
   run.TapKey("space");
   ASSERT_TRUE(run.WaitForLog("key\tnil\t \tpress")) << run.Log();
   run.TapKey("q");
@@ -303,7 +309,8 @@ TEST(Engine, KeysReachUiKeyWithNamesCharactersAndKinds) {
   run.TapKey("Escape");
   ASSERT_TRUE(run.WaitForLog("key\tescape\t")) << run.Log();
   std::string log = run.Log();
-  expectInOrder(log, {"key\ta\ta\tpress", "key\ta\ta\trelease", "key\ta\tA\tpress"});
+  expectInOrder(log, {"key\ta\ta\tpress", "key\ta\ta\trelease", "key\ta\tA\tpress",
+                      "key\th\tH\tpress", "key\th\th\trelease", "key\tnil\t \tpress"});
   EXPECT_NE(log.find("q down this frame"), std::string::npos);
   run.CloseWindowAsWindowManager();
   EXPECT_EQ(run.Wait(), 0);
@@ -334,7 +341,8 @@ TEST(Engine, F12ReloadsAndHandsTheStateOver) {
 
 TEST(Engine, WithoutASoundDeviceOnlyOurNoticeIsPrinted) {
   // OpenAL is sent to ALSA alone and ALSA to a device that is nowhere, whatever this
-  // machine has: the libraries have their say, and the log must not show it.
+  // machine has: the libraries have their say, and the log must not show it. Our
+  // notice comes while the system is being made, and is a log line as every other.
   GameRun run(game("function UI_Loop(ms) TriggerExit() end",
                    {{"alsoft.conf", "[alsa]\ndevice = quarn-no-such-device\n"}}));
   setenv("ALSOFT_CONF", (run.Dir() + "/alsoft.conf").c_str(), 1);
@@ -346,6 +354,10 @@ TEST(Engine, WithoutASoundDeviceOnlyOurNoticeIsPrinted) {
   EXPECT_EQ(linesWith(log, "No sound device: sounds play to no output").size(), 1u) << log;
   EXPECT_EQ(linesWith(log, "ALSA").size(), 0u) << log;
   EXPECT_EQ(linesWith(log, "AL lib").size(), 0u) << log;
+  std::regex timed(R"(\[ *[0-9]+f +[0-9]+\.[0-9]{3}s +[^ :\]]+: *[0-9]+\] .*)");
+  std::istringstream lines(log);
+  for (std::string line; std::getline(lines, line);)
+    EXPECT_TRUE(std::regex_match(line, timed)) << line;
 }
 
 TEST(Engine, SyntaxErrorAfterAnEditShowsAtTheReload) {
@@ -474,13 +486,47 @@ struct CrashCase {
 
 void PrintTo(const CrashCase& c, std::ostream* out) { *out << c.name; }
 
+std::vector<std::string> splitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// Standard error reads as the dump does: each dumped line whole and in its order, and
+// no empty line, however many newlines a message ends in.
+void expectLogHoldsTheDump(const std::string& log, const std::string& dump) {
+  std::vector<std::string> logged = splitLines(log), dumped = splitLines(dump);
+  EXPECT_EQ(std::count(logged.begin(), logged.end(), ""), 0) << log;
+  auto at = logged.begin();
+  for (const std::string& line : dumped) {
+    at = std::find(at, logged.end(), line);
+    ASSERT_NE(at, logged.end()) << "not on standard error as dumped: " << line << "\n" << log;
+    ++at;
+  }
+}
+
 // The crash path's lines in their order, one dump, and the failure in it.
 void expectReportedCrash(GameRun& run, const std::string& dump_dir) {
   std::string log = run.Log();
   expectInOrder(log, {"Error at ", "End of stack", "Wrote debug dump to ", "reporter-release"});
   std::vector<std::string> dumps = dumpsIn(dump_dir);
   ASSERT_EQ(dumps.size(), 1u) << log;
-  expectInOrder(ReadFile(dumps[0]), {"Error at ", "End of stack"});
+  std::string dump = ReadFile(dumps[0]);
+  expectInOrder(dump, {"Error at ", "End of stack"});
+  expectLogHoldsTheDump(log, dump);
+}
+
+// A script error's lines, "Crash\n" among them, each end their line once on standard
+// error, as in the dump and in the guide's sample log.
+TEST(Engine, AScriptErrorsLogHasTheDumpsLinesAndNoEmptyOne) {
+  GameRun run(game("function UI_Loop(ms) error('boom') end"));
+  ScopedEnv env;
+  std::string tmp = reportInto(run, &env);
+  run.Start({});
+  ASSERT_EQ(run.Wait(), 1) << run.Log();
+  expectInOrder(run.Log(), {"] Crash\n", "boom", "Stacktracing", "Wrote debug dump to "});
+  expectReportedCrash(run, tmp);
 }
 
 class EngineCrash : public testing::TestWithParam<CrashCase> {};
@@ -554,6 +600,21 @@ TEST(Engine, TerminateInterruptHangUpAndQuitKeepTheirMeaning) {
     for (const char* unsaid : {"Error at ", "saving the state", "lua closing", "exiting"})
       EXPECT_EQ(run.Log().find(unsaid), std::string::npos) << signal << "\n" << run.Log();
   }
+}
+
+// os.exit ends the engine at once with the script's status, as the C library's exit: no
+// state saved, no closing lines, and the text the scripts hold goes quietly.
+TEST(Engine, OsExitEndsAtOnceWithItsStatus) {
+  GameRun run(game(R"(
+    text = Text_Make("hello")
+    function UI_Loop(ms) print("leaving") os.exit(3) end
+    function fuckshit() print("saving the state") return "state" end
+  )"));
+  run.Start();
+  EXPECT_EQ(run.Wait(), 3) << run.Log();
+  ASSERT_TRUE(run.WaitForLog("leaving")) << run.Log();
+  for (const char* unsaid : {"Error at ", "saving the state", "lua closing", "exiting"})
+    EXPECT_EQ(run.Log().find(unsaid), std::string::npos) << run.Log();
 }
 
 // A fatal error of the library while scripts hold sprites, texts, a fader and a render

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <sstream>
 
 #include "game_runner.h"
 
@@ -37,6 +38,23 @@ void ExpectLaidOut(const std::string& game) {
   EXPECT_TRUE(
       fs::equivalent(folder / "data", fs::path(QUARN_SOURCE_DIR) / "examples" / game / "data"))
       << folder;
+}
+
+// The targets that tools/run-demo.sh builds, as its build command names them after
+// --target; none when it builds the default targets.
+std::vector<std::string> DemoScriptTargets() {
+  std::istringstream script(ReadFile(QUARN_SOURCE_DIR "/tools/run-demo.sh"));
+  for (std::string line; std::getline(script, line);) {
+    if (line.rfind("cmake --build ", 0) != 0) continue;
+    std::vector<std::string> targets;
+    size_t at = line.find(" --target ");
+    if (at == std::string::npos) return targets;
+    std::istringstream words(line.substr(at + 10));
+    for (std::string word; words >> word && word[0] != '-';) targets.push_back(word);
+    return targets;
+  }
+  ADD_FAILURE() << "tools/run-demo.sh has no build command";
+  return {};
 }
 
 bool IsNearWhite(uint32_t p) {
@@ -76,6 +94,26 @@ bool ShowsWhite(GameRun& run) {
   return ShowsWhen(run, [](const std::vector<uint32_t>& pixels, int) {
     return std::count_if(pixels.begin(), pixels.end(), IsNearWhite) > 100;
   });
+}
+
+// The README's next commands after run-demo.sh run the example games from their folders:
+// the script's build lays them out too, on a fresh clone as here. Ninja lists the
+// commands that building the script's targets runs, whatever is built already.
+TEST(GuideGames, TheDemoScriptLaysOutTheExampleFolders) {
+  if (!fs::exists(fs::path(QUARN_BINARY_DIR) / "build.ninja"))
+    GTEST_SKIP() << "the demo script builds with Ninja";
+  std::vector<std::string> argv = {"cmake", "--build", QUARN_BINARY_DIR};
+  std::vector<std::string> targets = DemoScriptTargets();
+  if (!targets.empty()) argv.push_back("--target");
+  argv.insert(argv.end(), targets.begin(), targets.end());
+  argv.insert(argv.end(), {"--", "-t", "commands"});
+  ProcessOutput listed = RunCollectingOutput(argv);
+  ASSERT_EQ(listed.exit_code, 0) << listed.err;
+  for (const char* game : {"minimal_game", "dodge"}) {
+    std::string folder = std::string(QUARN_BINARY_DIR) + "/examples/" + game;
+    EXPECT_NE(listed.out.find(folder + "/Vizez.ede"), std::string::npos) << folder;
+    EXPECT_NE(listed.out.find(folder + "/data"), std::string::npos) << folder;
+  }
 }
 
 TEST(GuideGames, MinimalGameShowsItsTextAndEndsOnEscape) {

@@ -111,15 +111,17 @@ void SetDisplayLostHandler(DisplayLostHandler handler) { Os::SetDisplayLostHandl
 
 const char* LostDisplayName() { return Os::LostDisplayName(); }
 
+// The timed lines come first: the parts made with the system log what they found (the
+// sound manager, a missing sound device), at frame 0 and 0 seconds.
 void System::Init() {
   if (gSystem) return;
+  SetLogLineFormatter(TimedLogLine);
   KeepHeapBetweenFrames();
   Os::Init();
   gSystem = new System;
   atexit(System::ShutDown);
   Input::InitDerivedKeys();
   InitDefaultFrameStyle(nullptr);
-  SetLogLineFormatter(TimedLogLine);
   SetFatalErrorHandler(FatalErrorMessageBox);
 }
 
