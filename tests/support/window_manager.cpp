@@ -58,6 +58,38 @@ Window ManagerCheckWindow(Display* d) {
   return WindowProperty(d, check, "_NET_SUPPORTING_WM_CHECK") == check ? check : 0;
 }
 
+// Whether the manager answers a request: it is asked for the frame of a window of ours
+// that is never mapped, and answers by naming the frame's extents on it.
+bool AnswersFrameRequest(Display* d, int timeout_ms) {
+  Window probe = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+  XEvent event = {};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = probe;
+  event.xclient.message_type = XInternAtom(d, "_NET_REQUEST_FRAME_EXTENTS", False);
+  event.xclient.format = 32;
+  XSendEvent(d, DefaultRootWindow(d), False, SubstructureNotifyMask | SubstructureRedirectMask,
+             &event);
+  XSync(d, False);
+  bool answered = false;
+  for (int waited = 0; !answered && waited < timeout_ms; waited += 10) {
+    answered = HasProperty(d, probe, "_NET_FRAME_EXTENTS");
+    if (!answered) usleep(10000);
+  }
+  XDestroyWindow(d, probe);
+  XSync(d, False);
+  return answered;
+}
+
+// A manager names itself on the root before its start is over, and may then drop the
+// requests that came meanwhile (openbox does: a window mapped then is never managed).
+// It is ready once it answers; a request it dropped is asked again.
+bool AwaitsRequests(Display* d, int timeout_ms) {
+  const int kAskAgainMs = 250;
+  for (int waited = 0; waited < timeout_ms; waited += kAskAgainMs)
+    if (AnswersFrameRequest(d, kAskAgainMs)) return true;
+  return false;
+}
+
 }  // namespace
 
 const char* NameOf(WindowManagerKind kind) {
@@ -82,7 +114,7 @@ bool WindowManager::Start(int timeout_ms) {
     return false;
   }
   for (int waited = 0; waited < timeout_ms; waited += 10) {
-    if ((check_window_ = ManagerCheckWindow(d)) != 0) return true;
+    if ((check_window_ = ManagerCheckWindow(d)) != 0 && AwaitsRequests(d, timeout_ms)) return true;
     if (process_.HasEnded()) break;
     usleep(10000);
   }
