@@ -1,0 +1,268 @@
+// The game's window on a desktop, on the real engine under a real window manager (and
+// under none): the manager's full screen and a size another client asks settle at once,
+// the picture under the pointer is where GetMouseX and GetMouseY say, the window is
+// 1024 x 768 again afterwards.
+#include <gtest/gtest.h>
+
+#include <sys/select.h>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "game_runner.h"
+#include "support/window_manager.h"
+#include "support/x_input.h"
+#include "support/x_server.h"
+
+// X11 last: its macros (None, Bool) clash with other headers.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace {
+
+// A dark blue picture with a white 16 x 16 square whose top left corner is at
+// GetMouseX, GetMouseY; every frame logs its number and the two.
+const char* kPointerSquare = R"(
+  RegisterRenderLayer(1)
+  function render(layer)
+    gl.ClearColor(0, 0, 0.5, 1)
+    gl.Disable("TEXTURE_2D")
+    local x, y = GetMouseX(), GetMouseY()
+    gl.Color(1, 1, 1)
+    gl.Begin("QUADS")
+    gl.Vertex(x, y) gl.Vertex(x + 16, y) gl.Vertex(x + 16, y + 16) gl.Vertex(x, y + 16)
+    gl.End()
+  end
+  local frame = 0
+  function UI_Loop(ms)
+    frame = frame + 1
+    print("frame", frame, GetMouseX(), GetMouseY())
+  end
+)";
+
+const uint32_t kWhite = 0xFFFFFF, kBlack = 0;
+
+// More than the window may get once it has settled: its manager's last word on a size,
+// one more for its place. A window that asks again at each answer gets one or two a frame.
+const int kSettledConfigureNotices = 4;
+const int kSettleFrames = 100;
+
+// The frame number of the game's latest "frame" line; 0 before the first.
+int lastFrame(const GameRun& run) {
+  std::string log = run.Log();
+  size_t at = log.rfind("] frame\t");
+  return at == std::string::npos ? 0 : std::atoi(log.c_str() + at + 8);
+}
+
+bool waitForFrame(GameRun& run, int frame) {
+  return run.WaitForLog("] frame\t" + std::to_string(frame) + "\t");
+}
+
+// Whether the predicate holds now or in one of the next frames the game draws.
+bool withinFrames(GameRun& run, int frames, const std::function<bool()>& holds) {
+  int last = lastFrame(run) + frames;
+  for (;;) {
+    if (holds()) return true;
+    int frame = lastFrame(run);
+    if (frame >= last || !waitForFrame(run, frame + 1)) return false;
+  }
+}
+
+uint32_t screenPixel(int x, int y) {
+  Display* d = TestDisplay();
+  XImage* image = XGetImage(d, DefaultRootWindow(d), x, y, 1, 1, AllPlanes, ZPixmap);
+  uint32_t pixel = image ? XGetPixel(image, 0, 0) & 0xFFFFFF : kBlack;
+  if (image) XDestroyImage(image);
+  return pixel;
+}
+
+// The game's square has its top left corner at the screen's (x, y).
+bool squareIsAt(int x, int y) {
+  return screenPixel(x, y) == kWhite && screenPixel(x + 15, y + 15) == kWhite &&
+         screenPixel(x - 1, y) != kWhite && screenPixel(x, y - 1) != kWhite;
+}
+
+bool isPicture(uint32_t pixel) { return pixel != kBlack && pixel != kWhite && pixel < 0x100; }
+
+// A client of its own that watches the game's window as any desktop client may: the
+// configure notices it gets, which say the window's size.
+class WindowWatcher {
+ public:
+  explicit WindowWatcher(Window window) : d_(XOpenDisplay(nullptr)) {
+    XSelectInput(d_, window, StructureNotifyMask);
+    XSync(d_, False);
+  }
+  ~WindowWatcher() { XCloseDisplay(d_); }
+  WindowWatcher(const WindowWatcher&) = delete;
+  WindowWatcher& operator=(const WindowWatcher&) = delete;
+
+  // The configure notices that came since the last call.
+  int TakeConfigureNotices() {
+    XSync(d_, False);
+    while (XPending(d_)) Next();
+    int count = notices_;
+    notices_ = 0;
+    return count;
+  }
+  // Until a notice gives the window that size; false after the patience.
+  bool WaitForNotice(int width, int height) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPatienceMs);
+    for (;;) {
+      while (XPending(d_))
+        if (Next() == std::make_pair(width, height)) return true;
+      auto left = std::chrono::duration_cast<std::chrono::microseconds>(
+          end - std::chrono::steady_clock::now());
+      if (left.count() <= 0) return false;
+      fd_set fds;
+      FD_ZERO(&fds);
+      FD_SET(ConnectionNumber(d_), &fds);
+      timeval timeout = {time_t(left.count() / 1000000), suseconds_t(left.count() % 1000000)};
+      select(ConnectionNumber(d_) + 1, &fds, nullptr, nullptr, &timeout);
+    }
+  }
+
+ private:
+  // The size a configure notice gives; none for other events.
+  std::pair<int, int> Next() {
+    XEvent event;
+    XNextEvent(d_, &event);
+    if (event.type != ConfigureNotify) return {0, 0};
+    notices_++;
+    return {event.xconfigure.width, event.xconfigure.height};
+  }
+
+  Display* d_;
+  int notices_ = 0;
+};
+
+// Asks the window manager to put the window into full screen or out of it, as a
+// desktop's tools do.
+void askFullScreen(Window window, bool is_on) {
+  Display* d = TestDisplay();
+  XEvent event = {};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(d, "_NET_WM_STATE", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = is_on ? 1 : 0;  // add or remove
+  event.xclient.data.l[1] = long(XInternAtom(d, "_NET_WM_STATE_FULLSCREEN", False));
+  event.xclient.data.l[3] = 1;  // from an application
+  XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask,
+             &event);
+  XSync(d, False);
+}
+
+XSizeHints sizeHints(Window window) {
+  XSizeHints hints = {};
+  long supplied = 0;
+  XGetWMNormalHints(TestDisplay(), window, &hints, &supplied);
+  return hints;
+}
+
+// The window manager of the case, or none; the game under it with its window up.
+class Desktop {
+ public:
+  explicit Desktop(std::optional<WindowManagerKind> kind)
+      : run_(std::map<std::string, std::string>{{"data/main.lua", kPointerSquare}}) {
+    if (!StartPrivateXServer()) throw std::runtime_error("no X server");
+    if (kind) {
+      manager_.emplace(*kind);
+      if (!manager_->Start()) throw std::runtime_error("no window manager");
+    }
+    run_.Start();
+    window_ = WaitForViewableWindow("Plimsade");
+    if (!window_ || (kind && !WaitForManaged(window_)) || !waitForFrame(run_, 1))
+      throw std::runtime_error("the game's window did not come: " + run_.Log());
+  }
+  GameRun& Run() { return run_; }
+  Window GameWindow() const { return window_; }
+
+ private:
+  std::optional<WindowManager> manager_;
+  GameRun run_;
+  Window window_ = 0;
+};
+
+// Over the next frames the window gets no stream of configure notices, it is 1024 x 768
+// with size hints of 1024 x 768, and the square is under the pointer.
+void expectSettledAtItsOwnSize(Desktop& desktop, WindowWatcher& watcher) {
+  GameRun& run = desktop.Run();
+  watcher.TakeConfigureNotices();
+  ASSERT_TRUE(waitForFrame(run, lastFrame(run) + kSettleFrames)) << run.Log();
+  EXPECT_LE(watcher.TakeConfigureNotices(), kSettledConfigureNotices);
+  XWindowAttributes attributes;
+  XGetWindowAttributes(TestDisplay(), desktop.GameWindow(), &attributes);
+  EXPECT_EQ(attributes.width, 1024);
+  EXPECT_EQ(attributes.height, 768);
+  XSizeHints hints = sizeHints(desktop.GameWindow());
+  EXPECT_TRUE((hints.flags & PMinSize) && (hints.flags & PMaxSize));
+  EXPECT_EQ(hints.min_width, 1024);
+  EXPECT_EQ(hints.min_height, 768);
+  EXPECT_EQ(hints.max_width, 1024);
+  EXPECT_EQ(hints.max_height, 768);
+  MovePointer(500, 500);
+  EXPECT_TRUE(withinFrames(run, kSettleFrames, [] { return squareIsAt(500, 500); }));
+}
+
+std::string desktopName(const testing::TestParamInfo<std::optional<WindowManagerKind>>& info) {
+  return info.param ? NameOf(*info.param) : "none";
+}
+
+class DesktopFullScreen : public testing::TestWithParam<std::optional<WindowManagerKind>> {};
+
+// The manager's full screen fills the screen: the picture keeps its 1024 x 768, centred,
+// black around it.
+TEST_P(DesktopFullScreen, CentresThePictureAndEndsAtTheWindowsOwnSize) {
+  Desktop desktop(GetParam());
+  GameRun& run = desktop.Run();
+  WindowWatcher watcher(desktop.GameWindow());
+  askFullScreen(desktop.GameWindow(), true);
+  ASSERT_TRUE(watcher.WaitForNotice(1280, 1024)) << run.Log();
+  watcher.TakeConfigureNotices();
+  ASSERT_TRUE(waitForFrame(run, lastFrame(run) + kSettleFrames)) << run.Log();
+  EXPECT_LE(watcher.TakeConfigureNotices(), kSettledConfigureNotices);
+  MovePointer(500, 500);
+  EXPECT_TRUE(withinFrames(run, kSettleFrames, [] { return squareIsAt(500, 500); }));
+  EXPECT_TRUE(isPicture(screenPixel(128, 128)));
+  EXPECT_TRUE(isPicture(screenPixel(1151, 895)));
+  for (auto corner : {std::make_pair(127, 128), std::make_pair(128, 127), std::make_pair(1152, 895),
+                      std::make_pair(1151, 896)})
+    EXPECT_EQ(screenPixel(corner.first, corner.second), kBlack)
+        << corner.first << "," << corner.second;
+
+  askFullScreen(desktop.GameWindow(), false);
+  ASSERT_TRUE(watcher.WaitForNotice(1024, 768)) << run.Log();
+  expectSettledAtItsOwnSize(desktop, watcher);
+  run.CloseWindowAsWindowManager();
+  EXPECT_EQ(run.Wait(), 0) << run.Log();
+}
+
+INSTANTIATE_TEST_SUITE_P(Managers, DesktopFullScreen,
+                         testing::Values(WindowManagerKind::kOpenbox, WindowManagerKind::kIcewm),
+                         desktopName);
+
+class DesktopResize : public testing::TestWithParam<std::optional<WindowManagerKind>> {};
+
+// The window is not resizable: a size from outside is answered with its own.
+TEST_P(DesktopResize, FromAnotherClientEndsAtTheWindowsOwnSize) {
+  Desktop desktop(GetParam());
+  GameRun& run = desktop.Run();
+  WindowWatcher watcher(desktop.GameWindow());
+  XResizeWindow(TestDisplay(), desktop.GameWindow(), 800, 600);
+  XSync(TestDisplay(), False);
+  // The window's answer, or its manager's refusal.
+  ASSERT_TRUE(watcher.WaitForNotice(1024, 768)) << run.Log();
+  expectSettledAtItsOwnSize(desktop, watcher);
+  run.CloseWindowAsWindowManager();
+  EXPECT_EQ(run.Wait(), 0) << run.Log();
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, DesktopResize,
+                         testing::Values(WindowManagerKind::kOpenbox, WindowManagerKind::kIcewm,
+                                         std::nullopt),
+                         desktopName);
+
+}  // namespace
