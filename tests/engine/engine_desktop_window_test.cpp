@@ -1,12 +1,14 @@
 // The game's window on a desktop, on the real engine under a real window manager (and
 // under none): the manager's full screen and a size another client asks settle at once,
 // the picture under the pointer is where GetMouseX and GetMouseY say, the window is
-// 1024 x 768 again afterwards.
+// 1024 x 768 again afterwards; and what a desktop reads of the program behind it.
 #include <gtest/gtest.h>
 
 #include <sys/select.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <climits>
 #include <functional>
 #include <optional>
 #include <string>
@@ -264,5 +266,59 @@ INSTANTIATE_TEST_SUITE_P(Desktops, DesktopResize,
                          testing::Values(WindowManagerKind::kOpenbox, WindowManagerKind::kIcewm,
                                          std::nullopt),
                          desktopName);
+
+std::string textProperty(Window window, Status (*get)(Display*, Window, XTextProperty*)) {
+  XTextProperty text = {};
+  if (!get(TestDisplay(), window, &text) || !text.value) return "";
+  std::string value(reinterpret_cast<char*>(text.value), text.nitems);
+  XFree(text.value);
+  return value;
+}
+
+long cardinalProperty(Window window, const char* name) {
+  Display* d = TestDisplay();
+  Atom type;
+  int format;
+  unsigned long count = 0, after;
+  unsigned char* data = nullptr;
+  long value = -1;
+  if (XGetWindowProperty(d, window, XInternAtom(d, name, False), 0, 1, False, XA_CARDINAL, &type,
+                         &format, &count, &after, &data) == Success &&
+      data && format == 32 && count == 1)
+    value = reinterpret_cast<long*>(data)[0];
+  if (data) XFree(data);
+  return value;
+}
+
+// A window manager offers to end a program that hangs by its process on its host; the
+// instance name is the program's, as Xlib programs give it.
+TEST(DesktopWindow, NamesItsProgramItsProcessAndItsHost) {
+  char host[HOST_NAME_MAX + 1] = {};
+  ASSERT_EQ(gethostname(host, sizeof(host) - 1), 0);
+  const struct {
+    std::optional<std::string> resource_name;
+    const char* instance;
+  } kCases[] = {{std::nullopt, "quarn"}, {"hangman", "hangman"}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.instance);
+    ScopedEnv env;
+    if (c.resource_name)
+      env.Set("RESOURCE_NAME", *c.resource_name);
+    else
+      env.Unset("RESOURCE_NAME");
+    Desktop desktop(std::nullopt);
+    Window window = desktop.GameWindow();
+    EXPECT_EQ(cardinalProperty(window, "_NET_WM_PID"), long(desktop.Run().Pid()));
+    EXPECT_EQ(textProperty(window, XGetWMClientMachine), host);
+    XClassHint class_hint = {};
+    ASSERT_TRUE(XGetClassHint(TestDisplay(), window, &class_hint));
+    EXPECT_STREQ(class_hint.res_name, c.instance);
+    EXPECT_STREQ(class_hint.res_class, "KestWin32");
+    XFree(class_hint.res_name);
+    XFree(class_hint.res_class);
+    desktop.Run().CloseWindowAsWindowManager();
+    EXPECT_EQ(desktop.Run().Wait(), 0) << desktop.Run().Log();
+  }
+}
 
 }  // namespace

@@ -5,7 +5,10 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xrandr.h>
+#include <errno.h>
+#include <limits.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -26,8 +29,8 @@ Display* gDisplay = nullptr;
 std::map<Window, OsWindowData*> gWindowDataMap;
 std::atomic<int> gLastXError{0};
 
-Atom gWmProtocols, gWmDeleteWindow, gNetWmName, gNetWmIcon, gNetWmState, gNetWmStateFullscreen,
-    gUtf8String;
+Atom gWmProtocols, gWmDeleteWindow, gNetWmName, gNetWmIcon, gNetWmPid, gNetWmState,
+    gNetWmStateFullscreen, gUtf8String;
 
 Cursor gInvisibleCursor = 0;
 bool gIsCursorShown = true;
@@ -46,6 +49,7 @@ void InternAtoms(Display* d) {
   gWmDeleteWindow = XInternAtom(d, "WM_DELETE_WINDOW", False);
   gNetWmName = XInternAtom(d, "_NET_WM_NAME", False);
   gNetWmIcon = XInternAtom(d, "_NET_WM_ICON", False);
+  gNetWmPid = XInternAtom(d, "_NET_WM_PID", False);
   gNetWmState = XInternAtom(d, "_NET_WM_STATE", False);
   gNetWmStateFullscreen = XInternAtom(d, "_NET_WM_STATE_FULLSCREEN", False);
   gUtf8String = XInternAtom(d, "UTF8_STRING", False);
@@ -175,6 +179,35 @@ void ApplyIcon(OsWindowData* data) {
     XChangeProperty(gDisplay, data->window, gNetWmIcon, XA_CARDINAL, 32, PropModeReplace,
                     reinterpret_cast<unsigned char*>(data->icon.data()), int(data->icon.size()));
   }
+}
+
+// As Xlib programs name themselves: RESOURCE_NAME, else the name the program was
+// started by, without its directory.
+std::string InstanceName() {
+  const char* name = getenv("RESOURCE_NAME");
+  if (name && *name) return name;
+  if (*program_invocation_short_name) return program_invocation_short_name;
+  return "KestWin32";
+}
+
+// What a desktop reads of the program behind the window: its name and class, and its
+// host and process, by which a window manager may offer to end one that hangs. The
+// process is named only with its host, as the conventions ask.
+void SetIdentity(OsWindowData* data) {
+  std::string name = InstanceName();
+  XClassHint class_hint = {const_cast<char*>(name.c_str()), const_cast<char*>("KestWin32")};
+  XSetClassHint(gDisplay, data->window, &class_hint);
+  char host[HOST_NAME_MAX + 1];
+  if (gethostname(host, sizeof(host)) != 0) return;
+  host[HOST_NAME_MAX] = '\0';
+  char* hosts[] = {host};
+  XTextProperty text;
+  if (!XStringListToTextProperty(hosts, 1, &text)) return;
+  XSetWMClientMachine(gDisplay, data->window, &text);
+  XFree(text.value);
+  unsigned long pid = getpid();  // a format-32 item is passed as a long
+  XChangeProperty(gDisplay, data->window, gNetWmPid, XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<unsigned char*>(&pid), 1);
 }
 
 Cursor InvisibleCursor() {
@@ -623,8 +656,7 @@ OsWindowData* Os::OpenWindow(const std::string& title, int x, int y, int width, 
 
   SetSizeHints(data, x, y, has_position);
   XSetWMProtocols(d, data->window, &gWmDeleteWindow, 1);
-  XClassHint class_hint = {const_cast<char*>("KestWin32"), const_cast<char*>("KestWin32")};
-  XSetClassHint(d, data->window, &class_hint);
+  SetIdentity(data);
   Os::SetTitle(data, title);
   if (is_full_screen)
     XChangeProperty(d, data->window, gNetWmState, XA_ATOM, 32, PropModeReplace,
