@@ -26,10 +26,12 @@
 namespace {
 
 // A dark blue picture with a white 16 x 16 square whose top left corner is at
-// GetMouseX, GetMouseY; every frame logs its number and the two.
+// GetMouseX, GetMouseY; every frame logs its number, the two and the renders so far.
 const char* kPointerSquare = R"(
   RegisterRenderLayer(1)
+  local renders = 0
   function render(layer)
+    renders = renders + 1
     gl.ClearColor(0, 0, 0.5, 1)
     gl.Disable("TEXTURE_2D")
     local x, y = GetMouseX(), GetMouseY()
@@ -41,7 +43,7 @@ const char* kPointerSquare = R"(
   local frame = 0
   function UI_Loop(ms)
     frame = frame + 1
-    print("frame", frame, GetMouseX(), GetMouseY())
+    print("frame", frame, GetMouseX(), GetMouseY(), renders)
   end
 )";
 
@@ -57,6 +59,15 @@ int lastFrame(const GameRun& run) {
   std::string log = run.Log();
   size_t at = log.rfind("] frame\t");
   return at == std::string::npos ? 0 : std::atoi(log.c_str() + at + 8);
+}
+
+// The renders so far, as the game's latest "frame" line gives them.
+int lastRenders(const GameRun& run) {
+  std::string log = run.Log();
+  size_t line = log.rfind("] frame\t");
+  size_t end = log.find('\n', line);
+  size_t at = log.rfind('\t', end);
+  return line == std::string::npos ? 0 : std::atoi(log.c_str() + at + 1);
 }
 
 bool waitForFrame(GameRun& run, int frame) {
@@ -111,10 +122,22 @@ class WindowWatcher {
   }
   // Until a notice gives the window that size; false after the patience.
   bool WaitForNotice(int width, int height) {
+    return WaitFor([&](const XEvent& event) {
+      return event.type == ConfigureNotify && event.xconfigure.width == width &&
+             event.xconfigure.height == height;
+    });
+  }
+  // Until an event of the window is of that type (MapNotify, UnmapNotify).
+  bool WaitForEvent(int type) {
+    return WaitFor([&](const XEvent& event) { return event.type == type; });
+  }
+
+ private:
+  bool WaitFor(const std::function<bool(const XEvent&)>& is_it) {
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPatienceMs);
     for (;;) {
       while (XPending(d_))
-        if (Next() == std::make_pair(width, height)) return true;
+        if (is_it(Next())) return true;
       auto left = std::chrono::duration_cast<std::chrono::microseconds>(
           end - std::chrono::steady_clock::now());
       if (left.count() <= 0) return false;
@@ -126,14 +149,11 @@ class WindowWatcher {
     }
   }
 
- private:
-  // The size a configure notice gives; none for other events.
-  std::pair<int, int> Next() {
+  XEvent Next() {
     XEvent event;
     XNextEvent(d_, &event);
-    if (event.type != ConfigureNotify) return {0, 0};
-    notices_++;
-    return {event.xconfigure.width, event.xconfigure.height};
+    if (event.type == ConfigureNotify) notices_++;
+    return event;
   }
 
   Display* d_;
@@ -152,6 +172,20 @@ void askFullScreen(Window window, bool is_on) {
   event.xclient.data.l[0] = is_on ? 1 : 0;  // add or remove
   event.xclient.data.l[1] = long(XInternAtom(d, "_NET_WM_STATE_FULLSCREEN", False));
   event.xclient.data.l[3] = 1;  // from an application
+  XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask,
+             &event);
+  XSync(d, False);
+}
+
+// Asks the window manager to close the window, as its close button does.
+void askToClose(Window window) {
+  Display* d = TestDisplay();
+  XEvent event = {};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(d, "_NET_CLOSE_WINDOW", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[1] = 1;  // from an application
   XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask,
              &event);
   XSync(d, False);
@@ -213,11 +247,11 @@ std::string desktopName(const testing::TestParamInfo<std::optional<WindowManager
   return info.param ? NameOf(*info.param) : "none";
 }
 
-class DesktopFullScreen : public testing::TestWithParam<std::optional<WindowManagerKind>> {};
+class Managed : public testing::TestWithParam<std::optional<WindowManagerKind>> {};
 
 // The manager's full screen fills the screen: the picture keeps its 1024 x 768, centred,
 // black around it.
-TEST_P(DesktopFullScreen, CentresThePictureAndEndsAtTheWindowsOwnSize) {
+TEST_P(Managed, FullScreenCentresThePictureAndEndsAtTheWindowsOwnSize) {
   Desktop desktop(GetParam());
   GameRun& run = desktop.Run();
   WindowWatcher watcher(desktop.GameWindow());
@@ -242,7 +276,32 @@ TEST_P(DesktopFullScreen, CentresThePictureAndEndsAtTheWindowsOwnSize) {
   EXPECT_EQ(run.Wait(), 0) << run.Log();
 }
 
-INSTANTIATE_TEST_SUITE_P(Managers, DesktopFullScreen,
+// Minimised, the game runs on without drawing: UI_Loop is called, render is not. The
+// manager's close button ends the game as TriggerExit does.
+TEST_P(Managed, MinimisedTheGameRunsUndrawnAndTheCloseButtonEndsIt) {
+  Desktop desktop(GetParam());
+  GameRun& run = desktop.Run();
+  Window window = desktop.GameWindow();
+  WindowWatcher watcher(window);
+  XIconifyWindow(TestDisplay(), window, DefaultScreen(TestDisplay()));
+  XSync(TestDisplay(), False);
+  ASSERT_TRUE(watcher.WaitForEvent(UnmapNotify)) << run.Log();
+  // The renders up to the frame that may have begun before the game saw it.
+  ASSERT_TRUE(waitForFrame(run, lastFrame(run) + 1)) << run.Log();
+  int renders = lastRenders(run);
+  ASSERT_TRUE(waitForFrame(run, lastFrame(run) + kSettleFrames)) << run.Log();
+  EXPECT_EQ(lastRenders(run), renders);
+
+  XMapWindow(TestDisplay(), window);  // restored, as a desktop's task bar does
+  XSync(TestDisplay(), False);
+  ASSERT_TRUE(watcher.WaitForEvent(MapNotify)) << run.Log();
+  EXPECT_TRUE(withinFrames(run, kSettleFrames, [&] { return lastRenders(run) > renders; }));
+  askToClose(window);
+  EXPECT_EQ(run.Wait(), 0) << run.Log();
+  expectInOrder(run.Log(), {"lua closing", "lua closed", "exiting"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Managers, Managed,
                          testing::Values(WindowManagerKind::kOpenbox, WindowManagerKind::kIcewm),
                          desktopName);
 
