@@ -7,10 +7,12 @@
 #include <sys/select.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <climits>
 #include <functional>
 #include <optional>
+#include <sstream>
 #include <string>
 
 #include "game_runner.h"
@@ -54,21 +56,20 @@ const uint32_t kWhite = 0xFFFFFF, kBlack = 0;
 const int kSettledConfigureNotices = 4;
 const int kSettleFrames = 100;
 
-// The frame number of the game's latest "frame" line; 0 before the first.
-int lastFrame(const GameRun& run) {
+// The numbers of the game's latest whole "frame" line: the frame, GetMouseX, GetMouseY
+// and the renders so far; zeros before the first.
+std::array<int, 4> lastFrameLine(const GameRun& run) {
   std::string log = run.Log();
-  size_t at = log.rfind("] frame\t");
-  return at == std::string::npos ? 0 : std::atoi(log.c_str() + at + 8);
+  size_t end = log.rfind('\n');
+  size_t at = end == std::string::npos ? end : log.rfind("] frame\t", end);
+  std::array<int, 4> numbers = {};
+  std::istringstream line(at == std::string::npos ? "" : log.substr(at + 8, end - at - 8));
+  for (int& number : numbers) line >> number;
+  return numbers;
 }
 
-// The renders so far, as the game's latest "frame" line gives them.
-int lastRenders(const GameRun& run) {
-  std::string log = run.Log();
-  size_t line = log.rfind("] frame\t");
-  size_t end = log.find('\n', line);
-  size_t at = log.rfind('\t', end);
-  return line == std::string::npos ? 0 : std::atoi(log.c_str() + at + 1);
-}
+int lastFrame(const GameRun& run) { return lastFrameLine(run)[0]; }
+int lastRenders(const GameRun& run) { return lastFrameLine(run)[3]; }
 
 bool waitForFrame(GameRun& run, int frame) {
   return run.WaitForLog("] frame\t" + std::to_string(frame) + "\t");
@@ -160,36 +161,28 @@ class WindowWatcher {
   int notices_ = 0;
 };
 
-// Asks the window manager to put the window into full screen or out of it, as a
-// desktop's tools do.
-void askFullScreen(Window window, bool is_on) {
+// A request about the window to its manager, as a desktop's tools send it: the
+// message's four numbers, of which one says it comes from an application.
+void askManager(Window window, const char* message, const std::array<long, 4>& numbers) {
   Display* d = TestDisplay();
   XEvent event = {};
   event.xclient.type = ClientMessage;
   event.xclient.window = window;
-  event.xclient.message_type = XInternAtom(d, "_NET_WM_STATE", False);
+  event.xclient.message_type = XInternAtom(d, message, False);
   event.xclient.format = 32;
-  event.xclient.data.l[0] = is_on ? 1 : 0;  // add or remove
-  event.xclient.data.l[1] = long(XInternAtom(d, "_NET_WM_STATE_FULLSCREEN", False));
-  event.xclient.data.l[3] = 1;  // from an application
+  for (size_t i = 0; i < numbers.size(); i++) event.xclient.data.l[i] = numbers[i];
   XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask,
              &event);
   XSync(d, False);
 }
 
-// Asks the window manager to close the window, as its close button does.
-void askToClose(Window window) {
-  Display* d = TestDisplay();
-  XEvent event = {};
-  event.xclient.type = ClientMessage;
-  event.xclient.window = window;
-  event.xclient.message_type = XInternAtom(d, "_NET_CLOSE_WINDOW", False);
-  event.xclient.format = 32;
-  event.xclient.data.l[1] = 1;  // from an application
-  XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask,
-             &event);
-  XSync(d, False);
+void askFullScreen(Window window, bool is_on) {
+  long full_screen = long(XInternAtom(TestDisplay(), "_NET_WM_STATE_FULLSCREEN", False));
+  askManager(window, "_NET_WM_STATE", {is_on ? 1 : 0, full_screen, 0, 1});  // add or remove
 }
+
+// As its close button does.
+void askToClose(Window window) { askManager(window, "_NET_CLOSE_WINDOW", {0, 1, 0, 0}); }
 
 XSizeHints sizeHints(Window window) {
   XSizeHints hints = {};
