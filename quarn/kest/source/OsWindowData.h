@@ -41,10 +41,14 @@ struct OsWindowData {
   unsigned short saved_rotation = 0;
 
   // What the window object reads. The client area is the canvas, in screen coordinates;
-  // the polling thread reads it under the mutex.
+  // it is written under the mutex, for the polling thread.
   int client_x = 0, client_y = 0;
   int width = 0, height = 0;
   bool is_resizable = false;
+  bool is_in_focus = false;
+  bool focus_changed = false;  // set on focus changes; cleared when read
+  bool is_minimized = false;
+  bool is_close_requested = false;  // a close request for a window the window object doesn't own
 
   // The top-level window's size as the server last reported it, and the size it was
   // opened at, which the size hints keep while it is not resizable.
@@ -57,10 +61,6 @@ struct OsWindowData {
   bool is_size_asked = false;
   unsigned long asked_serial = 0;
   bool has_full_screen_state = false;  // _NET_WM_STATE holds _NET_WM_STATE_FULLSCREEN
-  bool is_in_focus = false;
-  bool focus_changed = false;  // set on focus changes; cleared when read
-  bool is_minimized = false;
-  bool is_close_requested = false;  // a close request for a window the window object doesn't own
 };
 
 // The polling thread's place in opening and closing a window (OsInput.cpp). Start runs
