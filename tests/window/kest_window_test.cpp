@@ -261,7 +261,9 @@ TEST(KestWindow, SizeLimitsKeepAspectAndMinimumWithoutShrinkingTheArea) {
 }
 
 TEST(KestWindow, UserResizeIsFittedAndReachesEveryFrame) {
-  OpenFreshWindow(1024, 768, FixedFourByThree());
+  KestWindowSettings resizable = FixedFourByThree();
+  resizable.is_resizable = true;
+  OpenFreshWindow(1024, 768, resizable);
   auto* outer = new ColorFrame(kRed, 10, 10);
   auto* inner = new ColorFrame(kGreen, 10, 10);
   auto* holder = new SingleParentFrame(inner);
@@ -289,6 +291,27 @@ TEST(KestWindow, UserResizeIsFittedAndReachesEveryFrame) {
     // Layout follows: the root takes the whole client area.
     EXPECT_EQ(window()->GetRootFrame()->GetWidth(), c.width);
   }
+}
+
+// Another client's size is no size of its own: the window asks for its own back, once,
+// and its frames never see another.
+TEST(KestWindow, WindowThatIsNotResizableTakesItsOwnSizeBack) {
+  OpenFreshWindow(1024, 768, FixedFourByThree());
+  auto* frame = new ColorFrame(kRed, 10, 10);
+  window()->AddFrame(frame, 0);
+  ThinkFrames(1);
+  Window xwindow = XWindowOf(window());
+  XResizeWindow(TestDisplay(), xwindow, 800, 600);
+  XSync(TestDisplay(), False);
+  EXPECT_TRUE(ThinkUntil([&] { return AttributesOf(xwindow).width == 1024; }));
+  EXPECT_EQ(AttributesOf(xwindow).height, 768);
+  EXPECT_EQ(window()->GetWidth(), 1024);
+  EXPECT_EQ(frame->last_resize_width_, 0);  // never resized
+  XSizeHints hints = {};
+  long supplied = 0;
+  ASSERT_TRUE(XGetWMNormalHints(TestDisplay(), xwindow, &hints, &supplied));
+  EXPECT_EQ(hints.min_width, 1024);
+  EXPECT_EQ(hints.max_height, 768);
 }
 
 TEST(KestWindow, FixedGlStateAfterCreation) {

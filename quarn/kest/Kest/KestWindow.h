@@ -68,6 +68,9 @@ class KestWindow {
 
   // Fits a client size to the settings' aspect and minimum-size limits.
   void ApplySizeLimits(int width, int height, int* out_width, int* out_height) const;
+  // The largest size within width x height that the limits allow (the minimum where it
+  // is larger): for a window that cannot take the size ApplySizeLimits gives.
+  void FitInside(int width, int height, int* out_width, int* out_height) const;
 
   // The root tableau.
   ListId AddFrame(KestFrame* frame, float rel_x, float rel_y, float horz_justify,
@@ -128,11 +131,15 @@ class KestWindow {
 
  private:
   void SetFixedGlState();
+  void FollowWindowSize();
   void RunPingPass();
 
   OsWindowData* os_data_ = nullptr;
   bool is_created_ = false;
   int width_ = 0, height_ = 0;
+  int own_width_ = 0, own_height_ = 0;      // as created: a window that is not resizable keeps it
+  int area_width_ = -1, area_height_ = -1;  // the OS window's size that the client area follows
+  bool is_size_held_ = false;               // the OS window cannot take another size
   bool is_full_screen_ = false;
   KestWindowSettings settings_;
   std::string title_ = "Kest Window";

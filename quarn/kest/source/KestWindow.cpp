@@ -28,18 +28,34 @@ KestWindow::~KestWindow() {
   input_.reset();
 }
 
-// A request of 0 x 0 has no ratio; it is taken as square before the limits apply.
-void KestWindow::ApplySizeLimits(int width, int height, int* out_width, int* out_height) const {
+namespace {
+
+// The ratio of width to height within the settings' bounds. A size of 0 x 0 has no
+// ratio; it is taken as square before the bounds apply.
+float RatioWithinLimits(const KestWindowSettings& settings, int width, int height) {
   float ratio = float(width) / float(height);
   if (std::isnan(ratio)) ratio = 1;
-  if (settings_.min_aspect_ratio > ratio) ratio = settings_.min_aspect_ratio;
-  if (settings_.min_inverse_aspect_ratio > 1 / ratio)
-    ratio = 1 / settings_.min_inverse_aspect_ratio;
+  if (settings.min_aspect_ratio > ratio) ratio = settings.min_aspect_ratio;
+  if (settings.min_inverse_aspect_ratio > 1 / ratio) ratio = 1 / settings.min_inverse_aspect_ratio;
+  return ratio;
+}
+
+}  // namespace
+
+void KestWindow::ApplySizeLimits(int width, int height, int* out_width, int* out_height) const {
+  float s = std::sqrt(RatioWithinLimits(settings_, width, height));
   width = std::max(width, settings_.min_width);
   height = std::max(height, settings_.min_height);
-  float s = std::sqrt(ratio);
   float k = std::max(std::max(settings_.min_width / s, settings_.min_height * s),
                      std::sqrt(float(width) * float(height)));
+  *out_width = int(k * s + 0.5f);
+  *out_height = int(k / s + 0.5f);
+}
+
+void KestWindow::FitInside(int width, int height, int* out_width, int* out_height) const {
+  float s = std::sqrt(RatioWithinLimits(settings_, width, height));
+  float k = std::min(width / s, height * s);
+  k = std::max(k, std::max(settings_.min_width / s, settings_.min_height * s));
   *out_width = int(k * s + 0.5f);
   *out_height = int(k / s + 0.5f);
 }
@@ -67,9 +83,10 @@ bool KestWindow::Create(int width, int height, bool is_full_screen,
   // After a refused change the viewport follows the window actually open.
   int old_width = width_, old_height = height_;
   if (is_accepted) {
-    width_ = width;
-    height_ = height;
+    width_ = own_width_ = width;
+    height_ = own_height_ = height;
   }
+  area_width_ = area_height_ = -1;  // the new window's size is yet to be followed
   SetFixedGlState();
   UploadAllTextures();
   is_created_ = true;
@@ -155,20 +172,15 @@ int KestWindow::Think(int dt) {
   }
   Os::WindowThink(os_data_);
 
-  int os_width, os_height;
-  Os::GetWindowSize(os_data_, &os_width, &os_height);
-  if (os_width != width_ || os_height != height_) {
-    ApplySizeLimits(os_width, os_height, &width_, &height_);
-    if (width_ != os_width || height_ != os_height) Os::SetWindowSize(os_data_, width_, height_);
-    glViewport(0, 0, width_, height_);
-    root_frame_->OnWindowResize(width_, height_);
-  }
+  FollowWindowSize();
 
   bool focus_changed;
   Os::GetWindowFocusState(os_data_, &is_in_focus_, &focus_changed);
   if (GetFocusFrame() && focus_changed) OnWindowFocusChange();
   is_minimized_ = Os::IsWindowMinimized(os_data_);
-  if (!is_full_screen_) Os::GetWindowPosition(os_data_, &window_x_, &window_y_);
+  // A re-creation opens where the window was: where the client area fills it.
+  bool fills_window = width_ == area_width_ && height_ == area_height_;
+  if (!is_full_screen_ && fills_window) Os::GetWindowPosition(os_data_, &window_x_, &window_y_);
 
   root_frame_->Think(dt);
   if (!is_created_) return 0;
@@ -196,6 +208,31 @@ int KestWindow::Think(int dt) {
   int start = system()->GetTime();
   Os::SwapBuffers(os_data_);
   return system()->GetTime() - start;
+}
+
+// The client area follows the window's size, once for each size the window has: a
+// resizable window fits the limits to it, one that is not keeps its own size, and the
+// window is asked for that size. Where the window cannot take it (its manager holds it
+// full screen, or refused it), the client area is fitted inside, centred.
+void KestWindow::FollowWindowSize() {
+  int area_width, area_height;
+  Os::GetWindowArea(os_data_, &area_width, &area_height);
+  bool is_held = Os::IsWindowSizeHeld(os_data_);
+  if (area_width == area_width_ && area_height == area_height_ && is_held == is_size_held_) return;
+  area_width_ = area_width;
+  area_height_ = area_height;
+  is_size_held_ = is_held;
+
+  int width = own_width_, height = own_height_;
+  if (settings_.is_resizable) ApplySizeLimits(area_width, area_height, &width, &height);
+  if (is_held && (width > area_width || height > area_height))
+    FitInside(area_width, area_height, &width, &height);
+  Os::SetWindowSize(os_data_, width, height);
+  if (width == width_ && height == height_) return;
+  width_ = width;
+  height_ = height;
+  glViewport(0, 0, width_, height_);
+  root_frame_->OnWindowResize(width_, height_);
 }
 
 // ---- Pings ------------------------------------------------------------------------

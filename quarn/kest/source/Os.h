@@ -47,10 +47,19 @@ class Os {
   static void WindowThink(OsWindowData* data);
   static bool IsWindowMinimized(OsWindowData* data);
   static void GetWindowFocusState(OsWindowData* data, bool* is_in_focus, bool* focus_changed);
+  // The client area, which the GL context draws in: its place on the screen, its size.
   static void GetWindowPosition(OsWindowData* data, int* x, int* y);
   static void GetWindowSize(OsWindowData* data, int* width, int* height);
   static void SetTitle(OsWindowData* data, const std::string& title);
   static void SetIcon(OsWindowData* data, const Image* icon);
+  // The window's own size as the server last reported it: the client area is centred in
+  // it, with black around.
+  static void GetWindowArea(OsWindowData* data, int* width, int* height);
+  // Whether the window cannot take another size now: its window manager holds it full
+  // screen, or answered the size asked at its present size with another.
+  static bool IsWindowSizeHeld(OsWindowData* data);
+  // The client area takes the size at once; the window is asked for it too, unless it
+  // is held, and only once for each size the server reports.
   static void SetWindowSize(OsWindowData* data, int width, int height);
   static void SwapBuffers(OsWindowData* data);
   static void EnableVSync(bool is_enabled);

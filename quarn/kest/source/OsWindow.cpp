@@ -5,7 +5,10 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xrandr.h>
+#include <errno.h>
+#include <limits.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -26,8 +29,8 @@ Display* gDisplay = nullptr;
 std::map<Window, OsWindowData*> gWindowDataMap;
 std::atomic<int> gLastXError{0};
 
-Atom gWmProtocols, gWmDeleteWindow, gNetWmName, gNetWmIcon, gNetWmState, gNetWmStateFullscreen,
-    gUtf8String;
+Atom gWmProtocols, gWmDeleteWindow, gNetWmName, gNetWmIcon, gNetWmPid, gNetWmState,
+    gNetWmStateFullscreen, gUtf8String;
 
 Cursor gInvisibleCursor = 0;
 bool gIsCursorShown = true;
@@ -46,6 +49,7 @@ void InternAtoms(Display* d) {
   gWmDeleteWindow = XInternAtom(d, "WM_DELETE_WINDOW", False);
   gNetWmName = XInternAtom(d, "_NET_WM_NAME", False);
   gNetWmIcon = XInternAtom(d, "_NET_WM_ICON", False);
+  gNetWmPid = XInternAtom(d, "_NET_WM_PID", False);
   gNetWmState = XInternAtom(d, "_NET_WM_STATE", False);
   gNetWmStateFullscreen = XInternAtom(d, "_NET_WM_STATE_FULLSCREEN", False);
   gUtf8String = XInternAtom(d, "UTF8_STRING", False);
@@ -133,10 +137,13 @@ void SetSizeHints(OsWindowData* data, int x, int y, bool has_position) {
     hints->x = x;
     hints->y = y;
   }
-  if (!data->is_resizable || data->is_full_screen) {
+  // A window held to its own size: a manager's full screen fills the screen only where
+  // the hints allow it, so they hold nothing while the manager holds it full screen.
+  bool is_fixed = !data->is_resizable || data->is_full_screen;
+  if (is_fixed && !data->has_full_screen_state) {
     hints->flags |= PMinSize | PMaxSize;
-    hints->min_width = hints->max_width = data->width;
-    hints->min_height = hints->max_height = data->height;
+    hints->min_width = hints->max_width = data->own_width;
+    hints->min_height = hints->max_height = data->own_height;
   }
   XSetWMNormalHints(gDisplay, data->window, hints);
   XFree(hints);
@@ -174,6 +181,35 @@ void ApplyIcon(OsWindowData* data) {
   }
 }
 
+// As Xlib programs name themselves: RESOURCE_NAME, else the name the program was
+// started by, without its directory.
+std::string InstanceName() {
+  const char* name = getenv("RESOURCE_NAME");
+  if (name && *name) return name;
+  if (*program_invocation_short_name) return program_invocation_short_name;
+  return "KestWin32";
+}
+
+// What a desktop reads of the program behind the window: its name and class, and its
+// host and process, by which a window manager may offer to end one that hangs. The
+// process is named only with its host, as the conventions ask.
+void SetIdentity(OsWindowData* data) {
+  std::string name = InstanceName();
+  XClassHint class_hint = {const_cast<char*>(name.c_str()), const_cast<char*>("KestWin32")};
+  XSetClassHint(gDisplay, data->window, &class_hint);
+  char host[HOST_NAME_MAX + 1];
+  if (gethostname(host, sizeof(host)) != 0) return;
+  host[HOST_NAME_MAX] = '\0';
+  char* hosts[] = {host};
+  XTextProperty text;
+  if (!XStringListToTextProperty(hosts, 1, &text)) return;
+  XSetWMClientMachine(gDisplay, data->window, &text);
+  XFree(text.value);
+  unsigned long pid = getpid();  // a format-32 item is passed as a long
+  XChangeProperty(gDisplay, data->window, gNetWmPid, XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<unsigned char*>(&pid), 1);
+}
+
 Cursor InvisibleCursor() {
   if (!gInvisibleCursor) {
     static char empty_bits[1] = {0};
@@ -194,12 +230,94 @@ void ApplyCursor(OsWindowData* data) {
     XDefineCursor(gDisplay, data->window, InvisibleCursor());
 }
 
+// ---- Sizes ---------------------------------------------------------------------
+
+// The polling thread reads the client area under the lock.
 void UpdateClientPosition(OsWindowData* data) {
   Window child;
+  int x = 0, y = 0;
   OsBeginXErrorTrap(gDisplay);
-  XTranslateCoordinates(gDisplay, data->window, DefaultRootWindow(gDisplay), 0, 0, &data->client_x,
-                        &data->client_y, &child);
+  XTranslateCoordinates(gDisplay, data->canvas, DefaultRootWindow(gDisplay), 0, 0, &x, &y, &child);
   OsEndXErrorTrap(gDisplay);
+  data->mutex.Acquire();
+  data->client_x = x;
+  data->client_y = y;
+  data->mutex.Release();
+}
+
+// The client area, of its own size, centred in the window.
+void PlaceCanvas(OsWindowData* data) {
+  int x = (data->window_width - data->width) / 2, y = (data->window_height - data->height) / 2;
+  XMoveResizeWindow(gDisplay, data->canvas, x, y, data->width, data->height);
+  UpdateClientPosition(data);
+}
+
+void SetClientSize(OsWindowData* data, int width, int height) {
+  data->mutex.Acquire();
+  data->width = width;
+  data->height = height;
+  data->mutex.Release();
+}
+
+// The window cannot take another size now: its manager holds it full screen, or gave
+// another answer to the size asked at this size.
+bool IsSizeHeld(const OsWindowData* data) {
+  bool is_refused = !data->is_size_asked && data->asked_at_width == data->window_width &&
+                    data->asked_at_height == data->window_height;
+  return data->has_full_screen_state || is_refused;
+}
+
+// Once for each size the server reports: a window manager that keeps the window at its
+// size answers every request with that size, and asking again each time it answers is a
+// stream of requests and answers.
+void AskWindowSize(OsWindowData* data, int width, int height) {
+  if (IsSizeHeld(data)) return;
+  if (width == data->window_width && height == data->window_height) return;
+  if (data->asked_at_width == data->window_width && data->asked_at_height == data->window_height)
+    return;
+  data->asked_at_width = data->window_width;
+  data->asked_at_height = data->window_height;
+  data->is_size_asked = true;
+  data->asked_serial = NextRequest(gDisplay);
+  XResizeWindow(gDisplay, data->window, width, height);
+}
+
+// A report made after the request answers it; a new size may be asked for once more.
+void OnConfigure(OsWindowData* data, const XConfigureEvent& event) {
+  if (!data->is_minimized) {
+    if (data->is_size_asked && event.serial >= data->asked_serial) data->is_size_asked = false;
+    if (event.width != data->window_width || event.height != data->window_height) {
+      data->window_width = event.width;
+      data->window_height = event.height;
+      data->asked_at_width = data->asked_at_height = -1;
+    }
+  }
+  PlaceCanvas(data);
+}
+
+bool HasFullScreenState(OsWindowData* data) {
+  Atom type;
+  int format;
+  unsigned long count = 0, after;
+  unsigned char* value = nullptr;
+  bool has_it = false;
+  OsBeginXErrorTrap(gDisplay);
+  int status = XGetWindowProperty(gDisplay, data->window, gNetWmState, 0, 64, False, XA_ATOM, &type,
+                                  &format, &count, &after, &value);
+  OsEndXErrorTrap(gDisplay);
+  if (status == Success && value && format == 32) {
+    const unsigned long* atoms = reinterpret_cast<const unsigned long*>(value);
+    for (unsigned long i = 0; i < count; i++) has_it = has_it || atoms[i] == gNetWmStateFullscreen;
+  }
+  if (value) XFree(value);
+  return has_it;
+}
+
+void OnStateChange(OsWindowData* data) {
+  bool has_it = HasFullScreenState(data);
+  if (has_it == data->has_full_screen_state) return;
+  data->has_full_screen_state = has_it;
+  SetSizeHints(data, 0, 0, false);
 }
 
 // Waits until the window is mapped, so that it can take the focus and be drawn.
@@ -280,11 +398,7 @@ void HandleEvent(const XEvent& event) {
       OnFocus(data, event.xfocus);
       break;
     case ConfigureNotify:
-      if (!data->is_minimized) {
-        data->width = event.xconfigure.width;
-        data->height = event.xconfigure.height;
-      }
-      UpdateClientPosition(data);
+      OnConfigure(data, event.xconfigure);
       break;
     case MapNotify:
       OnMinimize(data, false);
@@ -292,6 +406,9 @@ void HandleEvent(const XEvent& event) {
       break;
     case UnmapNotify:
       OnMinimize(data, true);
+      break;
+    case PropertyNotify:
+      if (event.xproperty.atom == gNetWmState) OnStateChange(data);
       break;
     case ClientMessage:
       if (event.xclient.message_type == gWmProtocols &&
@@ -304,7 +421,7 @@ void HandleEvent(const XEvent& event) {
         // Already gone: CloseWindow must not destroy it again. The polling thread reads
         // the window under the lock to test the focus.
         data->mutex.Acquire();
-        data->window = 0;
+        data->window = data->canvas = 0;  // the canvas went with it
         data->mutex.Release();
         OnCloseRequest(data);
       }
@@ -479,8 +596,8 @@ OsWindowData* Os::OpenWindow(const std::string& title, int x, int y, int width, 
   if (width <= 0 || height <= 0) return nullptr;
   OsWindowData* data = new OsWindowData;
   data->is_resizable = is_resizable;
-  data->width = width;
-  data->height = height;
+  data->width = data->window_width = data->own_width = width;
+  data->height = data->window_height = data->own_height = height;
 
   int screen = DefaultScreen(d);
   int attributes[] = {GLX_RGBA,
@@ -513,15 +630,25 @@ OsWindowData* Os::OpenWindow(const std::string& title, int x, int y, int width, 
   XSetWindowAttributes attr;
   std::memset(&attr, 0, sizeof(attr));
   data->colormap = attr.colormap = XCreateColormap(d, root, visual->visual, AllocNone);
-  attr.background_pixmap = None;
+  attr.background_pixel = 0;  // black in a true-colour visual: around a centred canvas
   attr.event_mask = StructureNotifyMask | FocusChangeMask | ExposureMask | PropertyChangeMask;
   OsBeginXErrorTrap(d);
   data->window = XCreateWindow(d, root, has_position ? x : 0, has_position ? y : 0, width, height,
                                0, visual->depth, InputOutput, visual->visual,
-                               CWColormap | CWBorderPixel | CWBackPixmap | CWEventMask, &attr);
+                               CWColormap | CWBorderPixel | CWBackPixel | CWEventMask, &attr);
   bool created = OsEndXErrorTrap(d) && data->window;
+  if (created) {
+    attr.background_pixmap = None;  // the canvas is all drawn every frame
+    OsBeginXErrorTrap(d);
+    data->canvas =
+        XCreateWindow(d, data->window, 0, 0, width, height, 0, visual->depth, InputOutput,
+                      visual->visual, CWColormap | CWBorderPixel | CWBackPixmap, &attr);
+    XMapWindow(d, data->canvas);
+    created = OsEndXErrorTrap(d) && data->canvas;
+  }
   if (!created) {
-    data->window = 0;
+    if (data->window) XDestroyWindow(d, data->window);
+    data->window = data->canvas = 0;
     XFree(visual);
     return FailOpen(data);
   }
@@ -529,8 +656,7 @@ OsWindowData* Os::OpenWindow(const std::string& title, int x, int y, int width, 
 
   SetSizeHints(data, x, y, has_position);
   XSetWMProtocols(d, data->window, &gWmDeleteWindow, 1);
-  XClassHint class_hint = {const_cast<char*>("KestWin32"), const_cast<char*>("KestWin32")};
-  XSetClassHint(d, data->window, &class_hint);
+  SetIdentity(data);
   Os::SetTitle(data, title);
   if (is_full_screen)
     XChangeProperty(d, data->window, gNetWmState, XA_ATOM, 32, PropModeReplace,
@@ -546,7 +672,7 @@ OsWindowData* Os::OpenWindow(const std::string& title, int x, int y, int width, 
 
   XMapRaised(d, data->window);
   WaitForMap(data);
-  if (!glXMakeCurrent(d, data->window, data->gl_context)) return FailOpen(data);
+  if (!glXMakeCurrent(d, data->canvas, data->gl_context)) return FailOpen(data);
   OsBeginXErrorTrap(d);
   XSetInputFocus(d, data->window, RevertToParent, CurrentTime);
   OsEndXErrorTrap(d);
@@ -614,17 +740,25 @@ void Os::SetIcon(OsWindowData* data, const Image* icon) {
   XSync(gDisplay, False);  // as the title: other clients see the new icon once this returns
 }
 
+void Os::GetWindowArea(OsWindowData* data, int* width, int* height) {
+  *width = data->window_width;
+  *height = data->window_height;
+}
+
+bool Os::IsWindowSizeHeld(OsWindowData* data) { return IsSizeHeld(data); }
+
+// The size hints keep the window's own size: a size asked in answer to one from outside
+// is no size of the window's own.
 void Os::SetWindowSize(OsWindowData* data, int width, int height) {
-  data->width = width;
-  data->height = height;
+  SetClientSize(data, width, height);
   if (!data->window) return;
-  if (!data->is_resizable) SetSizeHints(data, 0, 0, false);
-  XResizeWindow(gDisplay, data->window, width, height);
+  PlaceCanvas(data);
+  AskWindowSize(data, width, height);
   XFlush(gDisplay);
 }
 
 void Os::SwapBuffers(OsWindowData* data) {
-  if (data->window) glXSwapBuffers(gDisplay, data->window);
+  if (data->canvas) glXSwapBuffers(gDisplay, data->canvas);
 }
 
 // Only a swap-control extension that the server lists as usable is called: under Xvfb

@@ -20,8 +20,12 @@ struct OsWindowData {
   ~OsWindowData();
   OsWindowData(const OsWindowData&) = delete;
   OsWindowData& operator=(const OsWindowData&) = delete;
-  // The window: the main thread's X connection is process-wide (OsWindow.cpp).
+  // The window: the main thread's X connection is process-wide (OsWindow.cpp). The
+  // top-level window is the one a window manager manages; the canvas, its child, is the
+  // client area, which the GL context draws in: of the picture's size, centred in the
+  // window, which shows black around it.
   Window window = 0;
+  Window canvas = 0;
   Colormap colormap = 0;
   GLXContext gl_context = nullptr;
   std::vector<unsigned long> icon;  // the _NET_WM_ICON property as set, empty for none
@@ -36,7 +40,8 @@ struct OsWindowData {
   int saved_size_index = -1;
   unsigned short saved_rotation = 0;
 
-  // What the window object reads.
+  // What the window object reads. The client area is the canvas, in screen coordinates;
+  // it is written under the mutex, for the polling thread.
   int client_x = 0, client_y = 0;
   int width = 0, height = 0;
   bool is_resizable = false;
@@ -44,6 +49,18 @@ struct OsWindowData {
   bool focus_changed = false;  // set on focus changes; cleared when read
   bool is_minimized = false;
   bool is_close_requested = false;  // a close request for a window the window object doesn't own
+
+  // The top-level window's size as the server last reported it, and the size it was
+  // opened at, which the size hints keep while it is not resizable.
+  int window_width = 0, window_height = 0;
+  int own_width = 0, own_height = 0;
+  // A size is asked of the window once for each size the server reports: the window's
+  // size it was last asked at (-1 after the size changed) and whether the answer is still
+  // to come, with the serial of the request (an event made before it answers nothing).
+  int asked_at_width = -1, asked_at_height = -1;
+  bool is_size_asked = false;
+  unsigned long asked_serial = 0;
+  bool has_full_screen_state = false;  // _NET_WM_STATE holds _NET_WM_STATE_FULLSCREEN
 };
 
 // The polling thread's place in opening and closing a window (OsInput.cpp). Start runs
