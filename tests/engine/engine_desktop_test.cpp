@@ -19,6 +19,7 @@
 
 // X11 last: its macros (None, Bool) clash with other headers.
 #include <X11/Xlib.h>
+#include <X11/extensions/XInput2.h>
 #include <X11/keysym.h>
 
 namespace {
@@ -124,6 +125,37 @@ void Activate(Display* d, Window window) {
   XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask,
              &event);
   XFlush(d);
+}
+
+// Waits until the server repeats a key held down into the window, which it does where
+// the focus is, as it would a key a user holds; false after kPatienceMs. It watches on a
+// connection of its own.
+bool AwaitRepeatInto(Window window) {
+  Display* d = XOpenDisplay(nullptr);
+  int opcode, event, error, major = 2, minor = 0;
+  if (!d || !XQueryExtension(d, "XInputExtension", &opcode, &event, &error) ||
+      XIQueryVersion(d, &major, &minor) != Success)
+    return false;
+  unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+  XISetMask(bits, XI_KeyPress);
+  XIEventMask mask = {XIAllMasterDevices, int(sizeof bits), bits};
+  XISelectEvents(d, window, &mask, 1);
+  XSync(d, False);
+  bool repeated = AwaitServer([&] {
+    bool seen = false;
+    while (XPending(d)) {
+      XEvent e;
+      XNextEvent(d, &e);
+      if (e.xcookie.type == GenericEvent && e.xcookie.extension == opcode &&
+          XGetEventData(d, &e.xcookie)) {
+        seen = seen || (static_cast<XIDeviceEvent*>(e.xcookie.data)->flags & XIKeyRepeat);
+        XFreeEventData(d, &e.xcookie);
+      }
+    }
+    return seen;
+  });
+  XCloseDisplay(d);
+  return repeated;
 }
 
 Rect ScreenRectOf(Display* d, Window window) {
@@ -340,7 +372,7 @@ TEST_P(Desktop, KeysTypedIntoTheWindowManagerAreNotTheGames) {
 }
 
 // The focus going releases what is held, and the game runs on; a key held as it comes
-// back is not down until it is pressed again.
+// back is not down until it is pressed again, also while the server repeats it.
 TEST_P(Desktop, HeldKeysGoWithTheFocusAndComeBackOnlyPressedAgain) {
   PressKey(XK_a);
   EXPECT_EQ(KeysAfterMarker(), Keys{"a\t97\tpress"});
@@ -349,6 +381,7 @@ TEST_P(Desktop, HeldKeysGoWithTheFocusAndComeBackOnlyPressedAgain) {
   ReleaseKey(XK_a);
   PressKey(XK_b);
   FocusTheGame();
+  EXPECT_TRUE(AwaitRepeatInto(window_));
   ReleaseKey(XK_b);
   EXPECT_EQ(KeysAfterMarker(), Keys{"a\t97\trelease"});
   TapKey(XK_b);
