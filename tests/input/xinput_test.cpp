@@ -83,8 +83,10 @@ TEST_F(XInputTest, ATapBetweenTwoPollsGivesBothEventsInOrder) {
 }
 
 // A wheel key goes up 150 ms after its notch, which may be the frame of the notch or a
-// later one: each notch is awaited until its key is up.
+// later one: each notch is awaited until its key is up. Buttons and the wheel are the
+// window's only over it.
 TEST_F(XInputTest, WheelAndButtons) {
+  MovePointerToAndWait(160, 120);
   for (int button : {4, 5}) {
     PressButton(button);
     ReleaseButton(button);

@@ -1,13 +1,22 @@
-// The input polling thread: XInput2 raw events on a connection of its own for the
-// keyboard and the mouse, evdev for joysticks, every 10 ms under the window's mutex.
-// Raw events ignore focus and grabs; the thread passes them on only while the window
-// holds the input focus, as a foreground device would.
+// The input polling thread: XInput2 events on a connection of its own for the keyboard
+// and the mouse, evdev for joysticks, every 10 ms under the window's mutex. Keys and
+// buttons are the window's own device events, which the server sends only where they
+// belong: keys to the focus (with the focus following the pointer, to the window under
+// it), buttons to the window under the pointer, a release to the window of its press
+// wherever it ends, and nothing while another client grabs the device. So a click on
+// the window manager's frame or the desktop, or a key typed into its menu or switcher,
+// never comes here. Motion is raw: relative, as a mouse device gives it. The thread
+// passes input on only while the window holds the keyboard, as a foreground device
+// would.
 #include "OsInput.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XInput2.h>
 
+#include <algorithm>
+#include <initializer_list>
+#include <iterator>
 #include <map>
 
 #include "Kest/Base.h"
@@ -43,21 +52,35 @@ int FindIndicator(Display* display, const char* name, int fallback) {
   return index;
 }
 
+// Selects the XInput2 events on the window; false when the server refuses them.
+bool SelectEvents(Display* display, Window window, std::initializer_list<int> types) {
+  unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+  for (int type : types) XISetMask(bits, type);
+  XIEventMask mask = {XIAllMasterDevices, int(sizeof bits), bits};
+  OsBeginXErrorTrap(display);
+  XISelectEvents(display, window, &mask, 1);
+  return OsEndXErrorTrap(display);
+}
+
 }  // namespace
+
+bool InputPollingThread::ClientArea::Contains(double screen_x, double screen_y) const {
+  return screen_x >= x && screen_y >= y && screen_x < x + width && screen_y < y + height;
+}
 
 struct InputPollingThread::XState {
   Display* display = nullptr;
   int xi_opcode = -1;
   Window root = 0;
   int caps_indicator = 0, num_indicator = 1;
-  bool keys_down[256] = {};
-  bool buttons_down[8] = {};
-  std::map<int, bool> is_absolute;                         // per source device: absolute valuators
+  bool buttons_down[8] = {};        // as passed on: a press the game did not get is not down
+  std::map<int, bool> is_absolute;  // per source device: absolute valuators
   std::map<int, std::pair<double, double>> last_position;  // of absolute devices
 };
 
 InputPollingThread::InputPollingThread(OsWindowData* data) : data_(data), x_(new XState) {
   XState& x = *x_;
+  ReadClientArea();
   // A connection of its own, to the main connection's server.
   OsInitXThreads();
   OsInstallXErrorHandler();
@@ -74,12 +97,14 @@ InputPollingThread::InputPollingThread(OsWindowData* data) : data_(data), x_(new
     LOG("Input: the X server has no XInput2; keyboard and mouse stay silent");
     x.xi_opcode = -1;
   } else {
-    unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
-    for (int type :
-         {XI_RawKeyPress, XI_RawKeyRelease, XI_RawButtonPress, XI_RawButtonRelease, XI_RawMotion})
-      XISetMask(bits, type);
-    XIEventMask mask = {XIAllMasterDevices, int(sizeof bits), bits};
-    XISelectEvents(x.display, x.root, &mask, 1);
+    SelectEvents(x.display, x.root, {XI_RawMotion});
+    // One client a window may take its button presses. A selection replaces the one
+    // before it, so the keys are asked for again alone.
+    if (!SelectEvents(x.display, data->window,
+                      {XI_KeyPress, XI_KeyRelease, XI_ButtonPress, XI_ButtonRelease})) {
+      LOG("Input: another client takes the window's clicks; the mouse buttons stay silent");
+      SelectEvents(x.display, data->window, {XI_KeyPress, XI_KeyRelease});
+    }
   }
   x.caps_indicator = FindIndicator(x.display, "Caps Lock", 0);
   x.num_indicator = FindIndicator(x.display, "Num Lock", 1);
@@ -118,22 +143,8 @@ PollStamp InputPollingThread::ReadStamp() {
   return s;
 }
 
-// The focus is the window itself (a window manager focuses the client window); with
-// the focus following the pointer, the window under the pointer.
-bool InputPollingThread::IsWindowFocused(Window window) {
-  Window focus;
-  int revert;
-  XGetInputFocus(x_->display, &focus, &revert);
-  if (focus == window) return true;
-  if (focus != PointerRoot) return false;
-  Window root, child;
-  int rx, ry, wx, wy;
-  unsigned mask;
-  XQueryPointer(x_->display, x_->root, &root, &child, &rx, &ry, &wx, &wy, &mask);
-  return child == window;
-}
-
-void InputPollingThread::DrainXEvents(std::vector<std::pair<KeyId, bool>>* keys,
+void InputPollingThread::DrainXEvents(const ClientArea& area,
+                                      std::vector<std::pair<KeyId, bool>>* keys,
                                       PolledMouse* mouse) {
   XState& x = *x_;
   while (XPending(x.display)) {
@@ -143,33 +154,37 @@ void InputPollingThread::DrainXEvents(std::vector<std::pair<KeyId, bool>>* keys,
     if (cookie->type != GenericEvent || cookie->extension != x.xi_opcode ||
         !XGetEventData(x.display, cookie))
       continue;
-    const XIRawEvent* raw = static_cast<const XIRawEvent*>(cookie->data);
+    const XIDeviceEvent* device = static_cast<const XIDeviceEvent*>(cookie->data);
     switch (cookie->evtype) {
-      case XI_RawKeyPress:
-      case XI_RawKeyRelease: {
-        bool pressed = cookie->evtype == XI_RawKeyPress;
-        int keycode = raw->detail;
-        if (keycode < 8 || keycode > 255 || x.keys_down[keycode] == pressed) break;
-        x.keys_down[keycode] = pressed;  // repeated releases say nothing new
-        KeyId key = gDiKeyMap[DiScanCodeFromEvdev(keycode - 8)];
-        if (DiScanCodeFromEvdev(keycode - 8) != 0 && key != kAnyKey)
-          keys->emplace_back(key, pressed);
+      case XI_KeyPress:
+      case XI_KeyRelease: {
+        // The engine makes its own repeats. The server passes on no release of a key
+        // that is up, which a client may send twice.
+        int keycode = device->detail;
+        if ((device->flags & XIKeyRepeat) || keycode < 8 || keycode > 255) break;
+        int scan_code = DiScanCodeFromEvdev(keycode - 8);
+        if (scan_code != 0 && gDiKeyMap[scan_code] != kAnyKey)
+          keys->emplace_back(gDiKeyMap[scan_code], cookie->evtype == XI_KeyPress);
         break;
       }
-      case XI_RawButtonPress:
-      case XI_RawButtonRelease: {
-        bool pressed = cookie->evtype == XI_RawButtonPress;
-        if (raw->detail == 4 || raw->detail == 5) {
-          if (pressed) mouse->wheel += raw->detail == 4 ? 1 : -1;
+      case XI_ButtonPress:
+      case XI_ButtonRelease: {
+        // A press outside the client area, on a border of the window around it, is not
+        // the game's, and so neither is its release.
+        bool pressed = cookie->evtype == XI_ButtonPress;
+        if (pressed && !area.Contains(device->root_x, device->root_y)) break;
+        if (device->detail == 4 || device->detail == 5) {
+          if (pressed) mouse->wheel += device->detail == 4 ? 1 : -1;
           break;
         }
-        int b = DiButtonFromX(raw->detail);
+        int b = DiButtonFromX(device->detail);
         if (b < 0 || x.buttons_down[b] == pressed) break;
         x.buttons_down[b] = pressed;
         mouse->button_changes.emplace_back(b, pressed);
         break;
       }
       case XI_RawMotion: {
+        const XIRawEvent* raw = static_cast<const XIRawEvent*>(cookie->data);
         double v[2] = {0, 0};
         bool has[2] = {false, false};
         const double* value = raw->raw_values;
@@ -224,14 +239,14 @@ void InputPollingThread::DrainXEvents(std::vector<std::pair<KeyId, bool>>* keys,
 // the one before the move.
 void InputPollingThread::Poll() {
   data_->mutex.Acquire();
-  Window window = data_->window;
+  bool focused = data_->is_in_focus;
+  ClientArea area = client_area_;
   data_->mutex.Release();
-  bool focused = false;
   std::vector<std::pair<KeyId, bool>> keys;
   PolledMouse mouse;
-  if (x_->display) {
-    focused = IsWindowFocused(window);
-    if (x_->xi_opcode >= 0) DrainXEvents(&keys, &mouse);
+  if (x_->display && x_->xi_opcode >= 0) {
+    DrainXEvents(area, &keys, &mouse);
+    if (!focused) std::fill(std::begin(x_->buttons_down), std::end(x_->buttons_down), false);
   }
   PollStamp stamp = ReadStamp();
   data_->mutex.Acquire();
@@ -254,9 +269,15 @@ void InputPollingThread::Poll() {
   poll_count_++;
 }
 
+// The main thread's: the client area as it was last told of it.
+void InputPollingThread::ReadClientArea() {
+  client_area_ = {data_->client_x, data_->client_y, data_->width, data_->height};
+}
+
 std::vector<OsKeyEvent> InputPollingThread::TakeEvents() {
   std::vector<OsKeyEvent> events;
   data_->mutex.Acquire();
+  ReadClientArea();
   events.swap(events_);
   PollStamp s = last_stamp_;
   data_->mutex.Release();

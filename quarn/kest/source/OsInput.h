@@ -74,7 +74,7 @@ void AppendMouseEvents(const PolledMouse& mouse, const PollStamp& stamp,
                        std::vector<OsKeyEvent>* events);
 
 // Every open window has one: polls the keyboard, mouse and joysticks every 10 ms
-// under the window's mutex while the window has the focus.
+// under the window's mutex while the window holds the keyboard.
 class InputPollingThread : public Thread {
  public:
   explicit InputPollingThread(OsWindowData* data);
@@ -95,16 +95,23 @@ class InputPollingThread : public Thread {
 
  private:
   struct XState;
+  // Where the game draws, in screen coordinates: a press is the game's only there.
+  struct ClientArea {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool Contains(double screen_x, double screen_y) const;
+  };
   void Poll();
   PollStamp ReadStamp();
+  void ReadClientArea();
   // The keyboard's changes as (key, pressed), in order, and the mouse.
-  void DrainXEvents(std::vector<std::pair<KeyId, bool>>* keys, PolledMouse* mouse);
-  bool IsWindowFocused(unsigned long window);  // an X Window
+  void DrainXEvents(const ClientArea& area, std::vector<std::pair<KeyId, bool>>* keys,
+                    PolledMouse* mouse);
 
   OsWindowData* data_;
   std::unique_ptr<XState> x_;
   std::vector<OsKeyEvent> events_;  // guarded by the window's mutex
   PollStamp last_stamp_;            // likewise
+  ClientArea client_area_;          // likewise
   std::atomic<bool> is_waiting_in_the_loss_{false};
   std::atomic<long> poll_count_{0};
 };

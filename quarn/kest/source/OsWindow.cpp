@@ -368,16 +368,6 @@ void OnCloseRequest(OsWindowData* data) {
     data->is_close_requested = true;
 }
 
-void OnFocus(OsWindowData* data, const XFocusChangeEvent& event) {
-  if (event.detail == NotifyInferior || event.detail == NotifyPointer) return;
-  bool is_in_focus = event.type == FocusIn;
-  if (is_in_focus == data->is_in_focus) return;
-  data->is_in_focus = is_in_focus;
-  data->focus_changed = true;
-  if (!is_in_focus && data->is_full_screen)
-    XIconifyWindow(gDisplay, data->window, DefaultScreen(gDisplay));
-}
-
 void OnMinimize(OsWindowData* data, bool is_minimized) {
   if (is_minimized == data->is_minimized) return;
   if (data->is_full_screen) {
@@ -395,7 +385,11 @@ void HandleEvent(const XEvent& event) {
   switch (event.type) {
     case FocusIn:
     case FocusOut:
-      OnFocus(data, event.xfocus);
+      OsOnFocusEvent(data, event.xfocus);
+      break;
+    case EnterNotify:
+    case LeaveNotify:
+      OsOnCrossingEvent(data, event.xcrossing);
       break;
     case ConfigureNotify:
       OnConfigure(data, event.xconfigure);
@@ -631,7 +625,8 @@ OsWindowData* Os::OpenWindow(const std::string& title, int x, int y, int width, 
   std::memset(&attr, 0, sizeof(attr));
   data->colormap = attr.colormap = XCreateColormap(d, root, visual->visual, AllocNone);
   attr.background_pixel = 0;  // black in a true-colour visual: around a centred canvas
-  attr.event_mask = StructureNotifyMask | FocusChangeMask | ExposureMask | PropertyChangeMask;
+  attr.event_mask = StructureNotifyMask | FocusChangeMask | EnterWindowMask | LeaveWindowMask |
+                    ExposureMask | PropertyChangeMask;
   OsBeginXErrorTrap(d);
   data->window = XCreateWindow(d, root, has_position ? x : 0, has_position ? y : 0, width, height,
                                0, visual->depth, InputOutput, visual->visual,
@@ -676,6 +671,7 @@ OsWindowData* Os::OpenWindow(const std::string& title, int x, int y, int width, 
   OsBeginXErrorTrap(d);
   XSetInputFocus(d, data->window, RevertToParent, CurrentTime);
   OsEndXErrorTrap(d);
+  data->focus = OsWindowData::Focus::kHere;
   data->is_in_focus = true;
   UpdateClientPosition(data);
 

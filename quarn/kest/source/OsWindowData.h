@@ -45,8 +45,15 @@ struct OsWindowData {
   int client_x = 0, client_y = 0;
   int width = 0, height = 0;
   bool is_resizable = false;
+  // The window holds the keyboard: the keys come to it. Written under the mutex, as
+  // the polling thread passes input on only while it holds.
   bool is_in_focus = false;
   bool focus_changed = false;  // set on focus changes; cleared when read
+  // What is_in_focus follows (OsFocus.cpp): where the input focus is, whether the
+  // pointer is inside the window, and whether another client holds the keyboard.
+  enum class Focus { kElsewhere, kHere, kFollowsPointer } focus = Focus::kElsewhere;
+  bool is_pointer_inside = false;
+  bool is_keyboard_grabbed = false;
   bool is_minimized = false;
   bool is_close_requested = false;  // a close request for a window the window object doesn't own
 
@@ -62,6 +69,10 @@ struct OsWindowData {
   unsigned long asked_serial = 0;
   bool has_full_screen_state = false;  // _NET_WM_STATE holds _NET_WM_STATE_FULLSCREEN
 };
+
+// The window's focus and crossing events (OsFocus.cpp): they keep is_in_focus.
+void OsOnFocusEvent(OsWindowData* data, const XFocusChangeEvent& event);
+void OsOnCrossingEvent(OsWindowData* data, const XCrossingEvent& event);
 
 // The polling thread's place in opening and closing a window (OsInput.cpp). Start runs
 // once the window and its GL context exist; Stop stops and joins the thread and
