@@ -272,20 +272,25 @@ class Desktop : public testing::TestWithParam<WindowManagerKind> {
     return KeysBetweenMarkers();
   }
 
+  // A press that the manager holds back (openbox does, to raise the window it is on) is
+  // let go where the pointer is by then: each press is let go before the pointer moves on.
   void Click(int x, int y, int button = 1) {
     MovePointer(x, y);
     PressButton(button);
     XSync(d_, False);
     ReleaseButton(button);
     XSync(d_, False);
+    ASSERT_TRUE(manager_.RoundTrip());
   }
   void Drag(int from_x, int from_y, int to_x, int to_y) {
     MovePointer(from_x, from_y);
     PressButton(1);
     XSync(d_, False);
+    ASSERT_TRUE(manager_.RoundTrip());
     MovePointer(to_x, to_y);
     ReleaseButton(1);
     XSync(d_, False);
+    ASSERT_TRUE(manager_.RoundTrip());
   }
 
   WindowManager manager_{GetParam()};

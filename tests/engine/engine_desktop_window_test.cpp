@@ -28,7 +28,8 @@
 namespace {
 
 // A dark blue picture with a white 16 x 16 square whose top left corner is at
-// GetMouseX, GetMouseY; every frame logs its number, the two and the renders so far.
+// GetMouseX, GetMouseY; every frame logs its number, the two and the renders so far,
+// and every key its name, kind and the two.
 const char* kPointerSquare = R"(
   RegisterRenderLayer(1)
   local renders = 0
@@ -47,6 +48,7 @@ const char* kPointerSquare = R"(
     frame = frame + 1
     print("frame", frame, GetMouseX(), GetMouseY(), renders)
   end
+  function UI_Key(name, char, kind) print("key", name, kind, GetMouseX(), GetMouseY()) end
 )";
 
 const uint32_t kWhite = 0xFFFFFF, kBlack = 0;
@@ -208,6 +210,7 @@ class Desktop {
   }
   GameRun& Run() { return run_; }
   Window GameWindow() const { return window_; }
+  bool ManagerRoundTrip() { return !manager_ || manager_->RoundTrip(); }
 
  private:
   std::optional<WindowManager> manager_;
@@ -265,6 +268,39 @@ TEST_P(Managed, FullScreenCentresThePictureAndEndsAtTheWindowsOwnSize) {
   askFullScreen(desktop.GameWindow(), false);
   ASSERT_TRUE(watcher.WaitForNotice(1024, 768)) << run.Log();
   expectSettledAtItsOwnSize(desktop, watcher);
+  run.CloseWindowAsWindowManager();
+  EXPECT_EQ(run.Wait(), 0) << run.Log();
+}
+
+// In full screen the picture is the area the game draws in: a click on the black around
+// it is the window's, yet not the game's; one on the picture is, at the picture's place.
+TEST_P(Managed, FullScreenClicksCountOnThePictureAloneAtItsPlace) {
+  Desktop desktop(GetParam());
+  GameRun& run = desktop.Run();
+  WindowWatcher watcher(desktop.GameWindow());
+  askFullScreen(desktop.GameWindow(), true);
+  ASSERT_TRUE(watcher.WaitForNotice(1280, 1024)) << run.Log();
+  MovePointer(500, 500);
+  ASSERT_TRUE(withinFrames(run, kSettleFrames, [] { return squareIsAt(500, 500); })) << run.Log();
+  // Left of the picture, below it, then on it: each press taken before its release, and
+  // let go by the manager before the next move (openbox holds a click back to raise the
+  // window, then lets it go where the pointer is by then).
+  for (auto place :
+       {std::make_pair(60, 500), std::make_pair(640, 1000), std::make_pair(500, 500)}) {
+    MovePointer(place.first, place.second);
+    PressButton(1);
+    XSync(TestDisplay(), False);
+    ReleaseButton(1);
+    XSync(TestDisplay(), False);
+    ASSERT_TRUE(desktop.ManagerRoundTrip());
+  }
+  ASSERT_TRUE(run.WaitForLog("] key\tmouse_left\trelease")) << run.Log();
+  std::vector<std::string> clicks;
+  for (const std::string& line : linesWith(run.Log(), "] key\tmouse_left\t"))
+    clicks.push_back(line.substr(line.find("] ") + 2));
+  EXPECT_EQ(clicks, (std::vector<std::string>{"key\tmouse_left\tpress\t372\t372",
+                                              "key\tmouse_left\trelease\t372\t372"}))
+      << run.Log();
   run.CloseWindowAsWindowManager();
   EXPECT_EQ(run.Wait(), 0) << run.Log();
 }

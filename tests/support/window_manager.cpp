@@ -123,6 +123,12 @@ bool WindowManager::Start(int timeout_ms) {
   return false;
 }
 
+bool WindowManager::RoundTrip(int timeout_ms) {
+  if (process_.GetPid() <= 0 || process_.HasEnded()) return true;  // none holds anything
+  Display* d = TestDisplay();
+  return d && AnswersFrameRequest(d, timeout_ms);
+}
+
 void WindowManager::Kill() {
   if (process_.GetPid() <= 0 || process_.HasEnded()) return;
   kill(process_.GetPid(), SIGKILL);

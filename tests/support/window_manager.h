@@ -31,6 +31,10 @@ class WindowManager {
   // root (_NET_SUPPORTING_WM_CHECK). False, with a line on standard error, when it does
   // not within timeout_ms.
   bool Start(int timeout_ms = kPatienceMs);
+  // Waits until it has handled what was sent to the server before: a click it holds back
+  // (a click on a window raises it) is let go only when it has. True at once when it is
+  // not running; false after timeout_ms.
+  bool RoundTrip(int timeout_ms = kPatienceMs);
   // Ends it at once, as a crash would, and waits until the server has let it go: its
   // clients are back on the root, where the focus is X's own.
   void Kill();
