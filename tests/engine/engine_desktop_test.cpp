@@ -51,17 +51,16 @@ struct Rect {
   int Right() const { return x + width; }
 };
 
-int IgnoreError(Display*, XErrorEvent*) { return 0; }
-
 // A window that is gone counts as not viewable.
 bool IsShown(Display* d, Window window) {
-  XSync(d, False);
-  auto previous = XSetErrorHandler(IgnoreError);
+  bool viewable = false;
   XWindowAttributes attributes;
-  bool viewable =
-      XGetWindowAttributes(d, window, &attributes) && attributes.map_state == IsViewable;
-  XSync(d, False);
-  XSetErrorHandler(previous);
+  IgnoringXErrors(
+      [&] {
+        viewable =
+            XGetWindowAttributes(d, window, &attributes) && attributes.map_state == IsViewable;
+      },
+      d);
   return viewable;
 }
 

@@ -36,16 +36,10 @@ bool HasProperty(Display* d, Window window, const char* name) {
   return found;
 }
 
-// A window that is gone answers with an error, which the test must not die of.
-int IgnoreError(Display*, XErrorEvent*) { return 0; }
-
 bool Exists(Display* d, Window window) {
-  XSync(d, False);
-  auto previous = XSetErrorHandler(IgnoreError);
+  bool exists = false;
   XWindowAttributes attributes;
-  bool exists = XGetWindowAttributes(d, window, &attributes) != 0;
-  XSync(d, False);
-  XSetErrorHandler(previous);
+  IgnoringXErrors([&] { exists = XGetWindowAttributes(d, window, &attributes) != 0; }, d);
   return exists;
 }
 

@@ -80,11 +80,8 @@ Window FindByTitle(Display* d, const std::string& title, const std::function<boo
 // into. A window that goes while it is looked at is passed over.
 Window FindTopLevel(const std::string& title, const std::function<bool(Window)>& test) {
   Display* d = Connection(TestDisplay());
-  XSync(d, False);
-  auto previous = XSetErrorHandler(IgnoreError);
-  Window found = FindByTitle(d, title, test);
-  XSync(d, False);
-  XSetErrorHandler(previous);
+  Window found = 0;
+  IgnoringXErrors([&] { found = FindByTitle(d, title, test); }, d);
   return found;
 }
 
@@ -133,6 +130,14 @@ void MovePointer(int x, int y, Display* d) {
 void MovePointerBy(int dx, int dy, Display* d) {
   XTestFakeRelativeMotionEvent(Connection(d), dx, dy, CurrentTime);
   XFlush(d);
+}
+
+void IgnoringXErrors(const std::function<void()>& requests, Display* d) {
+  XSync(Connection(d), False);
+  auto previous = XSetErrorHandler(IgnoreError);
+  requests();
+  XSync(d, False);
+  XSetErrorHandler(previous);
 }
 
 void SetInputFocus(unsigned long window) {

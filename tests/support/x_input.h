@@ -9,6 +9,7 @@
 #ifndef TESTS_SUPPORT_X_INPUT_H
 #define TESTS_SUPPORT_X_INPUT_H
 
+#include <functional>
 #include <string>
 
 #include "support/patience.h"
@@ -38,6 +39,10 @@ void ReleaseButton(int button, _XDisplay* d = TestDisplay());
 void MovePointer(int x, int y, _XDisplay* d = TestDisplay());
 // Moves the pointer as the device would: the mouse-motion keys go down.
 void MovePointerBy(int dx, int dy, _XDisplay* d = TestDisplay());
+
+// Runs the requests with X's errors ignored, on the connection given: a window that another
+// client destroys meanwhile answers with an error, which must not end the test.
+void IgnoringXErrors(const std::function<void()>& requests, _XDisplay* d = TestDisplay());
 
 // Gives the input focus to the window, as a window manager would; 0 takes it from
 // every window.
